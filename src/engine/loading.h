@@ -1,0 +1,25 @@
+// File loading: both files read back to back into fileBuffer, each followed
+// by a 0x1A end marker unless its last byte already is one.
+#pragma once
+
+#include "shell/host/base.h"
+
+#include <cstdint>
+
+// Paths of file A and file B, buffers of maxPathLength bytes each, set by
+// start-up or the Open Files dialog. The job may complete pathB in place.
+extern char* pathA;
+extern char* pathB;
+extern uint32_t maxPathLength;
+
+// If pathB ends with '/', appends the base name of pathA to it. Returns 0
+// when the completed path would not fit its buffer (message in messageBuffer).
+int completePathB();
+// Opens and measures one file; returns its size, or 0 with the failure text
+// in messageBuffer.
+uint32_t openAndMeasure(const char* path, HFILE* handle);
+// Reads size bytes in one request, closes the file and adds the end marker
+// (size grows by 1). Returns 1, or 0 with "error in reading " in messageBuffer.
+int readWhole(HFILE handle, char* destination, uint32_t* size);
+// The whole loading phase of a RELOAD job: 1 loaded, 0 failed, 2 cancelled.
+int loadFiles();

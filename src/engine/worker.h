@@ -1,0 +1,39 @@
+// The comparison job and the worker thread. The UI thread requests work with
+// requestWork; the worker runs one job at a time and reports each job that
+// was not cancelled through postResult, with the number of the request the
+// job answered, so that the UI can tell a stale result from a current one.
+#pragma once
+
+#include "shell/host/base.h"
+
+#include <atomic>
+#include <cstdint>
+
+enum WorkLevel : uint16_t { NO_WORK = 0, REBUILD_COMPOSITE = 1, REMATCH = 2, RELOAD = 3, QUIT = 4 };
+enum JobResult : uint16_t { JOB_FAILED = 0, JOB_DONE = 1, JOB_CANCELLED = 2 };
+
+// Highest level requested since the last job that completed (done or failed);
+// starts at RELOAD so the first job runs without a post.
+extern std::atomic<uint16_t> pendingWork;
+// Number of the latest request; the worker reports it with each result.
+extern std::atomic<uint32_t> requestNumber;
+extern HEV workEvent;
+
+// How the worker reports a result (JOB_FAILED with its text in messageBuffer,
+// or JOB_DONE); the window layer turns it into a posted message.
+using ResultPoster = void (*)(uint16_t result, uint32_t request);
+extern ResultPoster postResult;
+
+// UI side: raises pendingWork to level, numbers the request and posts
+// workEvent, which also cancels a running job. Returns the request number.
+uint32_t requestWork(uint16_t level);
+// Worker thread body; argument unused.
+void comparisonWorker(ULONG);
+// Runs one job at the given level: JOB_FAILED, JOB_DONE or JOB_CANCELLED.
+uint16_t runComparison(uint16_t level);
+// Releases what a job of the given level redoes.
+void releaseByLevel(uint16_t level);
+// The cancellation test between phases: true when workEvent is posted.
+bool jobCancelled();
+// Stack size for the worker thread.
+constexpr ULONG workerStackSize = 256 * 1024;

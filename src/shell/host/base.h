@@ -1,0 +1,152 @@
+// Base services of the host layer: memory, files, directory search, paths,
+// threads and event semaphores, on POSIX. No Qt here: the engine and the
+// command-line tool link these alone.
+//
+// The calls keep the host's names, parameters and 0-on-success return codes,
+// so the program above reads as it was written. Every POSIX call that can
+// fail goes through one table (syscalls.h), so tests can make any of them
+// fail and walk each error path.
+#pragma once
+
+#include <cstdint>
+
+using ULONG = uint32_t;
+using LONG = int32_t;
+using USHORT = uint16_t;
+using SHORT = int16_t;
+using BYTE = uint8_t;
+using BOOL32 = uint32_t;
+using APIRET = uint32_t;
+using PVOID = void*;
+using PSZ = char*;
+using PCSZ = const char*;
+using HFILE = int32_t;
+using HDIR = intptr_t;
+using TID = uintptr_t;
+using HEV = struct EventSem*;
+
+// Host return codes; a failed POSIX call reports its errno instead.
+constexpr APIRET NO_ERROR = 0;
+constexpr APIRET ERROR_INVALID_PARAMETER = 87;
+constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr APIRET ERROR_NO_MORE_FILES = 18;
+constexpr APIRET ERROR_TIMEOUT = 640;
+constexpr APIRET ERROR_SEM_TIMEOUT = 121;
+constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
+
+// Memory flags.
+constexpr ULONG PAG_READ = 0x0001;
+constexpr ULONG PAG_WRITE = 0x0002;
+constexpr ULONG PAG_EXECUTE = 0x0004;
+constexpr ULONG PAG_DEFAULT = 0x0400;
+constexpr ULONG PAG_COMMIT = 0x0010;
+constexpr ULONG PAG_DECOMMIT = 0x0020;
+constexpr ULONG DOSSUB_INIT = 0x0001;
+constexpr ULONG DOSSUB_GROW = 0x0002;
+constexpr ULONG DOSSUB_SPARSE_OBJ = 0x0004;
+constexpr ULONG pageSize = 4096;
+
+// Reserves cb bytes of address space; with PAG_COMMIT they are also committed.
+APIRET DosAllocMem(PVOID* ppb, ULONG cb, ULONG flag);
+// Commits (PAG_COMMIT) or decommits (PAG_DECOMMIT) whole pages inside a block.
+APIRET DosSetMem(PVOID pb, ULONG cb, ULONG flag);
+APIRET DosFreeMem(PVOID pb);
+// A small first-fit heap inside one reserved block; pages commit on demand.
+APIRET DosSubSetMem(PVOID pbBase, ULONG flag, ULONG cb);
+APIRET DosSubAllocMem(PVOID pbBase, PVOID* ppb, ULONG cb);
+APIRET DosSubFreeMem(PVOID pbBase, PVOID pb, ULONG cb);
+APIRET DosSubUnsetMem(PVOID pbBase);
+
+// Files.
+constexpr ULONG FILE_NORMAL = 0x0000;
+constexpr ULONG FILE_READONLY = 0x0001;
+constexpr ULONG FILE_HIDDEN = 0x0002;
+constexpr ULONG FILE_SYSTEM = 0x0004;
+constexpr ULONG FILE_DIRECTORY = 0x0010;
+constexpr ULONG FILE_ARCHIVED = 0x0020;
+constexpr ULONG OPEN_ACTION_FAIL_IF_NEW = 0x0000;
+constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
+constexpr ULONG OPEN_ACTION_REPLACE_IF_EXISTS = 0x0002;
+constexpr ULONG OPEN_ACTION_CREATE_IF_NEW = 0x0010;
+constexpr ULONG OPEN_ACCESS_READONLY = 0x0000;
+constexpr ULONG OPEN_ACCESS_WRITEONLY = 0x0001;
+constexpr ULONG OPEN_ACCESS_READWRITE = 0x0002;
+constexpr ULONG OPEN_SHARE_DENYWRITE = 0x0020;
+constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
+constexpr ULONG FIL_STANDARD = 1;
+constexpr ULONG FIL_QUERYFULLNAME = 5;
+constexpr HDIR HDIR_CREATE = -1;
+
+// Packed so that its layout is the host's 24-byte record (size at 12).
+#pragma pack(push, 1)
+struct FDATE { USHORT value; };
+struct FTIME { USHORT value; };
+struct FILESTATUS3 {
+    FDATE fdateCreation;
+    FTIME ftimeCreation;
+    FDATE fdateLastAccess;
+    FTIME ftimeLastAccess;
+    FDATE fdateLastWrite;
+    FTIME ftimeLastWrite;
+    ULONG cbFile;      // file size in bytes
+    ULONG cbFileAlloc; // allocated size
+    ULONG attrFile;    // FILE_* attributes
+};
+#pragma pack(pop)
+static_assert(sizeof(FILESTATUS3) == 24);
+
+struct FILEFINDBUF3 {
+    ULONG oNextEntryOffset; // always 0: one entry per call
+    FDATE fdateCreation;
+    FTIME ftimeCreation;
+    FDATE fdateLastAccess;
+    FTIME ftimeLastAccess;
+    FDATE fdateLastWrite;
+    FTIME ftimeLastWrite;
+    ULONG cbFile;
+    ULONG cbFileAlloc;
+    ULONG attrFile;
+    BYTE cchName;
+    char achName[256]; // NUL-terminated entry name
+};
+
+// Opens an existing file. Directories, FIFOs, devices and sockets are
+// refused without blocking: only regular files are ever opened.
+APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
+               ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
+// Reads up to cbRead bytes; *pcbActual is the count actually read.
+APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, ULONG* pcbActual);
+APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
+APIRET DosClose(HFILE hFile);
+// FIL_STANDARD fills a FILESTATUS3. A file of 4 GiB or more fails.
+APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
+// FIL_QUERYFULLNAME: absolute, lexically normalised name (needs no existence);
+// FIL_STANDARD: a FILESTATUS3 of an existing path.
+APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);
+// Directory search over "dir/pattern"; names beginning with a dot are hidden
+// entries and are found only as "." and "..". One entry per call.
+APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfindbuf,
+                    ULONG cbBuf, ULONG* pcFileNames, ULONG ulInfoLevel);
+APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, ULONG* pcFilenames);
+APIRET DosFindClose(HDIR hDir);
+// There are no drives: the disk number is 0 and the drive map empty.
+APIRET DosQueryCurrentDisk(ULONG* pdisknum, ULONG* plogical);
+// The current directory without its leading '/', empty for the root.
+APIRET DosQueryCurrentDir(ULONG disknum, PSZ pBuf, ULONG* pcbBuf);
+constexpr ULONG QSV_MAX_PATH_LENGTH = 1;
+APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);
+
+// Threads and event semaphores.
+using PFNTHREAD = void (*)(ULONG);
+constexpr ULONG EXIT_THREAD = 0;
+constexpr ULONG EXIT_PROCESS = 1;
+constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
+constexpr ULONG SEM_IMMEDIATE_RETURN = 0;
+APIRET DosCreateThread(TID* ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG cbStack);
+void DosExit(ULONG action, ULONG result);
+APIRET DosCreateEventSem(PCSZ pszName, HEV* phev, ULONG flAttr, BOOL32 fState);
+APIRET DosCloseEventSem(HEV hev);
+APIRET DosPostEventSem(HEV hev);
+APIRET DosResetEventSem(HEV hev, ULONG* pulPostCt);
+// Timeout 0 returns at once: 0 when posted, ERROR_TIMEOUT otherwise.
+APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout);

@@ -1,0 +1,5 @@
+// The process-wide settings record, initialised with its defaults before
+// anything runs; start-up reads the stored copy over it.
+#include "shell/settings.h"
+
+Settings settings = defaultSettings;
