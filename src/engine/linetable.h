@@ -9,7 +9,9 @@
 #include <cstdint>
 
 constexpr int32_t maxLines = 65536; // line numbers 0..65535
-constexpr uint32_t messageBufferSize = 512;
+// A failure text joins a short phrase and a path of up to PATH_MAX bytes, so
+// the buffer holds both whole; the viewer's scratch line uses its first 512.
+constexpr uint32_t messageBufferSize = 512 + 4096;
 
 extern const char** lineText;    // first byte of each line, in place
 extern uint32_t* lineHash;       // hash of each line; lives inside a job only
