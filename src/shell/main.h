@@ -1,0 +1,32 @@
+// Start-up, command line and shutdown: the program's process-wide handles,
+// the small heap for path-sized buffers and the one way of telling the user
+// about a problem.
+#pragma once
+
+#include "shell/host/host.h"
+
+// Results of resolvePath, combined bitwise by start-up.
+constexpr int PATH_OK = 0;
+constexpr int PATH_ASK = 1;
+constexpr int PATH_ABORT = 2;
+
+extern HAB anchorBlock;
+extern HMQ messageQueue;
+extern HWND helpInstance;
+extern HWND frameWindow;  // 0 until the main window exists
+extern HWND clientWindow;
+extern PVOID smallHeap;
+
+// Runs the whole program; always returns 0.
+int runProgram(int argc, char** argv);
+// Makes the path (a buffer of maxPathLength bytes) a full name in place.
+int resolvePath(char* path);
+// Writes the current directory, ending in '/', into the path buffer.
+int currentDirectoryPath(char* path);
+// A block from smallHeap, or nullptr after the problem box.
+void* smallAlloc(ULONG size);
+void smallFree(void* block, ULONG size);
+// The "Problem" box; its result is ignored by callers.
+ULONG showProblem(const char* text);
+// "%s error number 0x%x" with the last windowing error.
+void showApiError(const char* callName);
