@@ -33,6 +33,15 @@ constexpr APIRET ERROR_NO_MORE_FILES = 18;
 constexpr APIRET ERROR_TIMEOUT = 640;
 constexpr APIRET ERROR_SEM_TIMEOUT = 121;
 constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
+constexpr APIRET ERROR_ACCESS_DENIED = 5;
+constexpr APIRET ERROR_INVALID_HANDLE = 6;
+constexpr APIRET ERROR_INVALID_DRIVE = 15;
+constexpr APIRET ERROR_NO_MORE_SEARCH_HANDLES = 113;
+constexpr APIRET ERROR_INVALID_LEVEL = 124;
+constexpr APIRET ERROR_SEM_BUSY = 301;
+constexpr APIRET ERROR_DOSSUB_NOMEM = 310;
+constexpr APIRET ERROR_DOSSUB_OVERLAP = 311;
+constexpr APIRET ERROR_INVALID_ADDRESS = 487;
 
 // Memory flags.
 constexpr ULONG PAG_READ = 0x0001;
@@ -41,6 +50,7 @@ constexpr ULONG PAG_EXECUTE = 0x0004;
 constexpr ULONG PAG_DEFAULT = 0x0400;
 constexpr ULONG PAG_COMMIT = 0x0010;
 constexpr ULONG PAG_DECOMMIT = 0x0020;
+constexpr ULONG OBJ_GIVEABLE = 0x0200;
 constexpr ULONG DOSSUB_INIT = 0x0001;
 constexpr ULONG DOSSUB_GROW = 0x0002;
 constexpr ULONG DOSSUB_SPARSE_OBJ = 0x0004;
@@ -51,6 +61,8 @@ APIRET DosAllocMem(PVOID* ppb, ULONG cb, ULONG flag);
 // Commits (PAG_COMMIT) or decommits (PAG_DECOMMIT) whole pages inside a block.
 APIRET DosSetMem(PVOID pb, ULONG cb, ULONG flag);
 APIRET DosFreeMem(PVOID pb);
+// An unnamed block that DosFreeMem releases; no other process ever sees it.
+APIRET DosAllocSharedMem(PVOID* ppb, PCSZ pszName, ULONG cb, ULONG flag);
 // A small first-fit heap inside one reserved block; pages commit on demand.
 APIRET DosSubSetMem(PVOID pbBase, ULONG flag, ULONG cb);
 APIRET DosSubAllocMem(PVOID pbBase, PVOID* ppb, ULONG cb);
@@ -64,6 +76,7 @@ constexpr ULONG FILE_HIDDEN = 0x0002;
 constexpr ULONG FILE_SYSTEM = 0x0004;
 constexpr ULONG FILE_DIRECTORY = 0x0010;
 constexpr ULONG FILE_ARCHIVED = 0x0020;
+constexpr ULONG OPEN_ACTION_FAIL_IF_EXISTS = 0x0000;
 constexpr ULONG OPEN_ACTION_FAIL_IF_NEW = 0x0000;
 constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
 constexpr ULONG OPEN_ACTION_REPLACE_IF_EXISTS = 0x0002;
@@ -73,6 +86,11 @@ constexpr ULONG OPEN_ACCESS_WRITEONLY = 0x0001;
 constexpr ULONG OPEN_ACCESS_READWRITE = 0x0002;
 constexpr ULONG OPEN_SHARE_DENYWRITE = 0x0020;
 constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
+constexpr ULONG OPEN_FLAGS_SEQUENTIAL = 0x0100;
+constexpr ULONG OPEN_FLAGS_WRITE_THROUGH = 0x4000;
+constexpr ULONG FILE_EXISTED = 1; // what DosOpen did, in *pulAction
+constexpr ULONG FILE_CREATED = 2;
+constexpr ULONG FILE_TRUNCATED = 3;
 constexpr ULONG FIL_STANDARD = 1;
 constexpr ULONG FIL_QUERYFULLNAME = 5;
 constexpr HDIR HDIR_CREATE = -1;
@@ -110,12 +128,15 @@ struct FILEFINDBUF3 {
     char achName[256]; // NUL-terminated entry name
 };
 
-// Opens an existing file. Directories, FIFOs, devices and sockets are
-// refused without blocking: only regular files are ever opened.
+// Opens, creates or replaces a file as fsOpenFlags say. Directories, FIFOs,
+// devices and sockets are refused without blocking: only regular files are
+// ever opened. Sharing modes are not enforced.
 APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
-// Reads up to cbRead bytes; *pcbActual is the count actually read.
+// Reads cbRead bytes, fewer only at the end of the file; *pcbActual is the
+// count actually read.
 APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, ULONG* pcbActual);
+// Writes all cbWrite bytes or fails.
 APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
 APIRET DosClose(HFILE hFile);
 // FIL_STANDARD fills a FILESTATUS3. A file of 4 GiB or more fails.
@@ -147,6 +168,7 @@ void DosExit(ULONG action, ULONG result);
 APIRET DosCreateEventSem(PCSZ pszName, HEV* phev, ULONG flAttr, BOOL32 fState);
 APIRET DosCloseEventSem(HEV hev);
 APIRET DosPostEventSem(HEV hev);
+// *pulPostCt gets the number of posts since the last reset.
 APIRET DosResetEventSem(HEV hev, ULONG* pulPostCt);
 // Timeout 0 returns at once: 0 when posted, ERROR_TIMEOUT otherwise.
 APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout);
