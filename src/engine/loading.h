@@ -13,13 +13,16 @@ extern char* pathB;
 extern uint32_t maxPathLength;
 
 // If pathB ends with '/', appends the base name of pathA to it. Returns 0
-// when the completed path would not fit its buffer (message in messageBuffer).
+// when the completed path would not fit its buffer, with "failed to open "
+// and pathB as it stands in messageBuffer.
 int completePathB();
-// Opens and measures one file; returns its size, or 0 with the failure text
-// in messageBuffer.
+// Opens and measures one file; returns its size with the file left open, or
+// 0 with the file closed and the failure text in messageBuffer.
 uint32_t openAndMeasure(const char* path, HFILE* handle);
 // Reads size bytes in one request, closes the file and adds the end marker
-// (size grows by 1). Returns 1, or 0 with "error in reading " in messageBuffer.
+// unless the last byte is one (size then grows by 1). Returns 1, or 0 with
+// "error in reading " in messageBuffer when the read fails or delivers fewer
+// bytes than asked (the file shrank); the caller appends the path.
 int readWhole(HFILE handle, char* destination, uint32_t* size);
 // The whole loading phase of a RELOAD job: 1 loaded, 0 failed, 2 cancelled.
 int loadFiles();

@@ -63,6 +63,10 @@ APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout) {
     if (!hev)
         return ERROR_INVALID_HANDLE;
     std::unique_lock<std::mutex> hold(hev->lock);
+    // The job's cancellation test polls with 0 between phases: answer it
+    // without entering a timed wait.
+    if (ulTimeout == SEM_IMMEDIATE_RETURN)
+        return hev->postCount > 0 ? NO_ERROR : ERROR_TIMEOUT;
     hev->waiters++;
     auto isPosted = [hev] { return hev->postCount > 0; };
     bool posted;

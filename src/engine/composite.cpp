@@ -1,0 +1,221 @@
+// Composite construction: the longest matched run that fits both current
+// ranges is placed as common text, the parts before and after it are divided
+// the same way, and what is left when no run fits is merged in file order.
+//
+// Done naively, every division rescans its whole file A range, which is
+// quadratic when every other line differs. Here the runs are found through
+// an index instead, built once per call of buildComposite:
+//
+// - Every placed run is a whole matched block, so no range boundary ever
+//   cuts a block: the ranges of a division are bounded by placed blocks or
+//   the files' ends, and blocks never overlap. A block therefore qualifies
+//   in a division exactly when its first A line lies in the A range and its
+//   first partner in the B range, and then the whole block is the run.
+// - The blocks, in file A order, sit in a tree that gives the longest block
+//   of an index interval (on equal lengths the lower one, as the scan would
+//   find it first). Blocks whose A start lies in the A range form one index
+//   interval.
+// - The longest block of that interval either qualifies, and is the run, or
+//   has its partners outside the B range. Then it can qualify in none of the
+//   divisions below either, since their ranges lie inside this one's, and no
+//   other division ever covers its A lines again: it is taken out of the
+//   tree for good and the query repeated.
+//
+// Each block is taken out at most once, so the whole build costs
+// O((lines + blocks) log blocks). Pending divisions wait on an explicit
+// stack, so the depth of the division does not matter.
+#include "engine/composite.h"
+
+#include "engine/linetable.h"
+#include "shell/settings.h"
+
+#include <algorithm>
+
+int32_t* compositeWork;
+
+namespace {
+
+// One pending division: its two ranges and the lines it goes between.
+struct Division {
+    int32_t aLo, aHi; // file A range
+    int32_t bLo, bHi; // file B range
+    int32_t prev;     // composite line before everything placed here
+    int32_t next;     // composite line after it
+};
+static_assert(sizeof(Division) == 6 * sizeof(int32_t));
+
+constexpr int32_t noBlock = -1;
+
+// Views into compositeWork for the build in progress.
+int32_t blockCount;
+int32_t* blockStart;  // first A line of each block, ascending
+int32_t* blockLength; // lines in each block
+int32_t* longest;     // tree: leaves at blockCount.., each node its best block
+Division* pending;
+
+int32_t better(int32_t x, int32_t y)
+{
+    if (x == noBlock)
+        return y;
+    if (y == noBlock)
+        return x;
+    if (blockLength[x] != blockLength[y])
+        return blockLength[x] > blockLength[y] ? x : y;
+    return std::min(x, y);
+}
+
+// Longest block among the indexes first..last.
+int32_t longestBlock(int32_t first, int32_t last)
+{
+    int32_t best = noBlock;
+    for (int32_t lo = first + blockCount, hi = last + blockCount + 1; lo < hi; lo /= 2, hi /= 2) {
+        if (lo & 1)
+            best = better(best, longest[lo++]);
+        if (hi & 1)
+            best = better(best, longest[--hi]);
+    }
+    return best;
+}
+
+void removeBlock(int32_t block)
+{
+    int32_t node = block + blockCount;
+    longest[node] = noBlock;
+    for (node /= 2; node >= 1; node /= 2)
+        longest[node] = better(longest[2 * node], longest[2 * node + 1]);
+}
+
+// Splits the A range into blocks: maximal stretches of consecutive lines
+// whose partners are consecutive too.
+void indexBlocks(int32_t aLo, int32_t aHi)
+{
+    blockCount = 0;
+    for (int32_t i = aLo; i <= aHi; i++) {
+        if (lineLink[i] == 0)
+            continue;
+        if (i > aLo && lineLink[i - 1] != 0 && lineLink[i] == lineLink[i - 1] + 1) {
+            blockLength[blockCount - 1]++;
+            continue;
+        }
+        blockStart[blockCount] = i;
+        blockLength[blockCount] = 1;
+        blockCount++;
+    }
+    for (int32_t b = 0; b < blockCount; b++)
+        longest[blockCount + b] = b;
+    for (int32_t node = blockCount - 1; node >= 1; node--)
+        longest[node] = better(longest[2 * node], longest[2 * node + 1]);
+}
+
+// The longest block that fits both ranges, or noBlock.
+int32_t findRun(const Division& d)
+{
+    if (d.aLo > d.aHi || d.bLo > d.bHi)
+        return noBlock;
+    int32_t first = int32_t(std::lower_bound(blockStart, blockStart + blockCount, d.aLo) - blockStart);
+    int32_t last = int32_t(std::upper_bound(blockStart, blockStart + blockCount, d.aHi) - blockStart) - 1;
+    while (first <= last) {
+        int32_t block = longestBlock(first, last);
+        if (block == noBlock)
+            return noBlock;
+        int32_t s = blockStart[block];
+        if (lineLink[s] >= d.bLo && lineLink[s] + blockLength[block] - 1 <= d.bHi)
+            return block;
+        removeBlock(block);
+    }
+    return noBlock;
+}
+
+void appendToComposite(int32_t line, int32_t& last)
+{
+    prevLine[line] = last;
+    nextLine[last] = line;
+    last = line;
+    lineCount[2]++;
+}
+
+// Appends line and the lines after it up to hi that share its colour.
+void appendColourGroup(int32_t& line, int32_t hi, int32_t& last)
+{
+    const uint16_t colour = lineColour[line];
+    do
+        appendToComposite(line++, last);
+    while (line <= hi && lineColour[line] == colour);
+}
+
+// No run fits: the lines go in file order, unmatched lines of A before those
+// of B (or alternating), then one colour group of each file in turn.
+void mergeRanges(const Division& d)
+{
+    const bool interleave = settings.interleaveUnmatched != 0;
+    int32_t a = d.aLo;
+    int32_t b = d.bLo;
+    int32_t last = d.prev;
+    while (a <= d.aHi || b <= d.bHi) {
+        if (interleave)
+            while (a <= d.aHi && b <= d.bHi && lineLink[a] == 0 && lineLink[b] == 0) {
+                appendToComposite(a++, last);
+                appendToComposite(b++, last);
+            }
+        while (a <= d.aHi && lineLink[a] == 0)
+            appendToComposite(a++, last);
+        while (b <= d.bHi && lineLink[b] == 0)
+            appendToComposite(b++, last);
+        if (a <= d.aHi)
+            appendColourGroup(a, d.aHi, last);
+        if (b <= d.bHi)
+            appendColourGroup(b, d.bHi, last);
+    }
+    nextLine[last] = d.next;
+    prevLine[d.next] = last;
+}
+
+// Links the run s..e in file A order and marks it and its partners common.
+void placeRun(int32_t s, int32_t e)
+{
+    for (int32_t i = s; i <= e; i++) {
+        if (i != s)
+            prevLine[i] = i - 1;
+        if (i != e)
+            nextLine[i] = i + 1;
+        lineBackground[lineLink[i]] = slotMatchedBackground;
+        lineBackground[i] = slotMatchedBackground;
+        lineCount[2]++;
+    }
+}
+
+} // namespace
+
+uint32_t compositeWorkSize(int32_t lines)
+{
+    // Blocks never outnumber lines; each placed run adds at most one pending
+    // division, so the stack holds at most one more than there are blocks.
+    const uint32_t capacity = uint32_t(lines) + 1;
+    return capacity * 4 * sizeof(int32_t) + (capacity + 1) * sizeof(Division);
+}
+
+void buildComposite(int32_t aLo, int32_t aHi, int32_t bLo, int32_t bHi, int32_t prev, int32_t next)
+{
+    const uint32_t capacity = uint32_t(std::max(aHi - aLo + 1, 0)) + 1;
+    blockStart = compositeWork;
+    blockLength = blockStart + capacity;
+    longest = blockLength + capacity;
+    pending = reinterpret_cast<Division*>(longest + 2 * capacity);
+    indexBlocks(aLo, aHi);
+
+    int32_t depth = 0;
+    pending[depth++] = Division{aLo, aHi, bLo, bHi, prev, next};
+    while (depth > 0) {
+        const Division d = pending[--depth];
+        const int32_t block = findRun(d);
+        if (block == noBlock) {
+            mergeRanges(d);
+            continue;
+        }
+        const int32_t s = blockStart[block];
+        const int32_t e = s + blockLength[block] - 1;
+        placeRun(s, e);
+        pending[depth++] = Division{e + 1, d.aHi, lineLink[e] + 1, d.bHi, e, d.next};
+        pending[depth++] = Division{d.aLo, s - 1, d.bLo, lineLink[s] - 1, d.prev, s};
+    }
+}

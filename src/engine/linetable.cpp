@@ -1,0 +1,71 @@
+// The LineTable's storage and its memory scheme. Each array is a block of its
+// own from the host's memory service; growable arrays are reserved at full
+// capacity and only the pages in use stay committed, so a block never moves
+// and memory in use follows the number of lines.
+#include "engine/linetable.h"
+
+#include "shell/host/base.h"
+
+#include <cstdio>
+
+const char** lineText;
+uint32_t* lineHash;
+int32_t* lineLink;
+int32_t* hashBucket;
+int32_t* nextLine;
+int32_t* prevLine;
+uint16_t* lineColour;
+uint16_t* lineBackground;
+int16_t* lineMark;
+
+int32_t lineCount[3];
+int32_t totalLines;
+int32_t nextFreeLine;
+int32_t maxLineWidth;
+uint32_t compositeBytes;
+int32_t markedCount;
+char* fileBuffer;
+const char* fileBStart;
+
+char messageBuffer[messageBufferSize];
+
+void* allocCommitted(uint32_t size)
+{
+    void* block = nullptr;
+    APIRET rc = DosAllocMem(&block, size, PAG_COMMIT | PAG_WRITE);
+    if (rc != NO_ERROR) {
+        std::snprintf(messageBuffer, sizeof messageBuffer, "can't allocate %u bytes: rc=%u", size, rc);
+        return nullptr;
+    }
+    return block;
+}
+
+void* allocReserved(uint32_t capacity, uint32_t used)
+{
+    void* block = allocCommitted(capacity);
+    if (block != nullptr)
+        decommitTail(block, used, capacity);
+    return block;
+}
+
+void decommitTail(void* block, uint32_t used, uint32_t capacity)
+{
+    // The page holding offset used stays, so entry nextFreeLine is writable.
+    uint32_t from = (used / pageSize + 1) * pageSize;
+    if (from < capacity)
+        DosSetMem(static_cast<char*>(block) + from, capacity - from, PAG_DECOMMIT);
+}
+
+void commitRange(void* block, uint32_t from, uint32_t to)
+{
+    // Commitment goes by whole pages; the page holding from may be partly in use.
+    uint32_t first = from / pageSize * pageSize;
+    if (first < to)
+        DosSetMem(static_cast<char*>(block) + first, to - first, PAG_COMMIT | PAG_WRITE);
+}
+
+void releaseMemory(void* block)
+{
+    if (block != nullptr)
+        DosFreeMem(block);
+}

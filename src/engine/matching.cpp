@@ -1,0 +1,135 @@
+// Line matching after Heckel: lines whose hash occurs once in each file are
+// paired first, the pairs then spread to equal neighbours (also from virtual
+// pairs before and after both files), and every matched block gets one of
+// four colours that none of the blocks it touches has. The order of each
+// pass decides which extension takes a contested line and which colour each
+// block gets, so the passes run exactly in the order written here.
+#include "engine/matching.h"
+
+#include "engine/linetable.h"
+#include "shell/settings.h"
+
+// Every hash value becomes a chain from its last line back to its first,
+// through lineLink; hashBucket keeps the last line of each hash.
+void buildHashChains()
+{
+    const int32_t nA = lineCount[0];
+    const uint32_t slots = uint32_t(totalLines);
+    for (uint32_t slot = 0; slot < slots; slot++)
+        hashBucket[slot] = 0;
+    for (int32_t i = 1; i <= totalLines; i++) {
+        lineBackground[i] = i <= nA ? slotFileABackground : slotFileBBackground;
+        lineColour[i] = slotUnmatched;
+        const uint32_t h = lineHash[i];
+        // As many slots as lines, so probing ends at h's slot or an empty one.
+        uint32_t slot = h % slots;
+        while (hashBucket[slot] != 0 && lineHash[hashBucket[slot]] != h)
+            slot = (slot + 1) % slots;
+        lineLink[i] = hashBucket[slot];
+        hashBucket[slot] = i;
+    }
+}
+
+// Keeps a link only between the two lines of a hash that occurs once in
+// file A and once in file B.
+void pairUniqueLines()
+{
+    const int32_t nA = lineCount[0];
+    for (int32_t slot = 0; slot < totalLines; slot++) {
+        const int32_t e = hashBucket[slot];
+        if (e == 0)
+            continue;
+        const int32_t p = lineLink[e];
+        if (p != 0 && lineLink[p] == 0 && p <= nA && nA < e) {
+            lineLink[p] = e;
+            continue;
+        }
+        for (int32_t line = e; line != 0;) {
+            const int32_t earlier = lineLink[line];
+            lineLink[line] = 0;
+            line = earlier;
+        }
+    }
+}
+
+static bool pairable(int32_t a, int32_t b)
+{
+    return lineHash[a] == lineHash[b] && lineLink[a] == 0 && lineLink[b] == 0;
+}
+
+// One ascending pass over the anchors, forward before backward at each, so
+// the lower anchor in file A wins a contested line. Lines paired forward are
+// visited as anchors later; the virtual pairs (0, nA) and (nA+1, totalLines+1)
+// let equal lines at both files' ends match without a unique line.
+void extendMatches()
+{
+    const int32_t nA = lineCount[0];
+    for (int32_t i = 0; i <= nA + 1; i++) {
+        int32_t j;
+        if (i == 0)
+            j = nA;
+        else if (i == nA + 1)
+            j = totalLines + 1;
+        else
+            j = lineLink[i];
+        if (j == 0)
+            continue;
+        for (int32_t d = 1; i + d <= nA && j + d <= totalLines && pairable(i + d, j + d); d++) {
+            lineLink[i + d] = j + d;
+            lineLink[j + d] = i + d;
+        }
+        for (int32_t d = 1; i - d >= 1 && j - d >= nA + 1 && pairable(i - d, j - d); d++) {
+            lineLink[i - d] = j - d;
+            lineLink[j - d] = i - d;
+        }
+    }
+}
+
+// The smallest colour that none of the block's neighbours that are already
+// coloured has: the A line before it and the B lines around it. The A line
+// after it is not asked; the block starting there is coloured later.
+static void colourBlock(int32_t startA, int32_t endA, int32_t startB, int32_t lastB)
+{
+    const int32_t nA = lineCount[0];
+    uint16_t colour = slotMatched1;
+    for (;;) {
+        if (startA > 1 && lineColour[startA - 1] == colour)
+            colour++;
+        else if (startB - 1 > nA && lineColour[startB - 1] == colour)
+            colour++;
+        else if (lastB < totalLines && lineColour[lastB + 1] == colour)
+            colour++;
+        else
+            break;
+    }
+    for (int32_t a = startA; a <= endA; a++)
+        lineColour[a] = colour;
+    for (int32_t b = startB; b <= lastB; b++)
+        lineColour[b] = colour;
+}
+
+void colourBlocks()
+{
+    const int32_t nA = lineCount[0];
+    int32_t startA = 0;
+    int32_t startB = 0;
+    int32_t lastB = 0; // 0: no block open
+    for (int32_t i = 1; i <= nA; i++) {
+        const int32_t b = lineLink[i];
+        if (lastB != 0 && b == lastB + 1) {
+            lastB = b;
+            continue;
+        }
+        if (lastB != 0) {
+            colourBlock(startA, i - 1, startB, lastB);
+            lastB = 0;
+        }
+        if (b != 0) {
+            startA = i;
+            startB = b;
+            lastB = b;
+        }
+    }
+    if (lastB != 0)
+        colourBlock(startA, nA, startB, lastB);
+}

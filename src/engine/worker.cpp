@@ -1,0 +1,176 @@
+// The comparison job and the worker thread that runs one job at a time.
+// A job runs the phases its level asks for (load, split and hash, match,
+// composite), testing workEvent between phases: a post both requests new
+// work and cancels the job that runs. Results travel to the UI thread only
+// through postResult.
+#include "engine/worker.h"
+
+#include "engine/composite.h"
+#include "engine/hashing.h"
+#include "engine/linetable.h"
+#include "engine/loading.h"
+#include "engine/matching.h"
+
+#include <algorithm>
+#include <cstdio>
+
+std::atomic<uint16_t> pendingWork{RELOAD};
+std::atomic<uint32_t> requestNumber{0};
+HEV workEvent;
+ResultPoster postResult;
+CancellationHook cancellationHook;
+
+constexpr int32_t firstLineWidth = 7;  // width before any line is measured
+constexpr int32_t widestLineWidth = 512; // the viewer's horizontal range ends here
+
+uint32_t requestWork(uint16_t level)
+{
+    uint16_t current = pendingWork.load();
+    while (current < level && !pendingWork.compare_exchange_weak(current, level)) {
+    }
+    // Numbered after the level is raised: whoever sees the number sees the level.
+    uint32_t number = requestNumber.fetch_add(1) + 1;
+    DosPostEventSem(workEvent);
+    return number;
+}
+
+bool jobCancelled(CancelPoint point)
+{
+    if (cancellationHook != nullptr)
+        cancellationHook(point);
+    return DosWaitEventSem(workEvent, SEM_IMMEDIATE_RETURN) == NO_ERROR;
+}
+
+void releaseByLevel(uint16_t level)
+{
+    if (level >= RELOAD)
+        releaseBlock(fileBuffer);
+    if (level >= REMATCH) {
+        releaseBlock(lineText);
+        releaseBlock(prevLine);
+        releaseBlock(nextLine);
+        releaseBlock(lineLink);
+        releaseBlock(lineColour);
+        releaseBlock(lineBackground);
+        releaseBlock(lineMark);
+        releaseBlock(compositeWork);
+    }
+}
+
+// Splitting, hashing and matching of both files already in fileBuffer.
+static uint16_t matchFiles()
+{
+    lineText = static_cast<const char**>(allocCommitted(pointerBlockSize));
+    if (lineText == nullptr)
+        return JOB_FAILED;
+    lineHash = static_cast<uint32_t*>(allocCommitted(wordBlockSize));
+    if (lineHash == nullptr)
+        return JOB_FAILED;
+    maxLineWidth = firstLineWidth;
+    if (jobCancelled(AFTER_ALLOCATION))
+        return JOB_CANCELLED;
+    const int32_t nA = splitAndHash(fileBuffer, 1);
+    lineCount[0] = nA;
+    if (jobCancelled(AFTER_SPLITTING_A))
+        return JOB_CANCELLED;
+    totalLines = splitAndHash(fileBStart, nA + 1);
+    if (jobCancelled(AFTER_SPLITTING_B))
+        return JOB_CANCELLED;
+    if (totalLines >= maxLines) {
+        std::snprintf(messageBuffer, sizeof messageBuffer, "too many lines - must be less than 65536 in total");
+        return JOB_FAILED;
+    }
+    lineCount[1] = totalLines - nA;
+    maxLineWidth = std::min(maxLineWidth, widestLineWidth);
+    nextFreeLine = totalLines + 1;
+    decommitTail(lineText, nextFreeLine * sizeof(const char*), pointerBlockSize);
+    decommitTail(lineHash, nextFreeLine * 4, wordBlockSize);
+
+    const uint32_t wordsUsed = nextFreeLine * 4;
+    const uint32_t halvesUsed = nextFreeLine * 2;
+    if ((lineLink = static_cast<int32_t*>(allocCommitted(wordsUsed))) == nullptr)
+        return JOB_FAILED;
+    // Two files without a line still get one slot, as no block is empty.
+    if ((hashBucket = static_cast<int32_t*>(allocCommitted(std::max(totalLines, 1) * 4))) == nullptr)
+        return JOB_FAILED;
+    if ((prevLine = static_cast<int32_t*>(allocReserved(wordBlockSize, wordsUsed))) == nullptr)
+        return JOB_FAILED;
+    if ((nextLine = static_cast<int32_t*>(allocReserved(wordBlockSize, wordsUsed))) == nullptr)
+        return JOB_FAILED;
+    if ((lineColour = static_cast<uint16_t*>(allocReserved(halfBlockSize, halvesUsed))) == nullptr)
+        return JOB_FAILED;
+    if ((lineBackground = static_cast<uint16_t*>(allocReserved(halfBlockSize, halvesUsed))) == nullptr)
+        return JOB_FAILED;
+    if ((lineMark = static_cast<int16_t*>(allocReserved(halfBlockSize, halvesUsed))) == nullptr)
+        return JOB_FAILED;
+    if ((compositeWork = static_cast<int32_t*>(allocCommitted(compositeWorkSize(totalLines)))) == nullptr)
+        return JOB_FAILED;
+    for (int32_t line = 0; line <= totalLines; line++)
+        lineMark[line] = 0;
+    markedCount = 0;
+
+    buildHashChains();
+    if (jobCancelled(AFTER_HASH_CHAINS))
+        return JOB_CANCELLED;
+    pairUniqueLines();
+    releaseBlock(hashBucket);
+    if (jobCancelled(AFTER_PAIRING))
+        return JOB_CANCELLED;
+    extendMatches();
+    releaseBlock(lineHash);
+    if (jobCancelled(AFTER_EXTENSION))
+        return JOB_CANCELLED;
+    colourBlocks();
+    if (jobCancelled(AFTER_COLOURING))
+        return JOB_CANCELLED;
+    return JOB_DONE;
+}
+
+static uint16_t runPhases(uint16_t level)
+{
+    if (level >= RELOAD) {
+        const int loaded = loadFiles();
+        if (loaded != JOB_DONE)
+            return uint16_t(loaded);
+    }
+    if (level >= REMATCH) {
+        const uint16_t matched = matchFiles();
+        if (matched != JOB_DONE)
+            return matched;
+    }
+    // Once started, the composite is always built to the end.
+    lineCount[2] = 0;
+    buildComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
+    return JOB_DONE;
+}
+
+uint16_t runComparison(uint16_t level)
+{
+    const uint16_t result = runPhases(level);
+    // The matching temporaries never outlive a job, however it ended.
+    releaseBlock(lineHash);
+    releaseBlock(hashBucket);
+    return result;
+}
+
+void comparisonWorker(ULONG)
+{
+    uint16_t carried = NO_WORK; // level of the last job that did not complete
+    for (;;) {
+        ULONG posts = 0;
+        DosResetEventSem(workEvent, &posts);
+        // The number first: a request counted here has already raised
+        // pendingWork, so the job covers it. A post after the reset cancels
+        // the job and its level is carried over to the next one.
+        const uint32_t request = requestNumber.load();
+        const uint16_t level = std::max({carried, pendingWork.exchange(NO_WORK), uint16_t(REBUILD_COMPOSITE)});
+        releaseByLevel(level);
+        if (level >= QUIT)
+            return;
+        const uint16_t result = runComparison(level);
+        carried = result == JOB_DONE ? uint16_t(NO_WORK) : level;
+        if (result != JOB_CANCELLED && postResult != nullptr)
+            postResult(result, request);
+        DosWaitEventSem(workEvent, SEM_INDEFINITE_WAIT);
+    }
+}

@@ -1,0 +1,159 @@
+// Splitting and hashing: the check values of the hash under each option, and
+// where lines begin and end (LF, end marker, a 0x1A inside the text), the
+// 512-byte hashing limit, the width measure and the line number limit.
+#include "jobfixture.h"
+
+#include "engine/hashing.h"
+#include "engine/linetable.h"
+#include "shell/settings.h"
+
+#include <string>
+
+namespace {
+
+class SplitTest : public JobTest {
+protected:
+    void SetUp() override
+    {
+        JobTest::SetUp();
+        lineText = static_cast<const char**>(allocCommitted(pointerBlockSize));
+        lineHash = static_cast<uint32_t*>(allocCommitted(wordBlockSize));
+        ASSERT_NE(lineText, nullptr);
+        ASSERT_NE(lineHash, nullptr);
+        maxLineWidth = 7;
+    }
+    // Splits text (an end marker is added) from line 1; returns the count.
+    int32_t split(const std::string& text)
+    {
+        held = text + '\x1A';
+        return splitAndHash(held.data(), 1);
+    }
+    // The hash of a text holding one line.
+    uint32_t hashOf(const std::string& line)
+    {
+        EXPECT_EQ(split(line), 1);
+        return lineHash[1];
+    }
+    std::string held;
+};
+
+struct Options {
+    uint16_t leading, trailing, allBlanks, caseSensitive;
+};
+constexpr Options defaults = {0, 0, 1, 1};
+
+struct CheckValue {
+    const char* line;
+    Options options;
+    uint32_t hash;
+};
+
+const CheckValue checkValues[] = {
+    {"abc\n", defaults, 0x59D2C4AAu},
+    {"ABC\n", {0, 0, 1, 0}, 0x59D2C4AAu},
+    {"abc\n", {0, 0, 0, 1}, 0x48BB32C2u},
+    {"abc  \n", {0, 1, 0, 1}, 0x59D2C4AAu},
+    {"abc", {0, 0, 0, 1}, 0x59D2C4AAu},
+    {"\r\n", {0, 0, 0, 1}, 0xB60B560Au},
+    {"\r\n", defaults, 0},
+    {"  a b\r\n", {1, 0, 0, 1}, 0xB83D8C17u},
+    {"a b\r\n", {1, 0, 0, 1}, 0xB83D8C17u},
+};
+
+TEST_F(SplitTest, CheckValues)
+{
+    for (const CheckValue& c : checkValues) {
+        settings.ignoreLeadingBlanks = c.options.leading;
+        settings.ignoreTrailingBlanks = c.options.trailing;
+        settings.ignoreAllBlanks = c.options.allBlanks;
+        settings.caseSensitive = c.options.caseSensitive;
+        EXPECT_EQ(hashOf(c.line), c.hash) << "line \"" << c.line << "\"";
+    }
+}
+
+// Pairs of lines and whether they hash equal under the given options.
+struct Equality {
+    const char* first;
+    const char* second;
+    Options options;
+    bool equal;
+};
+
+const Equality equalities[] = {
+    {"a b\n", "ab\n", defaults, true},         // skipped bytes do not advance the position
+    {" \t \n", "\n", defaults, true},          // blanks only: hash 0, like an empty line
+    {"ab\r\n", "ab\n", {0, 0, 0, 1}, true},    // CR never counts
+    {"ab\n", "ab", {0, 0, 0, 1}, false},       // the LF counts unless blanks are ignored
+    {"ab\n", "ab", defaults, true},
+    {"   \n", "\n", {1, 0, 0, 1}, true},       // leading blanks skipped, LF alone left
+    {"ab \t\n", "ab", {0, 1, 0, 1}, true},     // trailing blanks and LF dropped
+    {"a\rb\n", "ab\n", {0, 0, 0, 1}, true},    // a lone CR does not end the line
+    {"Total\n", "TOTAL\n", {0, 0, 1, 0}, true},
+    {"Total\n", "TOTAL\n", defaults, false},
+    {"\xC4\n", "\xE4\n", {0, 0, 1, 0}, false}, // only A..Z fold
+    {"x y\n", "xy\n", {0, 1, 1, 1}, true},     // all blanks overrides trailing blanks
+};
+
+TEST_F(SplitTest, OptionsDecideWhichLinesAreEqual)
+{
+    for (const Equality& e : equalities) {
+        settings.ignoreLeadingBlanks = e.options.leading;
+        settings.ignoreTrailingBlanks = e.options.trailing;
+        settings.ignoreAllBlanks = e.options.allBlanks;
+        settings.caseSensitive = e.options.caseSensitive;
+        uint32_t first = hashOf(e.first);
+        uint32_t second = hashOf(e.second);
+        EXPECT_EQ(first == second, e.equal) << '"' << e.first << "\" against \"" << e.second << '"';
+    }
+}
+
+TEST_F(SplitTest, OnlyTheFirst512HashedBytesCount)
+{
+    const std::string stem(512, 'a');
+    uint32_t plain = hashOf(stem + "\n");
+    EXPECT_EQ(hashOf(stem + "XYZ\n"), plain);
+    EXPECT_NE(hashOf(std::string(511, 'a') + "X\n"), plain);
+    // The width still counts every byte of the line.
+    EXPECT_EQ(maxLineWidth, 512 + 4 + 7);
+}
+
+TEST_F(SplitTest, LinesEndAtLineFeedOrMarker)
+{
+    settings.ignoreAllBlanks = 0;
+    EXPECT_EQ(split("one\r\ntwo\nlast"), 3);
+    EXPECT_EQ(lineText[1], held.data());
+    EXPECT_EQ(lineText[2], held.data() + 5);
+    EXPECT_EQ(lineText[3], held.data() + 9);
+    EXPECT_EQ(maxLineWidth, 5 + 7);
+    EXPECT_EQ(lineHash[3], hashOf("last"));
+
+    // Bytes after a 0x1A inside the text belong to no line.
+    EXPECT_EQ(split("a\nb\x1A" "c\nd\n"), 2);
+    EXPECT_EQ(lineText[2], held.data() + 2);
+}
+
+TEST_F(SplitTest, MarkerFirstGivesNoLine)
+{
+    const char marker[] = "\x1A";
+    EXPECT_EQ(splitAndHash(marker, 1), 0);
+    EXPECT_EQ(splitAndHash(marker, 40), 39);
+    EXPECT_EQ(maxLineWidth, 7);
+}
+
+TEST_F(SplitTest, OneByteLineHasWidthEight)
+{
+    EXPECT_EQ(split("x"), 1);
+    EXPECT_EQ(maxLineWidth, 8);
+}
+
+TEST_F(SplitTest, NumbersStopAt65535)
+{
+    const std::string text = "a\nb\nc\n\x1A";
+    lineText[65535] = nullptr;
+    EXPECT_EQ(splitAndHash(text.data(), 65534), 65536); // third line has no number
+    EXPECT_EQ(lineText[65535], text.data() + 2);
+    EXPECT_EQ(splitAndHash(text.data() + 2, 65534), 65535);
+    EXPECT_EQ(splitAndHash(text.data(), 65536), 65536);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// One comparison job at a time, run on the test thread: what each level
+// redoes, the allocation of every array failing in turn, the line limit,
+// cancellation at every test point, and the temporaries a job never keeps.
+#include "jobfixture.h"
+
+#include "engine/composite.h"
+#include "engine/linetable.h"
+#include "engine/worker.h"
+#include "shell/host/syscalls.h"
+#include "shell/settings.h"
+
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace {
+
+using JobRunTest = JobTest;
+
+int mmapCalls;
+int mmapFailAt;
+
+void* mmapFailingAt(void* address, size_t length, int prot, int flags, int fd, off_t offset)
+{
+    if (++mmapCalls == mmapFailAt) {
+        errno = ENOMEM;
+        return MAP_FAILED;
+    }
+    return ::mmap(address, length, prot, flags, fd, offset);
+}
+
+std::string numbered(const char* stem, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += stem + std::to_string(i) + "\n";
+    return text;
+}
+
+TEST_F(JobRunTest, EveryArrayAllocationCanFail)
+{
+    ASSERT_EQ(compare("a\nb\nc\n", "a\nc\nd\ne\n"), JOB_DONE); // 7 lines, nextFreeLine 8
+    const uint32_t sizes[] = {pointerBlockSize, wordBlockSize, 8 * 4,        7 * 4,
+                              wordBlockSize,    wordBlockSize, halfBlockSize, halfBlockSize,
+                              halfBlockSize,    compositeWorkSize(7)};
+    int call = 0;
+    for (uint32_t size : sizes) {
+        SCOPED_TRACE("allocation " + std::to_string(++call));
+        mmapCalls = 0;
+        mmapFailAt = call;
+        releaseByLevel(REMATCH);
+        ASSERT_TRUE(hostSetSyscall("mmap", &mmapFailingAt));
+        EXPECT_EQ(runComparison(REMATCH), JOB_FAILED);
+        hostResetSyscalls();
+        EXPECT_EQ(std::string(messageBuffer), "can't allocate " + std::to_string(size) + " bytes: rc=12");
+        EXPECT_EQ(lineHash, nullptr);
+        EXPECT_EQ(hashBucket, nullptr);
+    }
+    // What the failed jobs obtained goes with the next release.
+    releaseByLevel(REMATCH);
+    EXPECT_EQ(runComparison(REMATCH), JOB_DONE);
+    EXPECT_EQ(lineCount[2], 5);
+}
+
+void* mmapFailing(void*, size_t, int, int, int, off_t)
+{
+    errno = ENOMEM;
+    return MAP_FAILED;
+}
+
+TEST_F(JobRunTest, CompositeNeverAllocates)
+{
+    ASSERT_EQ(compare(joinLines({"a", "b", "c", "d"}), joinLines({"c", "d", "a", "b"})), JOB_DONE);
+    const std::vector<int32_t> built = composite();
+    ASSERT_TRUE(hostSetSyscall("mmap", &mmapFailing));
+    EXPECT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
+    hostResetSyscalls();
+    EXPECT_EQ(composite(), built);
+}
+
+TEST_F(JobRunTest, LinesUpTo65535Together)
+{
+    ASSERT_EQ(compare(numbered("a", 30000), numbered("b", 35535)), JOB_DONE);
+    EXPECT_EQ(totalLines, 65535);
+    EXPECT_EQ(nextFreeLine, 65536);
+    // Full blocks: the last entry of every growable array is writable.
+    nextLine[65535] = prevLine[65535] = 0;
+    lineColour[65535] = lineBackground[65535] = 0;
+    lineMark[65535] = 0;
+    lineText[65535] = nullptr;
+
+    const char* const tooMany = "too many lines - must be less than 65536 in total";
+    EXPECT_EQ(compare(numbered("a", 30000), numbered("b", 35536)), JOB_FAILED);
+    EXPECT_STREQ(messageBuffer, tooMany);
+    EXPECT_EQ(compare(numbered("a", 65536), "b\n"), JOB_FAILED);
+    EXPECT_STREQ(messageBuffer, tooMany);
+    EXPECT_EQ(compare(numbered("a", 65536), "\x1A"), JOB_FAILED);
+    EXPECT_STREQ(messageBuffer, tooMany);
+}
+
+TEST_F(JobRunTest, EntryNextFreeLineIsWritable)
+{
+    ASSERT_EQ(compare("a\nb\n", "b\nc\n"), JOB_DONE);
+    const int32_t n = nextFreeLine;
+    lineText[n] = nullptr;
+    nextLine[n] = prevLine[n] = 0;
+    lineColour[n] = lineBackground[n] = 0;
+    lineMark[n] = 0;
+    EXPECT_EQ(n, 5);
+}
+
+TEST_F(JobRunTest, FilesWithoutLinesCompare)
+{
+    ASSERT_EQ(compare("\x1A", "\x1A"), JOB_DONE);
+    EXPECT_EQ(totalLines, 0);
+    EXPECT_EQ(nextLine[0], 0);
+    EXPECT_EQ(prevLine[0], 0);
+    EXPECT_EQ(lineCount[2], 0);
+}
+
+TEST_F(JobRunTest, EachLevelRedoesItsPhasesOnly)
+{
+    const std::string a = writeFile("a.txt", "x y\nkeep\n");
+    const std::string b = writeFile("b.txt", "xy\nkeep\n");
+    setPaths(a, b);
+    ASSERT_EQ(runComparison(RELOAD), JOB_DONE);
+    EXPECT_EQ(lineLink[1], 3); // blanks ignored: "x y" equals "xy"
+
+    // A rebuild keeps the matching made under the old option.
+    settings.ignoreAllBlanks = 0;
+    ASSERT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
+    EXPECT_EQ(lineLink[1], 3);
+
+    // A rematch applies it to the text already loaded, even if the file changed.
+    writeFile("b.txt", "x y\nkeep\n");
+    releaseByLevel(REMATCH);
+    ASSERT_EQ(runComparison(REMATCH), JOB_DONE);
+    EXPECT_EQ(lineLink[1], 0);
+
+    releaseByLevel(RELOAD);
+    ASSERT_EQ(runComparison(RELOAD), JOB_DONE);
+    EXPECT_EQ(lineLink[1], 3);
+    EXPECT_EQ(maxLineWidth, 5 + 7);
+}
+
+CancelPoint cancelAt;
+void postAt(CancelPoint point)
+{
+    if (point == cancelAt)
+        DosPostEventSem(workEvent);
+}
+
+TEST_F(JobRunTest, CancelledAtEveryTestPoint)
+{
+    setPaths(writeFile("a.txt", "a\nb\n"), writeFile("b.txt", "b\nc\n"));
+    cancellationHook = &postAt;
+    for (int point = AFTER_READING_A; point <= AFTER_COLOURING; point++) {
+        SCOPED_TRACE("point " + std::to_string(point));
+        cancelAt = CancelPoint(point);
+        releaseByLevel(RELOAD);
+        EXPECT_EQ(runComparison(RELOAD), JOB_CANCELLED);
+        EXPECT_EQ(lineHash, nullptr);
+        EXPECT_EQ(hashBucket, nullptr);
+        ULONG posts = 0;
+        DosResetEventSem(workEvent, &posts);
+    }
+    // Not a point that exists: the job runs through.
+    cancelAt = CancelPoint(AFTER_COLOURING + 1);
+    releaseByLevel(RELOAD);
+    EXPECT_EQ(runComparison(RELOAD), JOB_DONE);
+}
+
+} // namespace

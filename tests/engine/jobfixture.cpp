@@ -1,0 +1,82 @@
+// The shared engine test fixture: each test gets a fresh temporary folder
+// (also standing in for the user's configuration folder), an event for the
+// cancellation tests, default settings, and leaves no block held.
+#include "jobfixture.h"
+
+#include "engine/linetable.h"
+#include "engine/loading.h"
+#include "engine/worker.h"
+#include "shell/host/syscalls.h"
+#include "shell/settings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+constexpr uint32_t testPathLength = 4096;
+
+std::string joinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+void JobTest::SetUp()
+{
+    char pattern[] = "/tmp/duv-engine-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    settings = defaultSettings;
+    bufferA.assign(testPathLength, 0);
+    bufferB.assign(testPathLength, 0);
+    pathA = bufferA.data();
+    pathB = bufferB.data();
+    maxPathLength = testPathLength;
+    ASSERT_EQ(DosCreateEventSem(nullptr, &workEvent, 0, 0), NO_ERROR);
+    cancellationHook = nullptr;
+    messageBuffer[0] = 0;
+}
+
+void JobTest::TearDown()
+{
+    hostResetSyscalls();
+    cancellationHook = nullptr;
+    releaseByLevel(QUIT);
+    releaseBlock(lineHash);
+    releaseBlock(hashBucket);
+    DosCloseEventSem(workEvent);
+    workEvent = nullptr;
+    pathA = pathB = nullptr;
+    std::filesystem::remove_all(folder);
+}
+
+std::string JobTest::writeFile(const std::string& name, const std::string& bytes)
+{
+    std::string path = folder + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+void JobTest::setPaths(const std::string& a, const std::string& b)
+{
+    snprintf(pathA, maxPathLength, "%s", a.c_str());
+    snprintf(pathB, maxPathLength, "%s", b.c_str());
+}
+
+uint16_t JobTest::compare(const std::string& textA, const std::string& textB)
+{
+    setPaths(writeFile("a.txt", textA), writeFile("b.txt", textB));
+    releaseByLevel(RELOAD);
+    return runComparison(RELOAD);
+}
+
+std::vector<int32_t> JobTest::composite() const
+{
+    std::vector<int32_t> list;
+    for (int32_t line = nextLine[0]; line != 0 && list.size() <= size_t(nextFreeLine); line = nextLine[line])
+        list.push_back(line);
+    return list;
+}

@@ -1,0 +1,312 @@
+// File loading: every failure with its exact text and no descriptor left
+// open, the order in which both files are opened, read and closed, the end
+// markers, and the completion of a file B path that names a folder.
+#include "jobfixture.h"
+
+#include "engine/linetable.h"
+#include "engine/loading.h"
+#include "engine/worker.h"
+#include "shell/host/syscalls.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using LoadTest = JobTest;
+
+int openDescriptors()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        count += entry.path().filename() != "." ? 1 : 0;
+    return count;
+}
+
+// Stand-ins: callCount counts the calls of the replaced function, failAt is
+// the first call that misbehaves.
+int callCount;
+int failAt;
+
+ssize_t readFailing(int fd, void* buffer, size_t count)
+{
+    if (++callCount == failAt) {
+        errno = EIO;
+        return -1;
+    }
+    return ::read(fd, buffer, count);
+}
+
+// From failAt on, every read delivers one byte less than asked, as if the
+// file ended early.
+ssize_t readShort(int fd, void* buffer, size_t count)
+{
+    if (++callCount >= failAt)
+        return ::read(fd, buffer, count > 0 ? count - 1 : 0);
+    return ::read(fd, buffer, count);
+}
+
+int fstatFailing(int fd, struct stat* st)
+{
+    if (++callCount == failAt) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fstat(fd, st);
+}
+
+// Files of 3 bytes pose as 4 GiB, files of 4 bytes as 2 GiB.
+int fstatHuge(int fd, struct stat* st)
+{
+    int rc = ::fstat(fd, st);
+    if (rc == 0 && st->st_size == 3)
+        st->st_size = off_t(1) << 32;
+    if (rc == 0 && st->st_size == 4)
+        st->st_size = off_t(1) << 31;
+    return rc;
+}
+
+void* mmapFailing(void*, size_t, int, int, int, off_t)
+{
+    errno = ENOMEM;
+    return MAP_FAILED;
+}
+
+enum Kind { TEXT, MISSING, EMPTY, FOLDER, FIFO };
+
+struct LoadFailure {
+    const char* name;
+    Kind kindA;
+    const char* textA;
+    Kind kindB;
+    const char* textB;
+    const char* call;    // POSIX call replaced, or nullptr
+    HostSyscall standIn;
+    int failAt;
+    const char* message; // A and B stand for the two paths
+};
+
+template <typename Fn> HostSyscall standIn(Fn* fn)
+{
+    return reinterpret_cast<HostSyscall>(fn);
+}
+
+const LoadFailure loadFailures[] = {
+    {"missing A", MISSING, "", TEXT, "b\n", nullptr, nullptr, 0, "failed to open A"},
+    {"missing B", TEXT, "a\n", MISSING, "", nullptr, nullptr, 0, "failed to open B"},
+    {"both missing", MISSING, "", MISSING, "", nullptr, nullptr, 0, "failed to open A"},
+    {"empty A", EMPTY, "", MISSING, "", nullptr, nullptr, 0, "A is zero length"},
+    {"empty B", TEXT, "a\n", EMPTY, "", nullptr, nullptr, 0, "B is zero length"},
+    {"folder A", FOLDER, "", TEXT, "b\n", nullptr, nullptr, 0, "failed to open A"},
+    {"fifo B", TEXT, "a\n", FIFO, "", nullptr, nullptr, 0, "failed to open B"},
+    {"no status A", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 2,
+     "failed to get information for A"},
+    {"no status B", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 4,
+     "failed to get information for B"},
+    {"4 GiB A", TEXT, "a\n\n", TEXT, "b\n", "fstat", standIn(&fstatHuge), 0,
+     "failed to get information for A"},
+    {"sum beyond 32 bits", TEXT, "aa\n\n", TEXT, "bb\n\n", "fstat", standIn(&fstatHuge), 0,
+     "can't allocate memory for files"},
+    {"no buffer", TEXT, "a\n", TEXT, "b\n", "mmap", standIn(&mmapFailing), 0,
+     "can't allocate memory for files"},
+    {"read A fails", TEXT, "a\n", TEXT, "b\n", "read", standIn(&readFailing), 1, "error in reading A"},
+    {"read B fails", TEXT, "a\n", TEXT, "b\n", "read", standIn(&readFailing), 2, "error in reading B"},
+    {"short read A", TEXT, "abc\n", TEXT, "b\n", "read", standIn(&readShort), 1, "error in reading A"},
+    {"short read B", TEXT, "abc\n", TEXT, "b\n", "read", standIn(&readShort), 2, "error in reading B"},
+};
+
+std::string expand(const char* pattern, const std::string& a, const std::string& b)
+{
+    std::string text;
+    for (const char* p = pattern; *p; p++)
+        text += *p == 'A' ? a : *p == 'B' ? b : std::string(1, *p);
+    return text;
+}
+
+TEST_F(LoadTest, EveryFailureLeavesItsTextAndClosesItsFiles)
+{
+    for (const LoadFailure& f : loadFailures) {
+        SCOPED_TRACE(f.name);
+        std::string paths[2];
+        const Kind kinds[2] = {f.kindA, f.kindB};
+        const char* texts[2] = {f.textA, f.textB};
+        for (int i = 0; i < 2; i++) {
+            paths[i] = folder + "/" + f.name + (i == 0 ? ".a" : ".b");
+            switch (kinds[i]) {
+            case TEXT: writeFile(std::string(f.name) + (i == 0 ? ".a" : ".b"), texts[i]); break;
+            case EMPTY: writeFile(std::string(f.name) + (i == 0 ? ".a" : ".b"), ""); break;
+            case FOLDER: std::filesystem::create_directory(paths[i]); break;
+            case FIFO: ASSERT_EQ(mkfifo(paths[i].c_str(), 0600), 0); break;
+            case MISSING: break;
+            }
+        }
+        setPaths(paths[0], paths[1]);
+        callCount = 0;
+        failAt = f.failAt;
+        if (f.call != nullptr) {
+            ASSERT_TRUE(hostSetSyscallPointer(f.call, f.standIn));
+        }
+        const int before = openDescriptors();
+        messageBuffer[0] = 0;
+        EXPECT_EQ(loadFiles(), JOB_FAILED);
+        hostResetSyscalls();
+        EXPECT_EQ(std::string(messageBuffer), expand(f.message, paths[0], paths[1]));
+        EXPECT_EQ(openDescriptors(), before);
+        releaseByLevel(RELOAD);
+    }
+}
+
+TEST_F(LoadTest, UnreadableFileFailsToOpen)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    std::string a = writeFile("a.txt", "a\n");
+    std::string b = writeFile("b.txt", "b\n");
+    ASSERT_EQ(chmod(b.c_str(), 0), 0);
+    setPaths(a, b);
+    EXPECT_EQ(loadFiles(), JOB_FAILED);
+    EXPECT_EQ(std::string(messageBuffer), "failed to open " + b);
+}
+
+TEST_F(LoadTest, FileThatShrankAfterMeasuringFailsToRead)
+{
+    std::string path = writeFile("a.txt", "0123456789\n");
+    HFILE handle = -1;
+    uint32_t size = openAndMeasure(path.c_str(), &handle);
+    ASSERT_EQ(size, 11u);
+    ASSERT_EQ(truncate(path.c_str(), 4), 0);
+    std::vector<char> buffer(size + 1, '?');
+    EXPECT_EQ(readWhole(handle, buffer.data(), &size), 0);
+    EXPECT_STREQ(messageBuffer, "error in reading ");
+    EXPECT_EQ(fcntl(handle, F_GETFD), -1) << "the file must be closed";
+}
+
+// File B shrinks while file A is read, between its measuring and its read.
+std::string shrinking;
+void shrinkFileB(CancelPoint point)
+{
+    if (point == AFTER_READING_A)
+        truncate(shrinking.c_str(), 1);
+}
+
+TEST_F(LoadTest, FileBThatShrankDuringTheLoadFails)
+{
+    shrinking = writeFile("b.txt", "b\nbb\n");
+    setPaths(writeFile("a.txt", "a\n"), shrinking);
+    cancellationHook = &shrinkFileB;
+    EXPECT_EQ(loadFiles(), JOB_FAILED);
+    EXPECT_EQ(std::string(messageBuffer), "error in reading " + shrinking);
+}
+
+// The calls the load makes on both files, in order.
+std::vector<std::string> trace;
+std::vector<std::string> names(64);
+
+int tracedOpen(const char* path, int flags, mode_t mode)
+{
+    int fd = ::open(path, flags, mode);
+    if (fd >= 0 && size_t(fd) < names.size()) {
+        names[fd] = std::filesystem::path(path).filename();
+        trace.push_back("open " + names[fd]);
+    }
+    return fd;
+}
+ssize_t tracedRead(int fd, void* buffer, size_t count)
+{
+    trace.push_back("read " + names[fd]);
+    return ::read(fd, buffer, count);
+}
+int tracedClose(int fd)
+{
+    trace.push_back("close " + names[fd]);
+    return ::close(fd);
+}
+
+TEST_F(LoadTest, BothFilesAreMeasuredBeforeEitherIsRead)
+{
+    setPaths(writeFile("a.txt", "a\n"), writeFile("b.txt", "b\n"));
+    trace.clear();
+    ASSERT_TRUE(hostSetSyscall("open", &tracedOpen));
+    ASSERT_TRUE(hostSetSyscall("read", &tracedRead));
+    ASSERT_TRUE(hostSetSyscall("close", &tracedClose));
+    EXPECT_EQ(loadFiles(), JOB_DONE);
+    hostResetSyscalls();
+    const std::vector<std::string> expected = {"open a.txt", "open b.txt", "read a.txt",
+                                               "close a.txt", "read b.txt", "close b.txt"};
+    EXPECT_EQ(trace, expected);
+}
+
+struct Markers {
+    const char* textA;
+    const char* textB;
+    const char* buffer; // expected fileBuffer, both texts and their markers
+    size_t offsetB;
+};
+
+const Markers markers[] = {
+    {"a\n", "b\n", "a\n\x1A" "b\n\x1A", 3},
+    {"a\n\x1A", "b", "a\n\x1A" "b\x1A", 3},
+    {"\x1A", "b\n", "\x1A" "b\n\x1A", 1},
+    {"a", "\x1A", "a\x1A\x1A", 2},
+    {"a\x1Az", "b\n", "a\x1Az\x1A" "b\n\x1A", 4},
+};
+
+TEST_F(LoadTest, EachFileEndsWithOneMarker)
+{
+    for (const Markers& m : markers) {
+        SCOPED_TRACE(m.buffer);
+        const std::string textA = m.textA;
+        const std::string textB = m.textB;
+        setPaths(writeFile("a.txt", textA), writeFile("b.txt", textB));
+        releaseByLevel(RELOAD);
+        ASSERT_EQ(loadFiles(), JOB_DONE);
+        const std::string expected = m.buffer;
+        EXPECT_EQ(std::string(fileBuffer, expected.size()), expected);
+        EXPECT_EQ(size_t(fileBStart - fileBuffer), m.offsetB);
+        EXPECT_EQ(compositeBytes, textA.size() + textB.size());
+    }
+}
+
+TEST_F(LoadTest, SizesFillingWholePagesLoad)
+{
+    const std::string textA(2048, 'a');
+    const std::string textB = std::string(2047, 'b') + "\n";
+    setPaths(writeFile("a.txt", textA), writeFile("b.txt", textB));
+    ASSERT_EQ(loadFiles(), JOB_DONE);
+    EXPECT_EQ(fileBStart, fileBuffer + 2049);
+    EXPECT_EQ(fileBStart[2048], '\x1A');
+}
+
+TEST_F(LoadTest, FolderAsFileBTakesFileAsName)
+{
+    std::filesystem::create_directory(folder + "/sub");
+    const std::string a = writeFile("notes.txt", "a\n");
+    writeFile("sub/notes.txt", "from sub\n");
+    setPaths(a, folder + "/sub/");
+    ASSERT_EQ(loadFiles(), JOB_DONE);
+    EXPECT_EQ(std::string(pathB), folder + "/sub/notes.txt");
+    EXPECT_EQ(std::string(fileBStart, 9), "from sub\n");
+}
+
+TEST_F(LoadTest, CompletedPathThatDoesNotFitFails)
+{
+    const std::string b = folder + "/";
+    setPaths(writeFile("notes.txt", "a\n"), b);
+    maxPathLength = uint32_t(b.size() + 9); // room for "notes.tx" and the NUL
+    EXPECT_EQ(loadFiles(), JOB_FAILED);
+    EXPECT_EQ(std::string(messageBuffer), "failed to open " + b);
+    EXPECT_EQ(std::string(pathB), b);
+
+    maxPathLength = uint32_t(b.size() + 10);
+    EXPECT_EQ(loadFiles(), JOB_DONE);
+    EXPECT_EQ(std::string(pathB), b + "notes.txt");
+}
+
+} // namespace

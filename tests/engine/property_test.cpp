@@ -1,0 +1,207 @@
+// Random file pairs (edits, moved and repeated blocks, blank lines, CR LF,
+// no final LF, a 0x1A inside) under random options: the invariants of the
+// matching and the composite hold, and the indexed composite equals the
+// plain construction line for line, with the same count and backgrounds.
+#include "jobfixture.h"
+#include "oracle.h"
+
+#include "engine/linetable.h"
+#include "engine/worker.h"
+#include "shell/settings.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using PropertyTest = JobTest;
+
+constexpr int pairCount = 2000;
+constexpr uint32_t seed = 20261215;
+
+const char* const vocabulary[] = {"alpha", "Alpha", "al pha", "beta", "  beta", "beta  ", "gamma",
+                                  "",      "   ",   "\t",     "}",    "return 0;", "delta", "x"};
+
+struct Generator {
+    std::mt19937 rng{seed};
+    int unique = 0;
+
+    int below(int n) { return int(rng() % uint32_t(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+
+    std::string line()
+    {
+        if (chance(40))
+            return "line " + std::to_string(unique++);
+        return vocabulary[below(int(std::size(vocabulary)))];
+    }
+
+    std::vector<std::string> lines(int n)
+    {
+        std::vector<std::string> result;
+        for (int i = 0; i < n; i++)
+            result.push_back(line());
+        return result;
+    }
+
+    std::vector<std::string> edit(std::vector<std::string> b)
+    {
+        for (int edits = below(6); edits > 0; edits--) {
+            const int at = below(int(b.size()) + 1);
+            const int span = 1 + below(5);
+            switch (below(5)) {
+            case 0: // delete
+                b.erase(b.begin() + at, b.begin() + std::min(int(b.size()), at + span));
+                break;
+            case 1: { // insert
+                std::vector<std::string> added = lines(span);
+                b.insert(b.begin() + at, added.begin(), added.end());
+                break;
+            }
+            case 2: // replace one
+                if (at < int(b.size()))
+                    b[at] = line();
+                break;
+            case 3: { // move a block elsewhere
+                const int end = std::min(int(b.size()), at + span);
+                std::vector<std::string> moved(b.begin() + at, b.begin() + end);
+                b.erase(b.begin() + at, b.begin() + end);
+                const int to = below(int(b.size()) + 1);
+                b.insert(b.begin() + to, moved.begin(), moved.end());
+                break;
+            }
+            default: { // repeat a block
+                const int end = std::min(int(b.size()), at + span);
+                std::vector<std::string> copy(b.begin() + at, b.begin() + end);
+                b.insert(b.begin() + below(int(b.size()) + 1), copy.begin(), copy.end());
+                break;
+            }
+            }
+        }
+        return b;
+    }
+
+    std::string text(const std::vector<std::string>& lines)
+    {
+        const bool crlf = chance(30);
+        std::string result;
+        for (const std::string& l : lines)
+            result += l + (crlf || chance(5) ? "\r\n" : "\n");
+        if (!result.empty() && chance(20))
+            result.pop_back();
+        if (!result.empty() && chance(5))
+            result.insert(size_t(below(int(result.size()))), 1, '\x1A');
+        return result.empty() ? std::string("\x1A") : result;
+    }
+};
+
+// Checks the matching and the composite of the last job.
+void checkInvariants()
+{
+    const int32_t nA = lineCount[0];
+    const int32_t total = totalLines;
+    // Symmetric links with one side in each file, colours by block.
+    std::vector<int32_t> blockOf(total + 2, -1);
+    int32_t blocks = 0;
+    for (int32_t line = 1; line <= total; line++) {
+        const int32_t partner = lineLink[line];
+        if (partner == 0) {
+            ASSERT_EQ(lineColour[line], 4) << "unmatched line " << line;
+            continue;
+        }
+        ASSERT_TRUE(partner >= 1 && partner <= total) << "line " << line;
+        ASSERT_EQ(lineLink[partner], line) << "line " << line;
+        ASSERT_NE(line <= nA, partner <= nA) << "line " << line;
+        ASSERT_EQ(lineColour[line], lineColour[partner]) << "line " << line;
+        ASSERT_LT(lineColour[line], 4) << "line " << line;
+        if (line <= nA) {
+            const bool continues = line > 1 && lineLink[line - 1] != 0 && lineLink[line - 1] + 1 == partner;
+            blockOf[line] = blockOf[partner] = continues ? blockOf[line - 1] : blocks++;
+        }
+    }
+    // Blocks that touch in either file differ in colour.
+    for (int32_t line = 1; line < total; line++) {
+        if (line == nA)
+            continue;
+        const int32_t x = blockOf[line], y = blockOf[line + 1];
+        if (x >= 0 && y >= 0 && x != y) {
+            ASSERT_NE(lineColour[line], lineColour[line + 1]) << "blocks touching at " << line;
+        }
+    }
+    // The list: closed through 0, each line once, prevLine consistent.
+    std::vector<int> seen(total + 1, 0);
+    int32_t length = 0;
+    int32_t last = 0;
+    for (int32_t line = nextLine[0]; line != 0; line = nextLine[line]) {
+        ASSERT_TRUE(line >= 1 && line <= total) << "list holds " << line;
+        ASSERT_EQ(seen[line]++, 0) << "line " << line << " twice";
+        ASSERT_EQ(prevLine[line], last) << "line " << line;
+        last = line;
+        length++;
+    }
+    ASSERT_EQ(prevLine[0], last);
+    ASSERT_EQ(lineCount[2], length);
+    // All of file A; file B but for the partners of placed runs.
+    for (int32_t line = 1; line <= total; line++) {
+        if (line <= nA) {
+            ASSERT_EQ(seen[line], 1) << "file A line " << line;
+            const bool placed = lineLink[line] != 0 && seen[lineLink[line]] == 0;
+            ASSERT_EQ(lineBackground[line], placed ? 7 : 5) << "file A line " << line;
+        } else if (seen[line] == 0) {
+            ASSERT_NE(lineLink[line], 0) << "file B line " << line << " lost";
+            ASSERT_EQ(lineBackground[line], 7) << "file B line " << line;
+        } else {
+            ASSERT_EQ(lineBackground[line], 6) << "file B line " << line;
+        }
+    }
+}
+
+struct Snapshot {
+    std::vector<int32_t> list;
+    int32_t count;
+    std::vector<uint16_t> backgrounds;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const std::vector<int32_t>& list)
+{
+    return {list, lineCount[2], std::vector<uint16_t>(lineBackground + 1, lineBackground + totalLines + 1)};
+}
+
+TEST_F(PropertyTest, RandomPairsKeepTheInvariantsAndMatchThePlainConstruction)
+{
+    Generator g;
+    for (int pair = 0; pair < pairCount && !HasFailure(); pair++) {
+        const std::vector<std::string> a = g.lines(g.below(g.chance(10) ? 3 : 60));
+        const std::string textA = g.text(a);
+        const std::string textB = g.text(g.edit(a));
+        settings.ignoreLeadingBlanks = uint16_t(g.chance(30));
+        settings.ignoreTrailingBlanks = uint16_t(g.chance(30));
+        settings.ignoreAllBlanks = uint16_t(g.chance(50));
+        settings.caseSensitive = uint16_t(g.chance(70));
+        settings.interleaveUnmatched = uint16_t(g.chance(50));
+        SCOPED_TRACE("pair " + std::to_string(pair) + "\nA:\n" + textA + "\nB:\n" + textB);
+
+        ASSERT_EQ(compare(textA, textB), JOB_DONE) << messageBuffer;
+        checkInvariants();
+        const Snapshot fast = snapshot(composite());
+
+        for (int32_t line = 1; line <= totalLines; line++)
+            lineBackground[line] = line <= lineCount[0] ? 5 : 6;
+        lineCount[2] = 0;
+        oracleComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
+        EXPECT_EQ(snapshot(composite()), fast);
+
+        // Rebuilt with the other interleave setting over the same matching.
+        settings.interleaveUnmatched ^= 1;
+        ASSERT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
+        checkInvariants();
+        const Snapshot rebuilt = snapshot(composite());
+        lineCount[2] = 0;
+        oracleComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
+        EXPECT_EQ(snapshot(composite()), rebuilt);
+    }
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// The worker thread and its protocol: the first job runs unasked, each
+// request numbers its answer, a request during a job cancels it and the next
+// job does at least everything the cancelled one was to do, and QUIT ends
+// the thread after releasing everything.
+#include "jobfixture.h"
+
+#include "engine/linetable.h"
+#include "engine/loading.h"
+#include "engine/worker.h"
+#include "shell/settings.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Answer {
+    uint16_t result;
+    uint32_t request;
+    uint32_t latest; // requestNumber when the answer arrived
+    bool operator==(const Answer&) const = default;
+};
+
+std::mutex answerLock;
+std::condition_variable answered;
+std::vector<Answer> answers;
+ResultPoster onFirstAnswer; // called once, inside the first answer
+
+void recordAnswer(uint16_t result, uint32_t request)
+{
+    {
+        std::lock_guard<std::mutex> hold(answerLock);
+        answers.push_back({result, request, requestNumber.load()});
+    }
+    answered.notify_all();
+    if (ResultPoster first = onFirstAnswer) {
+        onFirstAnswer = nullptr;
+        first(result, request);
+    }
+}
+
+// Requests at one point of the first job that reaches it.
+std::atomic<int> hookPoint;
+std::atomic<uint16_t> hookLevel;
+void (*hookAction)();
+void requestAtPoint(CancelPoint point)
+{
+    if (point != hookPoint.load())
+        return;
+    hookPoint = -1;
+    if (hookAction != nullptr)
+        hookAction();
+    requestWork(hookLevel);
+}
+
+class WorkerTest : public JobTest {
+protected:
+    void SetUp() override
+    {
+        JobTest::SetUp();
+        answers.clear();
+        onFirstAnswer = nullptr;
+        hookPoint = -1;
+        hookAction = nullptr;
+        cancellationHook = &requestAtPoint;
+        postResult = &recordAnswer;
+        pendingWork = RELOAD;
+        requestNumber = 0;
+    }
+    void TearDown() override
+    {
+        if (worker.joinable())
+            stop();
+        postResult = nullptr;
+        JobTest::TearDown();
+    }
+    void start(const std::string& textA, const std::string& textB)
+    {
+        setPaths(writeFile("a.txt", textA), writeFile("b.txt", textB));
+        worker = std::thread(comparisonWorker, 0);
+    }
+    void stop()
+    {
+        requestWork(QUIT);
+        worker.join();
+    }
+    // Waits for the answer to request, which must come; true when it did.
+    bool awaitAnswerTo(uint32_t request)
+    {
+        std::unique_lock<std::mutex> hold(answerLock);
+        return answered.wait_for(hold, std::chrono::seconds(60), [&] {
+            return !answers.empty() && answers.back().request >= request;
+        });
+    }
+    std::vector<Answer> answersSoFar()
+    {
+        std::lock_guard<std::mutex> hold(answerLock);
+        return answers;
+    }
+
+    std::thread worker;
+};
+
+TEST_F(WorkerTest, FirstJobRunsUnaskedAndQuitReleasesEverything)
+{
+    start("a\nb\n", "a\nc\n");
+    ASSERT_TRUE(awaitAnswerTo(0));
+    stop();
+    EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 0, 0}}));
+    EXPECT_EQ(lineCount[2], 3);
+    EXPECT_EQ(fileBuffer, nullptr);
+    EXPECT_EQ(lineText, nullptr);
+    EXPECT_EQ(lineLink, nullptr);
+    EXPECT_EQ(nextLine, nullptr);
+}
+
+TEST_F(WorkerTest, FailureIsAnsweredAndReloadRecovers)
+{
+    setPaths(folder + "/missing.txt", writeFile("b.txt", "b\n"));
+    worker = std::thread(comparisonWorker, 0);
+    ASSERT_TRUE(awaitAnswerTo(0));
+    EXPECT_EQ(answersSoFar().back().result, JOB_FAILED);
+    EXPECT_EQ(std::string(messageBuffer), "failed to open " + folder + "/missing.txt");
+
+    // The answer to a failure is always a reload.
+    writeFile("missing.txt", "b\n");
+    const uint32_t request = requestWork(RELOAD);
+    ASSERT_TRUE(awaitAnswerTo(request));
+    EXPECT_EQ(answersSoFar().back(), (Answer{JOB_DONE, request, request}));
+    EXPECT_EQ(lineLink[1], 2);
+}
+
+TEST_F(WorkerTest, RequestDuringJobCancelsIt)
+{
+    hookPoint = AFTER_SPLITTING_A;
+    hookLevel = REMATCH;
+    start("a\nb\n", "a\nc\n");
+    ASSERT_TRUE(awaitAnswerTo(1));
+    EXPECT_EQ(lineCount[2], 3);
+    stop();
+    // The first job was cancelled and answered nothing.
+    EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 1, 1}}));
+}
+
+// During a reload, file A changes on disk after it was read and the
+// interleave option is toggled: the following job must still reload.
+void changeFileA()
+{
+    std::FILE* file = std::fopen(pathA, "wb");
+    std::fputs("new\nlonger\nfile\n", file);
+    std::fclose(file);
+}
+
+TEST_F(WorkerTest, LowerRequestDuringHigherJobGetsTheHigherJob)
+{
+    const CancelPoint points[] = {AFTER_READING_A, AFTER_SPLITTING_B, AFTER_COLOURING};
+    for (CancelPoint point : points) {
+        SCOPED_TRACE("point " + std::to_string(point));
+        answers.clear();
+        pendingWork = RELOAD;
+        requestNumber = 0;
+        hookPoint = point;
+        hookLevel = REBUILD_COMPOSITE;
+        hookAction = &changeFileA;
+        start("old\n", "new\n");
+        ASSERT_TRUE(awaitAnswerTo(1));
+        EXPECT_EQ(lineCount[0], 3);
+        EXPECT_EQ(lineLink[1], 4);
+        EXPECT_EQ(lineCount[2], 3);
+        stop();
+        EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 1, 1}}));
+    }
+}
+
+void dropBlankOption()
+{
+    settings.ignoreAllBlanks = 0;
+}
+
+TEST_F(WorkerTest, OptionToggledDuringReloadTakesEffect)
+{
+    hookPoint = AFTER_READING_B;
+    hookLevel = REMATCH;
+    hookAction = &dropBlankOption;
+    start("a b\n", "ab\n");
+    ASSERT_TRUE(awaitAnswerTo(1));
+    EXPECT_EQ(lineLink[1], 0);
+    EXPECT_EQ(lineCount[2], 2);
+    stop();
+    EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 1, 1}}));
+}
+
+void requestRematch(uint16_t, uint32_t)
+{
+    requestWork(REMATCH);
+}
+
+TEST_F(WorkerTest, AnswerToAnOlderRequestIsStale)
+{
+    // A request made before the UI handled the first answer.
+    onFirstAnswer = &requestRematch;
+    start("a\n", "a\n");
+    ASSERT_TRUE(awaitAnswerTo(1));
+    stop();
+    const std::vector<Answer> got = answersSoFar();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].request, 0u);
+    EXPECT_EQ(got[1], (Answer{JOB_DONE, 1, 1}));
+}
+
+TEST_F(WorkerTest, BurstsOfRequestsEndInOneCurrentAnswer)
+{
+    std::mt19937 rng(7);
+    start("a\nb\nc\n", "a\nx\nc\n");
+    uint32_t last = 0;
+    for (int i = 0; i < 300; i++) {
+        last = requestWork(uint16_t(1 + rng() % 3));
+        if (rng() % 4 == 0)
+            std::this_thread::yield();
+    }
+    ASSERT_TRUE(awaitAnswerTo(last));
+    EXPECT_EQ(lineCount[2], 4);
+    EXPECT_EQ(lineLink[1], 4);
+    stop();
+    const std::vector<Answer> got = answersSoFar();
+    for (size_t i = 1; i < got.size(); i++)
+        EXPECT_LE(got[i - 1].request, got[i].request);
+    EXPECT_EQ(got.back(), (Answer{JOB_DONE, last, last}));
+}
+
+} // namespace
