@@ -1,0 +1,142 @@
+// Benchmark pair generator: writes pairs of text files that differ in known
+// ways into one folder, as NAME-a.txt and NAME-b.txt, and lists the names on
+// standard output. The text is made-up program code from a fixed seed, so
+// every run writes the same bytes.
+//
+// usage: duv-bench-gen OUTPUT_FOLDER
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lines per pair: both files together, as the engine counts them.
+constexpr int pairSizes[] = {2000, 16000, 65535};
+
+// Lines that recur in code, so that not every line is unique.
+constexpr const char* commonLines[] = {"", "}", "{", "    }", "        break;", "    return 0;", "#endif", "else"};
+
+constexpr const char* words[] = {
+    "int", "count", "value", "return", "if", "for", "while", "buffer", "size", "index", "line", "next",
+    "prev", "table", "hash", "file", "text", "start", "end", "width", "height", "colour", "left", "right",
+    "=", "+", "-", "*", "(", ")", "==", "!=", "<", ">", "&&", "||", "0", "1", "2", "16", "256", "const",
+    "char", "static", "unsigned", "block", "offset", "length", "result", "status", "error", "flag"};
+
+uint64_t randomState = 0x9E3779B97F4A7C15u;
+
+// splitmix64: small, fast and the same on every machine.
+uint64_t nextRandom()
+{
+    uint64_t z = (randomState += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
+
+uint32_t randomBelow(uint32_t bound)
+{
+    return uint32_t(nextRandom() % bound);
+}
+
+std::string randomLine()
+{
+    if (randomBelow(10) == 0)
+        return commonLines[randomBelow(sizeof commonLines / sizeof *commonLines)];
+    std::string line(4 * randomBelow(4), ' ');
+    int wordCount = 3 + int(randomBelow(7));
+    for (int w = 0; w < wordCount; ++w) {
+        if (w > 0)
+            line += ' ';
+        line += words[randomBelow(sizeof words / sizeof *words)];
+    }
+    return line + ";";
+}
+
+std::vector<std::string> randomFile(int lines)
+{
+    std::vector<std::string> file;
+    for (int i = 0; i < lines; ++i)
+        file.push_back(randomLine());
+    return file;
+}
+
+// Each line replaced by a new one with the given chance in percent.
+std::vector<std::string> changed(const std::vector<std::string>& file, uint32_t percent)
+{
+    std::vector<std::string> result = file;
+    for (std::string& line : result)
+        if (randomBelow(100) < percent)
+            line = randomLine();
+    return result;
+}
+
+// Eight equal parts; parts 1 and 5 swap places, and so do 6 and 7.
+std::vector<std::string> movedBlocks(const std::vector<std::string>& file)
+{
+    constexpr int order[8] = {0, 5, 2, 3, 4, 1, 7, 6};
+    size_t part = file.size() / 8;
+    std::vector<std::string> result;
+    for (int p : order) {
+        size_t from = size_t(p) * part;
+        size_t to = p == 7 ? file.size() : from + part;
+        result.insert(result.end(), file.begin() + long(from), file.begin() + long(to));
+    }
+    return result;
+}
+
+std::vector<std::string> everyOtherLine(const std::vector<std::string>& file)
+{
+    std::vector<std::string> result = file;
+    for (size_t i = 1; i < result.size(); i += 2)
+        result[i] = randomLine();
+    return result;
+}
+
+int writeFile(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return 0;
+    for (const std::string& line : lines) {
+        std::fwrite(line.data(), 1, line.size(), out);
+        std::fputc('\n', out);
+    }
+    return std::fclose(out) == 0;
+}
+
+int writePair(const std::string& folder, const std::string& name, const std::vector<std::string>& a,
+              const std::vector<std::string>& b)
+{
+    if (!writeFile(folder + "/" + name + "-a.txt", a) || !writeFile(folder + "/" + name + "-b.txt", b)) {
+        std::fprintf(stderr, "duv-bench-gen: can't write %s in %s\n", name.c_str(), folder.c_str());
+        return 0;
+    }
+    std::printf("%s\n", name.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: duv-bench-gen OUTPUT_FOLDER\n", stderr);
+        return 2;
+    }
+    std::string folder = argv[1];
+    for (int total : pairSizes) {
+        std::vector<std::string> a = randomFile(total / 2);
+        std::string size = std::to_string(total);
+        int ok = writePair(folder, size + "-identical", a, a) &&
+                 writePair(folder, size + "-changed1", a, changed(a, 1)) &&
+                 writePair(folder, size + "-changed10", a, changed(a, 10)) &&
+                 writePair(folder, size + "-changed50", a, changed(a, 50)) &&
+                 writePair(folder, size + "-moved", a, movedBlocks(a)) &&
+                 writePair(folder, size + "-alternate", a, everyOtherLine(a)) &&
+                 writePair(folder, size + "-disjoint", a, randomFile(total / 2));
+        if (!ok)
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,65 @@
+// The floor for the window benchmark: the least a Qt program can do to show
+// text, that is one window painting one line of monospace text. bench/window
+// times it against duv.
+//
+// usage: duv-bench-window-bare first     exits after the first paint
+//        duv-bench-window-bare repaint N prints the mean microseconds of N
+//                                        full repaints of a maximised window
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class LineWindow : public QWidget {
+public:
+    bool exitAfterPaint = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        painter.drawText(10, 20, QStringLiteral("int count = value + 1; // one line of monospace text"));
+        if (exitAfterPaint) {
+            painter.end();
+            std::_Exit(0);
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    LineWindow window;
+    if (argc >= 2 && std::strcmp(argv[1], "first") == 0) {
+        window.exitAfterPaint = true;
+        window.resize(800, 600);
+        window.show();
+        return app.exec();
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "repaint") == 0) {
+        const int rounds = std::atoi(argv[2]);
+        window.resize(1920, 1080);
+        window.showMaximized();
+        QCoreApplication::processEvents();
+        window.repaint();
+        QElapsedTimer timer;
+        timer.start();
+        for (int k = 0; k < rounds; ++k)
+            window.repaint();
+        std::printf("%.1f\n", double(timer.nsecsElapsed()) / 1000.0 / rounds);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: duv-bench-window-bare first | repaint N\n");
+    return 2;
+}

@@ -1,0 +1,174 @@
+// duv-compose exit status and messages: success, the failure texts of the
+// job on standard error, bad usage with its hint, --help and --version, and
+// output that cannot be written.
+#include "compose_paths.h"
+#include "compose_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "@" in an argument or the expected text stands for the temporary folder.
+std::string placeFolder(std::string text, const std::string& folder)
+{
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + folder.size()))
+        text.replace(at, 1, folder);
+    return text;
+}
+
+struct ExitCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;          // exact standard error, or
+    std::string errContains;  // a part of it, for usage problems
+};
+
+// Test listings show the case by name rather than as raw bytes.
+void PrintTo(const ExitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ComposeExit : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(ComposeExit, StatusAndMessage)
+{
+    const ExitCase& c = GetParam();
+    TempFolder folder;
+    folder.write("a.txt", "alpha\nbeta\n");
+    folder.write("b.txt", "alpha\ngamma\n");
+    folder.write("empty.txt", "");
+    folder.write("-dash.txt", "alpha\n");
+    folder.makeFolder("sub");
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args)
+        args.push_back(placeFolder(arg, folder.path));
+    ComposeRun run = runCompose(args, folder.path);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.errContains.empty()) {
+        EXPECT_EQ(run.err, placeFolder(c.err, folder.path));
+    } else {
+        EXPECT_NE(run.err.find(c.errContains), std::string::npos) << run.err;
+        // Every usage problem ends with the one-line hint.
+        EXPECT_NE(run.err.find("\nusage: duv-compose [options] FILE_A FILE_B"), std::string::npos) << run.err;
+    }
+    if (c.status != 0) {
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+const std::string tooLong(PATH_MAX, 'x');
+// Short enough as given, too long once the working folder is put before it.
+const std::string tooLongOnceFull(PATH_MAX - 2, 'y');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ComposeExit,
+    testing::Values(
+        ExitCase{"Success", {"a.txt", "b.txt"}, 0, "", ""},
+        ExitCase{"AbsolutePaths", {"@/a.txt", "@/b.txt"}, 0, "", ""},
+        ExitCase{"DashNameAfterDoubleDash", {"--", "-dash.txt", "a.txt"}, 0, "", ""},
+        // Failure texts name the full, normalised path.
+        ExitCase{"MissingFileA", {"missing.txt", "b.txt"}, 2, "failed to open @/missing.txt\n", ""},
+        ExitCase{"MissingFileB", {"a.txt", "sub/../missing.txt"}, 2, "failed to open @/missing.txt\n", ""},
+        ExitCase{"MissingInDirectoryB", {"a.txt", "sub"}, 2, "failed to open @/sub/a.txt\n", ""},
+        ExitCase{"DirectoryAsFileA", {"sub", "b.txt"}, 2, "failed to open @/sub\n", ""},
+        ExitCase{"EmptyFileA", {"empty.txt", "b.txt"}, 2, "@/empty.txt is zero length\n", ""},
+        ExitCase{"EmptyFileB", {"a.txt", "empty.txt"}, 2, "@/empty.txt is zero length\n", ""},
+        // File A is measured first, so its problem is the one reported.
+        ExitCase{"BothMissing", {"gone1", "gone2"}, 2, "failed to open @/gone1\n", ""},
+        ExitCase{"UnknownOption", {"--frobnicate", "a.txt", "b.txt"}, 2, "", "unknown option --frobnicate"},
+        ExitCase{"SingleDashOption", {"-x", "a.txt", "b.txt"}, 2, "", "unknown option -x"},
+        ExitCase{"BadOptionValue", {"--case-sensitive=maybe", "a.txt", "b.txt"}, 2, "", "--case-sensitive needs =on or =off"},
+        ExitCase{"OptionWithoutValue", {"--ignore-all-blanks", "a.txt", "b.txt"}, 2, "", "--ignore-all-blanks needs =on or =off"},
+        ExitCase{"AnnotateTakesNoValue", {"--annotate=on", "a.txt", "b.txt"}, 2, "", "unknown option --annotate=on"},
+        ExitCase{"NoArguments", {}, 2, "", "missing FILE_A and FILE_B"},
+        ExitCase{"MissingFileBArgument", {"a.txt"}, 2, "", "missing FILE_B"},
+        ExitCase{"TooManyNames", {"a.txt", "b.txt", "c.txt"}, 2, "", "too many file names: c.txt"},
+        ExitCase{"EmptyName", {"", "b.txt"}, 2, "", "empty file name"},
+        ExitCase{"PathTooLong", {tooLong, "b.txt"}, 2, "", "FILE_A is too long for a path"},
+        ExitCase{"PathTooLongOnceFull", {"a.txt", tooLongOnceFull}, 2, "", "FILE_B is too long for a path"}),
+    [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+TEST(ComposeExit, HelpAndVersionGoToStandardOutput)
+{
+    TempFolder folder;
+    ComposeRun help = runCompose({"--help"}, folder.path);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: duv-compose [options] FILE_A FILE_B\n", 0), 0u) << help.out;
+    for (const char* option : {"--ignore-leading-blanks=on|off", "--ignore-trailing-blanks=on|off",
+                               "--ignore-all-blanks=on|off", "--case-sensitive=on|off",
+                               "--interleave-unmatched=on|off", "--annotate", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+
+    // --help wins even before missing file names.
+    EXPECT_EQ(runCompose({"a", "--help"}, folder.path).status, 0);
+
+    ComposeRun version = runCompose({"--version"}, folder.path);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, std::string("duv-compose ") + projectVersionForTests + "\n");
+}
+
+// The line limit of the engine reaches the caller as a failed job.
+TEST(ComposeExit, LineLimitIsAFailure)
+{
+    TempFolder folder;
+    std::string half(32768, '\n');
+    folder.write("half", half);
+    folder.write("rest", std::string(32767, '\n'));
+    folder.write("more", std::string(32768, '\n'));
+    ComposeRun fits = runCompose({"half", "rest"}, folder.path);
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_EQ(fits.out.size(), half.size() + 1) << "blank lines match through the virtual first pair";
+    ComposeRun over = runCompose({"half", "more"}, folder.path);
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.err, "too many lines - must be less than 65536 in total\n");
+    EXPECT_EQ(over.out, "");
+}
+
+struct WriteFailureCase {
+    const char* name;
+    StdoutKind kind;
+    std::string reason;
+};
+
+// Test listings show the case by name rather than as raw bytes.
+void PrintTo(const WriteFailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ComposeWriteFailure : public testing::TestWithParam<WriteFailureCase> {};
+
+// A write that fails is reported and fails the run, in both forms and for
+// --version; a broken pipe is a failure to report, not a death by signal.
+TEST_P(ComposeWriteFailure, IsReported)
+{
+    const WriteFailureCase& c = GetParam();
+    TempFolder folder;
+    folder.write("a.txt", "alpha\n");
+    folder.write("b.txt", "beta\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"a.txt", "b.txt"},
+                                                 std::vector<std::string>{"--annotate", "a.txt", "b.txt"},
+                                                 std::vector<std::string>{"--version"}}) {
+        ComposeRun run = runCompose(args, folder.path, c.kind);
+        EXPECT_EQ(run.status, 2) << args[0] << ": " << run.err;
+        EXPECT_EQ(run.err, "duv-compose: can't write the output: " + c.reason + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ComposeWriteFailure,
+    testing::Values(WriteFailureCase{"DiskFull", StdoutKind::DevFull, "No space left on device"},
+                    WriteFailureCase{"Closed", StdoutKind::Closed, "Bad file descriptor"},
+                    WriteFailureCase{"BrokenPipe", StdoutKind::BrokenPipe, "Broken pipe"}),
+    [](const testing::TestParamInfo<WriteFailureCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,194 @@
+// duv-compose output, byte for byte: the composite form with its single 0x1A
+// terminator, the --annotate form, the effect of every comparison option,
+// and FILE_B naming a directory.
+#include "compose_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string eof = "\x1A";
+
+// The two files of the engine's worked example: the longest run four, five
+// is placed first; six moved and is placed from both files.
+const std::string workedA = linesOf({"one", "two", "three", "four", "five", "six"});
+const std::string workedB = linesOf({"one", "TWO", "three", "six", "four", "five", "seven"});
+
+TEST(ComposeOutput, WorkedExampleCompositeIsExact)
+{
+    TempFolder folder;
+    folder.write("a.txt", workedA);
+    folder.write("b.txt", workedB);
+    ComposeRun run = runCompose({"a.txt", "b.txt"}, folder.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, linesOf({"one", "two", "TWO", "three", "six", "four", "five", "seven", "six"}) + eof);
+}
+
+TEST(ComposeOutput, WorkedExampleAnnotatedIsExact)
+{
+    TempFolder folder;
+    folder.write("a.txt", workedA);
+    folder.write("b.txt", workedB);
+    ComposeRun run = runCompose({"--annotate", "a.txt", "b.txt"}, folder.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, linesOf({"A 1 0 7 1\tone", "A 2 4 5 0\ttwo", "B 2 4 6 0\tTWO", "A 3 0 7 3\tthree",
+                                "B 4 2 6 6\tsix", "A 4 1 7 5\tfour", "A 5 1 7 6\tfive", "B 7 4 6 0\tseven",
+                                "A 6 2 5 4\tsix"}));
+}
+
+struct BytesCase {
+    const char* name;
+    std::string fileA;
+    std::string fileB;
+    std::string composite; // plain form
+    std::string annotated; // --annotate form
+};
+
+// Test listings show the case by name rather than as raw bytes.
+void PrintTo(const BytesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ComposeBytes : public testing::TestWithParam<BytesCase> {};
+
+TEST_P(ComposeBytes, BothFormsKeepEachLinesOwnBytes)
+{
+    const BytesCase& c = GetParam();
+    TempFolder folder;
+    folder.write("a", c.fileA);
+    folder.write("b", c.fileB);
+    ComposeRun plain = runCompose({"a", "b"}, folder.path);
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, c.composite);
+    ComposeRun annotated = runCompose({"--annotate", "a", "b"}, folder.path);
+    EXPECT_EQ(annotated.status, 0) << annotated.err;
+    EXPECT_EQ(annotated.out, c.annotated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComposeBytes,
+    testing::Values(
+        // CR never takes part in the comparison but stays in the output.
+        BytesCase{"CrLfAgainstLf", "x\r\ny\r\n", "x\ny\n", "x\r\ny\r\n" + eof,
+                  "A 1 0 7 1\tx\r\nA 2 0 7 2\ty\r\n"},
+        // A last line without LF runs straight into the next composite line.
+        BytesCase{"LastLineWithoutLf", "p\nq", "r\n", "p\nqr\n" + eof,
+                  "A 1 4 5 0\tp\nA 2 4 5 0\tq\nB 1 4 6 0\tr\n"},
+        // A 0x1A inside a file ends its text; the rest is no line at all.
+        BytesCase{"EndMarkerInsideFile", "p\n\x1Ajunk\n", "p\n", "p\n" + eof, "A 1 0 7 1\tp\n"},
+        // A file that already ends with 0x1A still gives exactly one.
+        BytesCase{"FileEndingWithMarker", "p\n\x1A", "p\n\x1A", "p\n" + eof, "A 1 0 7 1\tp\n"},
+        // File A without any line: the composite is file B.
+        BytesCase{"FileAWithoutLines", "\x1A", "k\n", "k\n" + eof, "B 1 4 6 0\tk\n"},
+        // A lone CR inside a line does not end it.
+        BytesCase{"LoneCrInsideLine", "a\rb\n", "ab\n", "a\rb\n" + eof, "A 1 0 7 1\ta\rb\n"}),
+    [](const testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
+
+// Outputs larger than the writer's buffer, in many lines and in one line
+// longer than the buffer, arrive whole and in order.
+TEST(ComposeOutput, LargeOutputsArriveWhole)
+{
+    TempFolder folder;
+    std::string many;
+    for (int i = 0; i < 30000; ++i)
+        many += "line " + std::to_string(i) + " of a file that is bigger than one megabyte.....\n";
+    folder.write("many", many);
+    ComposeRun identical = runCompose({"many", "many"}, folder.path);
+    EXPECT_EQ(identical.status, 0);
+    EXPECT_EQ(identical.out.size(), many.size() + 1);
+    EXPECT_TRUE(identical.out == many + eof);
+
+    std::string longLine(3 << 20, 'w');
+    folder.write("long", longLine + "\n");
+    folder.write("short", "x\n");
+    ComposeRun single = runCompose({"long", "short"}, folder.path);
+    EXPECT_EQ(single.status, 0);
+    EXPECT_EQ(single.out.size(), longLine.size() + 4);
+    EXPECT_TRUE(single.out == longLine + "\nx\n" + eof);
+}
+
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string fileA;
+    std::string fileB;
+    std::string composite; // without the 0x1A
+    bool namesFirst = false; // the file names come before the options
+};
+
+// Test listings show the case by name rather than as raw bytes.
+void PrintTo(const OptionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ComposeOptions : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(ComposeOptions, OptionChangesTheComposite)
+{
+    const OptionCase& c = GetParam();
+    TempFolder folder;
+    folder.write("a", c.fileA);
+    folder.write("b", c.fileB);
+    std::vector<std::string> args = c.options;
+    args.insert(c.namesFirst ? args.begin() : args.end(), {"a", "b"});
+    ComposeRun run = runCompose(args, folder.path);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.composite + eof);
+}
+
+const std::string blanksA = linesOf({"a b", "x"});
+const std::string blanksB = linesOf({"ab", "y"});
+const std::string interleaveA = linesOf({"begin", "a1", "a2", "a3", "end"});
+const std::string interleaveB = linesOf({"begin", "b1", "b2", "end"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ComposeOptions,
+    testing::Values(
+        // Ignore all blanks is on by default.
+        OptionCase{"AllBlanksDefault", {}, blanksA, blanksB, linesOf({"a b", "x", "y"})},
+        OptionCase{"AllBlanksOn", {"--ignore-all-blanks=on"}, blanksA, blanksB, linesOf({"a b", "x", "y"})},
+        OptionCase{"AllBlanksOff", {"--ignore-all-blanks=off"}, blanksA, blanksB, linesOf({"a b", "x", "ab", "y"})},
+        OptionCase{"LeadingOn", {"--ignore-all-blanks=off", "--ignore-leading-blanks=on"}, "  k\n", "k\n", "  k\n"},
+        OptionCase{"LeadingOff", {"--ignore-all-blanks=off", "--ignore-leading-blanks=off"}, "  k\n", "k\n", "  k\nk\n"},
+        OptionCase{"TrailingOn", {"--ignore-all-blanks=off", "--ignore-trailing-blanks=on"}, "k \t\n", "k\n", "k \t\n"},
+        OptionCase{"TrailingOff", {"--ignore-all-blanks=off", "--ignore-trailing-blanks=off"}, "k \t\n", "k\n", "k \t\nk\n"},
+        // Case matters by default.
+        OptionCase{"CaseDefault", {}, "Total\n", "TOTAL\n", "Total\nTOTAL\n"},
+        OptionCase{"CaseOff", {"--case-sensitive=off"}, "Total\n", "TOTAL\n", "Total\n"},
+        OptionCase{"CaseOn", {"--case-sensitive=on"}, "Total\n", "TOTAL\n", "Total\nTOTAL\n"},
+        // The last word on an option counts.
+        OptionCase{"LaterOptionWins", {"--case-sensitive=off", "--case-sensitive=on"}, "Total\n", "TOTAL\n", "Total\nTOTAL\n"},
+        OptionCase{"InterleaveOff", {"--interleave-unmatched=off"}, interleaveA, interleaveB,
+                   linesOf({"begin", "a1", "a2", "a3", "b1", "b2", "end"})},
+        OptionCase{"InterleaveOn", {"--interleave-unmatched=on"}, interleaveA, interleaveB,
+                   linesOf({"begin", "a1", "b1", "a2", "b2", "a3", "end"})},
+        // Options may follow the file names.
+        OptionCase{"OptionAfterNames", {"--interleave-unmatched=on"}, interleaveA, interleaveB,
+                   linesOf({"begin", "a1", "b1", "a2", "b2", "a3", "end"}), true}),
+    [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+// A directory as FILE_B stands for the file of FILE_A's name in it, with or
+// without a trailing '/', given relative or absolute.
+TEST(ComposeOutput, DirectoryAsFileBTakesFileAsName)
+{
+    TempFolder folder;
+    folder.write("notes.txt", workedA);
+    folder.write("other/notes.txt", workedB);
+    std::string expected = linesOf({"one", "two", "TWO", "three", "six", "four", "five", "seven", "six"}) + eof;
+    for (const std::string& dir : {std::string("other"), std::string("other/"), folder.path + "/other",
+                                   std::string("./other/../other")}) {
+        ComposeRun run = runCompose({"notes.txt", dir}, folder.path);
+        EXPECT_EQ(run.status, 0) << dir << ": " << run.err;
+        EXPECT_EQ(run.out, expected) << dir;
+    }
+}
+
+} // namespace

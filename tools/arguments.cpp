@@ -1,0 +1,122 @@
+// Command-line parsing for duv-compose. Options may stand anywhere among the
+// file names; "--" ends them, so a file name may begin with '-'. Each on/off
+// option names one field of the settings record, which starts from the
+// built-in defaults: the tool never reads the user profile.
+#include "arguments.h"
+
+#include "shell/settings.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct OnOffOption {
+    const char* name;               // without its leading "--"
+    uint16_t Settings::*field;      // option field it sets to 0 or 1
+};
+
+constexpr OnOffOption onOffOptions[] = {
+    {"ignore-leading-blanks", &Settings::ignoreLeadingBlanks},
+    {"ignore-trailing-blanks", &Settings::ignoreTrailingBlanks},
+    {"ignore-all-blanks", &Settings::ignoreAllBlanks},
+    {"case-sensitive", &Settings::caseSensitive},
+    {"interleave-unmatched", &Settings::interleaveUnmatched},
+};
+
+// Sets the on/off option named by text ("name=on", "name=off"). Returns 1 when
+// text names such an option with a valid value, 0 when it names none, and
+// -1 (with the problem written) when the name is right and the value wrong.
+int parseOnOff(const char* text, char* problem, size_t problemSize)
+{
+    const char* equals = std::strchr(text, '=');
+    size_t nameLength = equals ? size_t(equals - text) : std::strlen(text);
+    for (const OnOffOption& option : onOffOptions) {
+        if (std::strlen(option.name) != nameLength || std::strncmp(text, option.name, nameLength) != 0)
+            continue;
+        if (equals && std::strcmp(equals + 1, "on") == 0) {
+            settings.*option.field = 1;
+            return 1;
+        }
+        if (equals && std::strcmp(equals + 1, "off") == 0) {
+            settings.*option.field = 0;
+            return 1;
+        }
+        std::snprintf(problem, problemSize, "--%s needs =on or =off", option.name);
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+const char usageText[] =
+    "usage: duv-compose [options] FILE_A FILE_B\n"
+    "\n"
+    "Compares FILE_A with FILE_B line by line and writes their composite to\n"
+    "standard output: every line of both files once, matched lines once, each\n"
+    "line with its own bytes, followed by one 0x1A byte. When FILE_B names a\n"
+    "directory, the file of FILE_A's name in it is compared.\n"
+    "\n"
+    "Options (defaults in brackets; the user profile is not read):\n"
+    "  --ignore-leading-blanks=on|off   blanks before a line's text   [off]\n"
+    "  --ignore-trailing-blanks=on|off  blanks after a line's text    [off]\n"
+    "  --ignore-all-blanks=on|off       every blank in a line          [on]\n"
+    "  --case-sensitive=on|off          A..Z differ from a..z          [on]\n"
+    "  --interleave-unmatched=on|off    alternate unmatched lines     [off]\n"
+    "  --annotate    one line per composite line instead:\n"
+    "                FILE NUMBER COLOUR BACKGROUND PARTNER<TAB>TEXT\n"
+    "                FILE is A or B, NUMBER the line's number in its file,\n"
+    "                PARTNER its partner's number in the other file (0: none)\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n"
+    "\n"
+    "Exit status: 0 done, 2 bad usage or a failed comparison.\n";
+
+const char usageHint[] = "usage: duv-compose [options] FILE_A FILE_B (duv-compose --help tells more)";
+
+ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, char* problem,
+                                size_t problemSize)
+{
+    *arguments = Arguments{false, nullptr, nullptr};
+    bool optionsEnded = false;
+    int names = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (!optionsEnded && argument[0] == '-' && argument[1] != '\0') {
+            if (std::strcmp(argument, "--") == 0) {
+                optionsEnded = true;
+                continue;
+            }
+            if (std::strcmp(argument, "--help") == 0)
+                return SHOW_HELP;
+            if (std::strcmp(argument, "--version") == 0)
+                return SHOW_VERSION;
+            if (std::strcmp(argument, "--annotate") == 0) {
+                arguments->annotate = true;
+                continue;
+            }
+            int onOff = argument[1] == '-' ? parseOnOff(argument + 2, problem, problemSize) : 0;
+            if (onOff == 1)
+                continue;
+            if (onOff == 0)
+                std::snprintf(problem, problemSize, "unknown option %s", argument);
+            return BAD_USAGE;
+        }
+        if (argument[0] == '\0') {
+            std::snprintf(problem, problemSize, "empty file name");
+            return BAD_USAGE;
+        }
+        if (names == 2) {
+            std::snprintf(problem, problemSize, "too many file names: %s", argument);
+            return BAD_USAGE;
+        }
+        (names++ == 0 ? arguments->fileA : arguments->fileB) = argument;
+    }
+    if (names < 2) {
+        std::snprintf(problem, problemSize, names == 0 ? "missing FILE_A and FILE_B" : "missing FILE_B");
+        return BAD_USAGE;
+    }
+    return RUN_JOB;
+}

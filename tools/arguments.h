@@ -1,0 +1,24 @@
+// Command-line arguments of duv-compose. The on/off options are written
+// straight into the live settings record, which the comparison job reads;
+// the output form and the two file names come back in an Arguments record.
+#pragma once
+
+#include <cstddef>
+
+enum ArgumentsVerdict { RUN_JOB, SHOW_HELP, SHOW_VERSION, BAD_USAGE };
+
+struct Arguments {
+    bool annotate;     // one descriptive line per composite line
+    const char* fileA; // first file name as given
+    const char* fileB; // second file name as given (may name a directory)
+};
+
+// Parses argv[1..argc-1]. On BAD_USAGE, problem holds what is wrong as one
+// line without its newline.
+ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, char* problem,
+                                size_t problemSize);
+
+// The text --help prints.
+extern const char usageText[];
+// The one-line hint that follows a usage problem.
+extern const char usageHint[];

@@ -1,0 +1,131 @@
+// Output of duv-compose. Within one file a line ends where the next begins,
+// so consecutive composite lines of one file form one span of fileBuffer:
+// long spans are written straight from there, short ones are gathered in a
+// small buffer first. A composite of 65535 lines costs a handful of system
+// calls, and memory that does not grow with the files.
+#include "output.h"
+
+#include "engine/linetable.h"
+#include "shell/host/base.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr char endMarker = 0x1A;
+// Large enough that a pipe gets full writes; small enough to cost few pages.
+constexpr size_t outputCapacity = 64 * 1024;
+
+char outputBuffer[outputCapacity];
+size_t outputUsed;
+HFILE outputFile;
+int outputError; // errno of the failed write; later output is dropped
+
+void writeOut(const char* bytes, size_t count)
+{
+    ULONG written = 0;
+    if (count > 0 && outputError == 0)
+        outputError = int(DosWrite(outputFile, bytes, ULONG(count), &written));
+}
+
+void flushOutput()
+{
+    writeOut(outputBuffer, outputUsed);
+    outputUsed = 0;
+}
+
+void emit(const char* bytes, size_t count)
+{
+    if (count > outputCapacity - outputUsed) {
+        flushOutput();
+        if (count >= outputCapacity) {
+            writeOut(bytes, count);
+            return;
+        }
+    }
+    std::memcpy(outputBuffer + outputUsed, bytes, count);
+    outputUsed += count;
+}
+
+// Appends value in decimal followed by the separator byte.
+void emitNumber(uint32_t value, char separator)
+{
+    char digits[12];
+    char* start = digits + sizeof digits;
+    *--start = separator;
+    do {
+        *--start = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    emit(start, size_t(digits + sizeof digits - start));
+}
+
+// Length of a line's text: up to and including its LF, or up to but not
+// including the 0x1A that ends it. Only the last line of a file can end at
+// the marker; every other line ends where the next one begins.
+size_t textLength(int32_t line)
+{
+    const char* text = lineText[line];
+    if (line != lineCount[0] && line != totalLines)
+        return size_t(lineText[line + 1] - text);
+    const char* end = text;
+    while (*end != '\n' && *end != endMarker)
+        ++end;
+    return size_t(end - text) + (*end == '\n');
+}
+
+void startOutput(HFILE file)
+{
+    outputFile = file;
+    outputUsed = 0;
+    outputError = 0;
+}
+
+int finishOutput()
+{
+    flushOutput();
+    return outputError;
+}
+
+} // namespace
+
+int writeComposite(HFILE file)
+{
+    startOutput(file);
+    const char* spanStart = nullptr;
+    size_t spanLength = 0;
+    for (int32_t line = nextLine[0]; line != 0; line = nextLine[line]) {
+        const char* text = lineText[line];
+        if (text != spanStart + spanLength) {
+            if (spanLength > 0)
+                emit(spanStart, spanLength);
+            spanStart = text;
+            spanLength = 0;
+        }
+        spanLength += textLength(line);
+    }
+    if (spanLength > 0)
+        emit(spanStart, spanLength);
+    emit(&endMarker, 1);
+    return finishOutput();
+}
+
+int writeAnnotated(HFILE file)
+{
+    startOutput(file);
+    int32_t nA = lineCount[0];
+    for (int32_t line = nextLine[0]; line != 0; line = nextLine[line]) {
+        bool inA = line <= nA;
+        int32_t partner = lineLink[line];
+        emit(inA ? "A " : "B ", 2);
+        emitNumber(uint32_t(inA ? line : line - nA), ' ');
+        emitNumber(lineColour[line], ' ');
+        emitNumber(lineBackground[line], ' ');
+        emitNumber(uint32_t(partner == 0 ? 0 : inA ? partner - nA : partner), '\t');
+        size_t length = textLength(line);
+        emit(lineText[line], length - (length > 0 && lineText[line][length - 1] == '\n'));
+        emit("\n", 1);
+    }
+    return finishOutput();
+}

@@ -1,0 +1,14 @@
+// Writing a finished comparison to an open file, in the two forms of
+// duv-compose: the composite as the viewer saves it, or one descriptive line
+// per composite line. Both read the LineTable of the last completed job.
+#pragma once
+
+#include "shell/host/base.h"
+
+// Every composite line in list order with its own bytes, then one 0x1A byte.
+// Returns 0, or the errno of the write that failed.
+int writeComposite(HFILE file);
+// Per composite line: "A" or "B", its number in its file, lineColour,
+// lineBackground and its partner's number in the other file (0 for none),
+// then a TAB, its bytes without the LF, and an LF. Returns 0 or an errno.
+int writeAnnotated(HFILE file);
