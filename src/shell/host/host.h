@@ -301,6 +301,7 @@ constexpr ULONG FID_MENU = 0x8005;
 constexpr ULONG FID_CLIENT = 0x8008;
 constexpr ULONG DID_OK = 1;
 constexpr ULONG DID_CANCEL = 2;
+constexpr ULONG DID_ERROR = 0xFFFF; // WinDlgBox could not run the dialog
 
 // WinQueryWindow relations.
 constexpr LONG QW_NEXT = 0;

@@ -1,0 +1,314 @@
+// Painting into the backing image: rectangles and lines at host coordinates
+// (y upward), clipping to the update rectangle, the colour table, text cells
+// and code pages, scrolling that repaints only what it uncovers, and the
+// cursor that never touches the image.
+#include "window_testing.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t red = 0xFF0000, blue = 0x0000FF, green = 0x00FF00, yellow = 0xFFFF00;
+
+class PaintTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        window = makeClient(width, height);
+        ASSERT_NE(window, HWND(0));
+        received.clear();
+    }
+    void fill(LONG xLeft, LONG yBottom, LONG xRight, LONG yTop, LONG colour)
+    {
+        HPS ps = WinGetPS(window);
+        RECTL rect{xLeft, yBottom, xRight, yTop};
+        WinFillRect(ps, &rect, colour);
+        WinReleasePS(ps);
+    }
+    uint32_t at(LONG x, LONG y) { return hostTestPixel(window, x, y); }
+
+    static constexpr LONG width = 200, height = 100;
+    HWND window = 0;
+};
+
+TEST_F(PaintTest, FillRectCoversLeftAndBottomEdgesButNotRightAndTop)
+{
+    fill(10, 5, 20, 15, CLR_RED);
+    EXPECT_EQ(at(10, 5), red);
+    EXPECT_EQ(at(19, 14), red);
+    EXPECT_NE(at(20, 14), red);
+    EXPECT_NE(at(19, 15), red);
+    EXPECT_NE(at(9, 5), red);
+    EXPECT_NE(at(10, 4), red);
+}
+
+TEST_F(PaintTest, ColourIndicesGiveTheClassicColoursAndStrayOnesDrawAsNeutral)
+{
+    struct Case {
+        LONG index;
+        uint32_t rgb;
+    } named[] = {{CLR_WHITE, 0xFFFFFF}, {CLR_BLACK, 0x000000},     {CLR_BLUE, 0x0000FF},     {CLR_RED, 0xFF0000},
+                 {CLR_PINK, 0xFF00FF},  {CLR_GREEN, 0x00FF00},     {CLR_CYAN, 0x00FFFF},     {CLR_YELLOW, 0xFFFF00},
+                 {CLR_DARKGRAY, 0x808080}, {CLR_DARKBLUE, 0x000080}, {CLR_DARKRED, 0x800000}, {CLR_DARKPINK, 0x800080},
+                 {CLR_DARKGREEN, 0x008000}, {CLR_DARKCYAN, 0x008080}, {CLR_BROWN, 0x808000}, {CLR_PALEGRAY, 0xCCCCCC}};
+    for (const Case& c : named) {
+        fill(0, 0, 4, 4, c.index);
+        EXPECT_EQ(at(1, 1), c.rgb) << c.index;
+    }
+    fill(0, 0, 4, 4, CLR_NEUTRAL);
+    uint32_t neutral = at(1, 1);
+    for (LONG stray : {-3, 16, 99, -1000}) {
+        fill(0, 0, 4, 4, CLR_YELLOW);
+        fill(0, 0, 4, 4, stray);
+        EXPECT_EQ(at(1, 1), neutral) << stray;
+    }
+}
+
+TEST_F(PaintTest, PaintDrawsOnlyInsideTheUpdateRectangleAndValidatesIt)
+{
+    fill(0, 0, width, height, CLR_GREEN);
+    RECTL given{};
+    reaction = [&given](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT* result) {
+        if (msg != WM_PAINT)
+            return false;
+        HPS ps = WinBeginPaint(hwnd, 0, &given);
+        RECTL all{0, 0, width, height};
+        WinFillRect(ps, &all, CLR_BLUE);
+        WinEndPaint(ps);
+        *result = 0;
+        return true;
+    };
+    RECTL area{30, 10, 60, 40};
+    ASSERT_TRUE(WinInvalidateRect(window, &area, FALSE));
+    RECTL pending;
+    ASSERT_TRUE(hostTestInvalidRect(window, &pending));
+    ASSERT_TRUE(WinUpdateWindow(window));
+    EXPECT_EQ(given.xLeft, 30);
+    EXPECT_EQ(given.yBottom, 10);
+    EXPECT_EQ(given.xRight, 60);
+    EXPECT_EQ(given.yTop, 40);
+    EXPECT_EQ(at(30, 10), blue);
+    EXPECT_EQ(at(59, 39), blue);
+    EXPECT_EQ(at(60, 39), green);
+    EXPECT_EQ(at(59, 40), green);
+    EXPECT_EQ(at(29, 10), green);
+    EXPECT_FALSE(hostTestInvalidRect(window, &pending));
+    // Nothing invalid: updating sends nothing.
+    received.clear();
+    WinUpdateWindow(window);
+    EXPECT_TRUE(messagesOf(WM_PAINT).empty());
+}
+
+TEST_F(PaintTest, InvalidAreasAccumulateIntoOnePaint)
+{
+    RECTL a{0, 0, 10, 10}, b{50, 60, 70, 80};
+    WinInvalidateRect(window, &a, FALSE);
+    WinInvalidateRect(window, &b, FALSE);
+    hostTestProcessEvents();
+    EXPECT_EQ(messagesOf(WM_PAINT).size(), 1u);
+    received.clear();
+    WinInvalidateRect(window, nullptr, FALSE);
+    RECTL all;
+    ASSERT_TRUE(hostTestInvalidRect(window, &all));
+    EXPECT_EQ(all.xRight, width);
+    EXPECT_EQ(all.yTop, height);
+}
+
+TEST_F(PaintTest, LineIncludesBothEnds)
+{
+    fill(0, 0, width, height, CLR_WHITE);
+    HPS ps = WinGetPS(window);
+    GpiSetColor(ps, CLR_RED);
+    POINTL from{5, 7}, to{15, 7};
+    GpiMove(ps, &from);
+    GpiLine(ps, &to);
+    POINTL down{15, 2};
+    GpiLine(ps, &down); // continues from the end of the last line
+    WinReleasePS(ps);
+    EXPECT_EQ(at(5, 7), red);
+    EXPECT_EQ(at(15, 7), red);
+    EXPECT_NE(at(4, 7), red);
+    EXPECT_NE(at(16, 7), red);
+    EXPECT_NE(at(10, 8), red);
+    EXPECT_EQ(at(15, 2), red);
+    EXPECT_NE(at(15, 1), red);
+}
+
+class TextTest : public PaintTest {
+protected:
+    void SetUp() override
+    {
+        PaintTest::SetUp();
+        HPS ps = WinGetPS(window);
+        FONTMETRICS m;
+        ASSERT_TRUE(GpiQueryFontMetrics(ps, sizeof m, &m));
+        WinReleasePS(ps);
+        cell = m.lAveCharWidth;
+        ascent = m.lMaxAscender;
+        ASSERT_GT(cell, 2);
+        ASSERT_GT(ascent, 4);
+    }
+    // Draws the bytes opaque and clipped into rect, baseline at (x, y).
+    void text(const char* bytes, LONG length, LONG x, LONG y, RECTL rect)
+    {
+        HPS ps = WinGetPS(window);
+        GpiSetColor(ps, CLR_BLUE);
+        GpiSetBackColor(ps, CLR_YELLOW);
+        POINTL start{x, y};
+        GpiCharStringPosAt(ps, &start, &rect, CHS_OPAQUE | CHS_CLIP, length, bytes, nullptr);
+        WinReleasePS(ps);
+    }
+    // True when some pixel of the cell's middle columns in the ascent rows
+    // above y shows ink: anything but the yellow background (glyph edges are smoothed).
+    bool inked(LONG cellIndex, LONG x, LONG y)
+    {
+        for (LONG row = y; row < y + ascent; ++row)
+            for (LONG col = x + cellIndex * cell + 1; col < x + (cellIndex + 1) * cell - 1; ++col)
+                if (at(col, row) != yellow)
+                    return true;
+        return false;
+    }
+
+    LONG cell = 0, ascent = 0;
+};
+
+TEST_F(TextTest, OpaqueTextFillsItsRectangleAndDrawsAboveTheBaseline)
+{
+    fill(0, 0, width, height, CLR_WHITE);
+    RECTL row{0, 40, 150, 40 + ascent + 6};
+    text("MMMM", 4, 0, 44, row);
+    EXPECT_EQ(at(149, 41), yellow);   // background spans the whole rectangle
+    EXPECT_EQ(at(150, 41), 0xFFFFFFu); // and no further
+    EXPECT_TRUE(inked(0, 0, 44));
+    EXPECT_TRUE(inked(3, 0, 44));
+    EXPECT_FALSE(inked(4, 0, 44));
+    // Nothing of an 'M' lies below its baseline.
+    for (LONG x = 0; x < 4 * cell; ++x)
+        EXPECT_EQ(at(x, 43), yellow) << x;
+}
+
+TEST_F(TextTest, TextIsClippedToItsRectangle)
+{
+    fill(0, 0, width, height, CLR_WHITE);
+    RECTL narrow{0, 30, 2 * cell, 30 + ascent + 4};
+    text("MMMMMMMM", 8, 0, 32, narrow);
+    EXPECT_TRUE(inked(1, 0, 32));
+    for (LONG x = 2 * cell; x < 8 * cell; ++x)
+        for (LONG y = 20; y < 30 + ascent + 10; ++y)
+            ASSERT_EQ(at(x, y), 0xFFFFFFu) << x << "," << y;
+}
+
+TEST_F(TextTest, EveryByteKeepsItsCellWhateverTheCodePage)
+{
+    // 0xDB is a full block in code page 850; after a valid UTF-8 'é' (two
+    // bytes) it still sits in the third cell, and the second cell stays empty.
+    struct Case {
+        const char* bytes;
+        LONG length;
+        LONG blockCell;
+        LONG emptyCell;
+    } cases[] = {
+        {"a\xDB", 2, 1, -1},
+        {"\xC3\xA9\xDB", 3, 2, 1},
+        {"\xDB\xC3", 2, 0, -1},
+        {"\xE2\x94\x82\xDB", 4, 3, 2}, // a 3-byte character
+    };
+    for (const Case& c : cases) {
+        fill(0, 0, width, height, CLR_WHITE);
+        RECTL row{0, 10, width, 10 + 2 * ascent};
+        text(c.bytes, c.length, 0, 14, row);
+        LONG middleX = c.blockCell * cell + cell / 2;
+        EXPECT_EQ(at(middleX, 14 + ascent / 2), blue) << c.bytes;
+        if (c.emptyCell >= 0) {
+            EXPECT_FALSE(inked(c.emptyCell, 0, 14)) << c.bytes;
+        }
+    }
+}
+
+TEST_F(TextTest, SeparatorByteIsAVerticalLine)
+{
+    fill(0, 0, width, height, CLR_WHITE);
+    RECTL row{0, 10, width, 10 + 2 * ascent};
+    text(" \xB3 ", 3, 0, 14, row);
+    // Some column of the middle cell is inked over most of the ascent.
+    LONG best = 0;
+    for (LONG x = cell; x < 2 * cell; ++x) {
+        LONG run = 0;
+        for (LONG y = 14; y < 14 + ascent; ++y)
+            run += at(x, y) != yellow;
+        best = std::max(best, run);
+    }
+    EXPECT_GE(best, ascent * 3 / 4);
+    EXPECT_FALSE(inked(0, 0, 14));
+    EXPECT_FALSE(inked(2, 0, 14));
+}
+
+TEST_F(PaintTest, ScrollMovesPixelsAndInvalidatesOnlyTheUncoveredRows)
+{
+    for (LONG y = 0; y < height; y += 10)
+        fill(0, y, width, y + 10, (y / 10) % 2 ? CLR_RED : CLR_GREEN);
+    hostTestProcessEvents();
+    received.clear();
+    // Contents move up one ten-pixel row inside y 20..100; x 0..200.
+    RECTL area{0, 20, width, height};
+    RECTL update{};
+    WinScrollWindow(window, 0, 10, &area, &area, 0, &update, SW_INVALIDATERGN);
+    EXPECT_EQ(at(5, 35), green); // was the red/green row 20..29, now 30..39
+    EXPECT_EQ(at(5, 25), green); // uncovered, unchanged until painted
+    EXPECT_EQ(at(5, 15), red);   // outside the scroll rectangle
+    RECTL pending;
+    ASSERT_TRUE(hostTestInvalidRect(window, &pending));
+    EXPECT_EQ(pending.yBottom, 20);
+    EXPECT_EQ(pending.yTop, 30);
+    EXPECT_EQ(pending.xLeft, 0);
+    EXPECT_EQ(pending.xRight, width);
+    EXPECT_EQ(update.yBottom, 20);
+    EXPECT_EQ(update.yTop, 30);
+
+    // Sideways, leftward by 4 pixels: a column strip at the right is uncovered.
+    hostTestProcessEvents();
+    fill(0, 0, width, height, CLR_WHITE);
+    fill(50, 0, 51, height, CLR_BLUE);
+    RECTL strip{40, 0, 100, height};
+    WinScrollWindow(window, -4, 0, &strip, &strip, 0, nullptr, SW_INVALIDATERGN);
+    EXPECT_EQ(at(46, 50), blue);
+    EXPECT_NE(at(50, 50), blue);
+    ASSERT_TRUE(hostTestInvalidRect(window, &pending));
+    EXPECT_EQ(pending.xLeft, 96);
+    EXPECT_EQ(pending.xRight, 100);
+}
+
+TEST_F(PaintTest, CursorNeverChangesTheImage)
+{
+    fill(0, 0, width, height, CLR_RED);
+    ASSERT_TRUE(WinCreateCursor(window, 10, 10, 8, 16, CURSOR_FLASH, nullptr));
+    ASSERT_TRUE(WinShowCursor(window, TRUE));
+    ASSERT_TRUE(WinCreateCursor(window, 30, 20, 0, 0, CURSOR_SETPOS, nullptr));
+    hostTestProcessEvents();
+    std::vector<uint32_t> pixels;
+    LONG w = 0, h = 0;
+    ASSERT_TRUE(hostTestGrab(window, &pixels, &w, &h));
+    for (uint32_t pixel : pixels)
+        ASSERT_EQ(pixel, red);
+    EXPECT_TRUE(WinDestroyCursor(window));
+    EXPECT_FALSE(WinShowCursor(window, TRUE));
+}
+
+TEST_F(PaintTest, StalePresentationSpacesAndBadArgumentsFailQuietly)
+{
+    HPS ps = WinGetPS(window);
+    ASSERT_TRUE(WinReleasePS(ps));
+    RECTL rect{0, 0, 5, 5};
+    EXPECT_FALSE(WinFillRect(ps, &rect, CLR_RED));
+    EXPECT_FALSE(WinReleasePS(ps));
+    EXPECT_NE(WinGetLastError(1), 0u);
+    ps = WinGetPS(window);
+    POINTL start{0, 0};
+    EXPECT_EQ(GpiCharStringPosAt(ps, &start, &rect, CHS_OPAQUE, -1, "x", nullptr), GPI_ERROR);
+    EXPECT_FALSE(WinFillRect(ps, nullptr, CLR_RED));
+    WinReleasePS(ps);
+    EXPECT_EQ(WinGetPS(0xBAD), HPS(0));
+}
+
+} // namespace
