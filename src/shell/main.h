@@ -19,6 +19,15 @@ extern PVOID smallHeap;
 
 // Runs the whole program; always returns 0.
 int runProgram(int argc, char** argv);
+// The steps of start-up that tests also take one by one.
+// Reserves the small heap and hands it to the sub-allocator; FALSE on failure.
+BOOL createSmallHeap();
+// Fills pathA and pathB from the command line: PATH_OK when both name
+// usable files, PATH_ASK (bitwise with PATH_ABORT) when the user must choose.
+int pathsFromCommandLine(int argc, char** argv);
+// Registers the client class and creates the main frame and client into
+// frameWindow and clientWindow; FALSE on failure.
+BOOL createMainWindow();
 // Makes the path (a buffer of maxPathLength bytes) a full name in place.
 int resolvePath(char* path);
 // Writes the current directory, ending in '/', into the path buffer.
@@ -30,3 +39,5 @@ void smallFree(void* block, ULONG size);
 ULONG showProblem(const char* text);
 // "%s error number 0x%x" with the last windowing error.
 void showApiError(const char* callName);
+// The problem box for a path that would not fit a path buffer.
+void showPathTooLong();

@@ -1,0 +1,28 @@
+# The program above the layer: start-up, settings persistence, the viewer,
+# the commands, the dialogs and the resources, as one library that the
+# program and its tests link, and the duv executable itself.
+file(GLOB DUV_APP_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/shell/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/viewer/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/commands/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/dialogs/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/resources/*.cpp)
+# The entry is the executable's alone; the settings record lives in the
+# engine, which reads its options.
+list(REMOVE_ITEM DUV_APP_SOURCES
+    ${CMAKE_SOURCE_DIR}/src/shell/entry.cpp
+    ${CMAKE_SOURCE_DIR}/src/shell/settings.cpp)
+
+add_library(duv_app STATIC ${DUV_APP_SOURCES})
+target_include_directories(duv_app PUBLIC ${CMAKE_SOURCE_DIR}/src)
+foreach(dependency IN ITEMS duv_host duv_engine)
+  if(TARGET ${dependency})
+    target_link_libraries(duv_app PUBLIC ${dependency})
+  endif()
+endforeach()
+
+if(TARGET duv_host AND TARGET duv_engine)
+  add_executable(duv ${CMAKE_SOURCE_DIR}/src/shell/entry.cpp)
+  target_link_libraries(duv PRIVATE duv_app)
+  set_target_properties(duv PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()

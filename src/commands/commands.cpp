@@ -1,0 +1,296 @@
+// CLIENTWNDPROC and the commands. The viewer units paint, size, scroll and
+// take keys; this file dispatches to them and owns the menu commands, the
+// menu's check marks and disabled items, view switching and the hand-over of
+// the LineTable between the two threads: startComparison gives it to the
+// worker (resultsAvailable = 0) and only a current WM_COMPARE_DONE gives it
+// back. While resultsAvailable is 0 no command here reads or changes it.
+#include "commands/commands.h"
+
+#include "dialogs/opendlg.h"
+#include "engine/linetable.h"
+#include "engine/loading.h"
+#include "engine/worker.h"
+#include "resources/resources.h"
+#include "shell/main.h"
+#include "shell/profile.h"
+#include "shell/settings.h"
+#include "viewer/layout.h"
+#include "viewer/navigation.h"
+#include "viewer/overview.h"
+#include "viewer/render.h"
+
+#include <cstdio>
+#include <cstring>
+
+int32_t compositeEdited;
+uint32_t latestRequest;
+
+namespace {
+
+// An option of the settings record, the menu item that flips it and the
+// work that follows; level NO_WORK means a repaint is enough.
+struct OptionCommand {
+    USHORT id;
+    uint16_t Settings::*field;
+    uint16_t level;
+};
+
+// In the order the check marks are set at creation.
+constexpr OptionCommand optionCommands[] = {
+    {IDM_LEADING_BLANKS, &Settings::ignoreLeadingBlanks, REMATCH},
+    {IDM_TRAILING_BLANKS, &Settings::ignoreTrailingBlanks, REMATCH},
+    {IDM_ALL_BLANKS, &Settings::ignoreAllBlanks, REMATCH},
+    {IDM_CASE_SENSITIVE, &Settings::caseSensitive, REMATCH},
+    {IDM_INTERLEAVE, &Settings::interleaveUnmatched, REBUILD_COMPOSITE},
+    {IDM_LINE_NUMBERS, &Settings::showLineNumbers, NO_WORK},
+};
+
+constexpr USHORT editItemsByMarks[] = {IDM_CUT, IDM_COPY, IDM_DELETE};
+constexpr USHORT compositeOnlyItems[] = {IDM_EDIT, IDM_MARK_ALL, IDM_UNMARK_ALL};
+
+constexpr char overwriteQuestion[] = "Do you want to overwrite the changed composite in memory?";
+constexpr char saveQuestion[] = "Do you want to save the changed composite?";
+
+void setEditItemsDisabled(BOOL disabled)
+{
+    for (USHORT id : editItemsByMarks)
+        setMenuItemAttr(id, MIA_DISABLED, disabled);
+}
+
+void setOptionCheckMarks()
+{
+    for (const OptionCommand& option : optionCommands)
+        if (settings.*option.field != 0)
+            setMenuItemAttr(option.id, MIA_CHECKED, TRUE);
+}
+
+ULONG runOpenDialog(HWND owner)
+{
+    return WinDlgBox(HWND_DESKTOP, owner, OPENDLGPROC, 0, DLG_OPEN, nullptr);
+}
+
+MRESULT optionCommand(HWND client, const OptionCommand& option)
+{
+    if (option.level != NO_WORK && !confirmDiscardEdits())
+        return 0;
+    uint16_t& value = settings.*option.field;
+    value = value == 0 ? 1 : 0;
+    setMenuItemAttr(option.id, MIA_CHECKED, value);
+    if (option.level == NO_WORK)
+        invalidateTextArea(client);
+    else
+        startComparison(option.level);
+    return 0;
+}
+
+MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
+{
+    const USHORT id = SHORT1FROMMP(mp1);
+    for (const OptionCommand& option : optionCommands)
+        if (option.id == id)
+            return optionCommand(client, option);
+    switch (id) {
+    case IDM_OPEN:
+        if (runOpenDialog(frameWindow) != 1)
+            return 0;
+        // New files: the edited composite is given up without a question.
+        compositeEdited = 0;
+        startComparison(RELOAD);
+        return 0;
+    case IDM_REFRESH:
+        if (confirmDiscardEdits())
+            startComparison(RELOAD);
+        return 0;
+    case IDM_EXIT:
+        WinSendMsg(clientWindow, WM_CLOSE, 0, 0);
+        return 0;
+    case IDM_FILE_A:
+    case IDM_FILE_B:
+    case IDM_COMPOSITE:
+        switchView(id);
+        return 0;
+    // Saving, the editing commands, the three option dialogs, help for help
+    // and About come with their own units; their items are already there.
+    case IDM_SAVE:
+    case IDM_CUT:
+    case IDM_COPY:
+    case IDM_PASTE:
+    case IDM_DELETE:
+    case IDM_MARK_ALL:
+    case IDM_UNMARK_ALL:
+    case IDM_COLOURS:
+    case IDM_FONT:
+    case IDM_TAB:
+    case IDM_HELP_FOR_HELP:
+    case IDM_ABOUT:
+        return 0;
+    default:
+        return WinDefWindowProc(client, WM_COMMAND, mp1, mp2);
+    }
+}
+
+// Cut, Copy and Delete follow the marks and Paste the clipboard; without
+// results all four stay disabled, since each would use the LineTable.
+void initEditMenu()
+{
+    setEditItemsDisabled(!resultsAvailable || markedCount == 0);
+    WinOpenClipbrd(anchorBlock);
+    const BOOL clipboardText = WinQueryClipbrdData(anchorBlock, CF_TEXT) != 0;
+    WinCloseClipbrd(anchorBlock);
+    setMenuItemAttr(IDM_PASTE, MIA_DISABLED, !resultsAvailable || !clipboardText);
+}
+
+void setFrameTitle(HWND client)
+{
+    const ULONG size = ULONG(std::strlen(pathA) + std::strlen(pathB) + 11);
+    char* title = static_cast<char*>(smallAlloc(size));
+    if (title == nullptr)
+        return;
+    std::snprintf(title, size, "DUV %s %s", pathA, pathB);
+    WinSetWindowText(WinQueryWindow(client, QW_PARENT), title);
+    smallFree(title, size);
+}
+
+MRESULT compareDone(HWND client)
+{
+    const int32_t firstLines[3] = {1, lineCount[0] + 1, nextLine[0]};
+    for (int view = 0; view < 3; ++view)
+        savedPositions[view] = {firstLines[view], 1, 1, 1};
+    livePosition = savedPositions[currentView];
+    resultsAvailable = 1;
+    compositeEdited = 0;
+    overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
+    setFrameTitle(client);
+    WinInvalidateRect(client, nullptr, TRUE);
+    return 0;
+}
+
+MRESULT compareFailed()
+{
+    showProblem(messageBuffer);
+    if (runOpenDialog(frameWindow) == 1) {
+        latestRequest = requestWork(RELOAD);
+        return 0;
+    }
+    latestRequest = requestWork(QUIT);
+    WinSendMsg(clientWindow, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+// Without results there is no composite to save: the LineTable is the
+// worker's or was released by a failed job. So the question is asked only
+// while results are shown, and a close after the worker was told to quit
+// always goes ahead.
+MRESULT closeMessage(HWND client, MPARAM mp1, MPARAM mp2)
+{
+    if (compositeEdited && resultsAvailable) {
+        const ULONG answer = WinMessageBox(HWND_DESKTOP, frameWindow, saveQuestion, "Exit DUV",
+                                           MSGBOX_EXIT,
+                                           MB_YESNOCANCEL | MB_ICONQUESTION | MB_HELP);
+        if (answer == MBID_CANCEL)
+            return 0;
+    }
+    writeSettings();
+    return WinDefWindowProc(client, WM_CLOSE, mp1, mp2);
+}
+
+} // namespace
+
+void setMenuItemAttr(USHORT id, USHORT attribute, BOOL on)
+{
+    WinSendMsg(menuHandle, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
+               MPFROM2SHORT(attribute, on ? attribute : 0));
+}
+
+void startComparison(uint16_t level)
+{
+    WinSetPointer(HWND_DESKTOP, waitPointer);
+    viewTitles[2] = compositeTitle;
+    WinSetWindowText(titleStrip, viewTitles[currentView]);
+    resultsAvailable = 0;
+    latestRequest = requestWork(level);
+}
+
+BOOL confirmDiscardEdits()
+{
+    if (!compositeEdited)
+        return TRUE;
+    return WinMessageBox(HWND_DESKTOP, frameWindow, overwriteQuestion, "Refresh Composite",
+                         MSGBOX_REFRESH, MB_YESNO | MB_ICONEXCLAMATION | MB_HELP) == MBID_YES;
+}
+
+void switchView(USHORT id)
+{
+    const int32_t from = currentView;
+    const int32_t to = id - IDM_FILE_A;
+    savedPositions[from] = livePosition;
+    setMenuItemAttr(USHORT(IDM_FILE_A + from), MIA_CHECKED, FALSE);
+    setMenuItemAttr(USHORT(IDM_FILE_A + from), MIA_DISABLED, FALSE);
+    if (from == 2)
+        for (USHORT item : compositeOnlyItems)
+            setMenuItemAttr(item, MIA_DISABLED, TRUE);
+    currentView = to;
+    livePosition = savedPositions[to];
+    setMenuItemAttr(id, MIA_CHECKED, TRUE);
+    setMenuItemAttr(USHORT(IDM_FILE_A + to), MIA_DISABLED, TRUE);
+    if (to == 2)
+        for (USHORT item : compositeOnlyItems)
+            setMenuItemAttr(item, MIA_DISABLED, FALSE);
+    WinSetWindowText(titleStrip, viewTitles[to]);
+    WinSetPresParam(titleStrip, PP_BACKGROUNDCOLORINDEX, 4,
+                    &settings.colours[slotFileABackground + to]);
+    invalidateTextArea(clientWindow);
+}
+
+void invalidateTextArea(HWND client)
+{
+    const RECTL area = {0, viewerLayout.scrollBarHeight, viewerLayout.textAreaWidth,
+                        viewerLayout.textAreaTop};
+    WinInvalidateRect(client, &area, TRUE);
+}
+
+MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
+{
+    switch (message) {
+    case WM_CREATE:
+        createViewer(client);
+        setOptionCheckMarks();
+        return 0;
+    case WM_SIZE:
+        sizeViewer(client, mp2);
+        return 0;
+    case WM_PAINT:
+        return paintClient(client);
+    case WM_VSCROLL:
+        return verticalScrollMessage(client, mp2);
+    case WM_HSCROLL:
+        return horizontalScrollMessage(client, mp2);
+    case WM_CHAR:
+        return charMessage(client, mp1, mp2);
+    case WM_MOUSEMOVE:
+        setPointerByResults();
+        return FALSE;
+    case WM_COMMAND:
+        return commandMessage(client, mp1, mp2);
+    case WM_INITMENU:
+        if (SHORT1FROMMP(mp1) == IDM_EDIT)
+            initEditMenu();
+        return 0;
+    case WM_COMPARE_DONE:
+        return LONGFROMMP(mp1) == latestRequest ? compareDone(client) : 0;
+    case WM_COMPARE_FAILED:
+        return LONGFROMMP(mp1) == latestRequest ? compareFailed() : 0;
+    case WM_CLOSE:
+        return closeMessage(client, mp1, mp2);
+    case WM_SAVEAPPLICATION:
+        writeSettings();
+        return WinDefWindowProc(client, message, mp1, mp2);
+    case HM_QUERY_KEYS_HELP:
+        return PANEL_KEYS_HELP;
+    case HM_INFORM:
+        // The Default colours dialog answers inform links once it exists.
+        return 0;
+    default:
+        return WinDefWindowProc(client, message, mp1, mp2);
+    }
+}

@@ -1,0 +1,19 @@
+// The usable fixed-pitch fonts of the display and the one in use. The list is
+// built once when the client window is created and lives as long as the
+// program; currentFont is the saved font when it is found, else the smallest.
+#pragma once
+
+#include "shell/host/host.h"
+
+struct FontEntry {
+    FATTRS attrs;    // what GpiCreateLogFont receives
+    FontEntry* next; // next usable font, nullptr at the end
+    SHORT pointSize; // nominal size in whole points
+};
+
+extern FontEntry* fontList;
+extern FontEntry* currentFont;
+
+// Builds the list, chooses currentFont and returns the head (nullptr when no
+// font is usable).
+FontEntry* buildFontList(HWND client);

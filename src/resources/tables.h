@@ -1,0 +1,17 @@
+// The resource tables one by one, as the files of this folder define them;
+// resources.cpp gathers them into programResources for the window layer.
+#pragma once
+
+#include "shell/host/host.h"
+
+constexpr ULONG menuBarCount = 5;
+constexpr ULONG acceleratorCount = 26;
+constexpr ULONG dialogTemplateCount = 1;
+constexpr ULONG stringCount = 26;
+constexpr ULONG iconPngSize = 227;
+
+extern const MenuResource mainMenu;
+extern const AccelTableResource mainAccelerators;
+extern const DialogResource dialogTemplates[dialogTemplateCount];
+extern const StringResource stringTable[stringCount];
+extern const unsigned char iconPng[iconPngSize];

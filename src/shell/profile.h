@@ -1,0 +1,14 @@
+// The settings record in the user profile: read once at start-up over the
+// built-in defaults, written whole when the main window closes and when the
+// system asks applications to save their state.
+#pragma once
+
+// Application name and key of the one stored value.
+inline constexpr char profileApplication[] = "DUV";
+inline constexpr char profileKey[] = "Options";
+
+// Reads at most the record's size over its leading bytes; a missing value
+// leaves the defaults, a short one replaces only the bytes it has.
+void readSettings();
+// Fills the font fields from the current font, then stores the whole record.
+void writeSettings();

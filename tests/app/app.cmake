@@ -1,0 +1,23 @@
+# Tests of the program above the layer: start-up and the command line, the
+# profile, the client window's commands and the Open Files dialog, all on
+# Qt's offscreen platform through the window layer. Every test gets a user
+# profile folder of its own (XDG_CONFIG_HOME), set by the fixture.
+if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
+  add_executable(app_tests
+      ${CMAKE_SOURCE_DIR}/tests/app/apptest.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/commandline_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/profile_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/commands_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/opendlg_test.cpp)
+  target_link_libraries(app_tests PRIVATE duv_app duv_hosttest GTest::gtest_main)
+  gtest_discover_tests(app_tests DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 60)
+
+  # Whole runs take the layer down at their end: one run per process.
+  add_executable(app_startup_tests
+      ${CMAKE_SOURCE_DIR}/tests/app/apptest.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/startup_test.cpp)
+  target_link_libraries(app_startup_tests PRIVATE duv_app duv_hosttest GTest::gtest_main)
+  gtest_discover_tests(app_startup_tests DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 60)
+endif()

@@ -1,0 +1,191 @@
+// The shared fixture of the app tests. Modal boxes are scripted through the
+// layer's test calls: message box answers are queued, and one modal hook
+// stays installed for the whole test, running the next dialog script or
+// closing whatever modal window came unasked.
+#include "apptest.h"
+
+#include "engine/loading.h"
+#include "engine/worker.h"
+#include "resources/resources.h"
+#include "shell/host/hosttest.h"
+#include "shell/main.h"
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Shown by the fixture itself, so that "no box since" can be told.
+constexpr char noMessage[] = "\x01(no message)";
+constexpr ULONG WM_PROBE = WM_USER + 0x100;
+
+std::deque<std::function<void(HWND)>> dialogScripts;
+int modalDialogs;
+int unexpectedModals;
+HWND probeWindow;
+bool probing;
+
+void modalHook(HWND dialog);
+
+void armModalHook()
+{
+    hostTestOnModal(modalHook);
+}
+
+void modalHook(HWND dialog)
+{
+    // Re-armed first: a script may open a further modal box itself.
+    armModalHook();
+    if (dialog == NULLHANDLE) {
+        ++unexpectedModals;
+        hostTestKey(0, VK_ESC, 0, 0);
+        return;
+    }
+    ++modalDialogs;
+    if (dialogScripts.empty()) {
+        ++unexpectedModals;
+        WinDismissDlg(dialog, 0);
+        return;
+    }
+    std::function<void(HWND)> script = std::move(dialogScripts.front());
+    dialogScripts.pop_front();
+    script(dialog);
+    // Reaches the dialog only if the script left it running.
+    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+// Ends the loop of the quit probe when no WM_QUIT came before it.
+MRESULT probeProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2)
+{
+    if (message == WM_PROBE) {
+        if (probing) {
+            probing = false;
+            WinPostMsg(window, WM_QUIT, 0, 0);
+        }
+        return 0;
+    }
+    return WinDefWindowProc(window, message, mp1, mp2);
+}
+
+} // namespace
+
+void pumpEvents()
+{
+    hostTestProcessEvents();
+}
+
+void answerMessageBoxes(const std::vector<ULONG>& answers)
+{
+    for (ULONG answer : answers)
+        hostTestScriptAnswer(answer);
+}
+
+std::string lastMessage()
+{
+    char text[8192] = {};
+    hostTestLastMessageBox(text, sizeof text, nullptr, nullptr);
+    return text == std::string(noMessage) ? std::string() : std::string(text);
+}
+
+void forgetMessages()
+{
+    hostTestScriptAnswer(MBID_OK);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, noMessage, "", 0, MB_OK);
+}
+
+void scriptDialogs(std::vector<std::function<void(HWND)>> scripts)
+{
+    for (auto& script : scripts)
+        dialogScripts.push_back(std::move(script));
+}
+
+int dialogsShown()
+{
+    return modalDialogs;
+}
+
+bool quitPosted()
+{
+    // WinGetMsg returns at once when WM_QUIT is waiting; otherwise the probe,
+    // queued behind everything else, posts one to end its loop.
+    pumpEvents();
+    probing = true;
+    WinPostMsg(probeWindow, WM_PROBE, 0, 0);
+    QMSG message;
+    WinGetMsg(anchorBlock, &message, 0, 0, 0);
+    const bool posted = probing;
+    probing = false;
+    return posted;
+}
+
+void startLayerOnce()
+{
+    if (anchorBlock != NULLHANDLE)
+        return;
+    hostRegisterResources(&programResources);
+    anchorBlock = WinInitialize(0);
+    ASSERT_NE(anchorBlock, NULLHANDLE);
+    messageQueue = WinCreateMsgQueue(anchorBlock, 0);
+    ASSERT_NE(messageQueue, NULLHANDLE);
+    DosQuerySysInfo(QSV_MAX_PATH_LENGTH, QSV_MAX_PATH_LENGTH, &maxPathLength, sizeof maxPathLength);
+    ASSERT_TRUE(createSmallHeap());
+    pathA = static_cast<char*>(smallAlloc(maxPathLength));
+    pathB = static_cast<char*>(smallAlloc(maxPathLength));
+    ASSERT_TRUE(pathA != nullptr && pathB != nullptr);
+    ASSERT_EQ(DosCreateEventSem(nullptr, &workEvent, 0, FALSE), NO_ERROR);
+    ASSERT_TRUE(WinRegisterClass(anchorBlock, "AppTestProbe", probeProc, 0, 0));
+    probeWindow = WinCreateWindow(HWND_OBJECT, "AppTestProbe", "", 0, 0, 0, 0, 0, NULLHANDLE,
+                                  HWND_BOTTOM, 0, nullptr, nullptr);
+    ASSERT_NE(probeWindow, NULLHANDLE);
+}
+
+std::string freshTestState(const std::string& parent)
+{
+    const std::string config = parent + "/config";
+    std::filesystem::create_directories(config);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    dialogScripts.clear();
+    modalDialogs = 0;
+    unexpectedModals = 0;
+    armModalHook();
+    return config;
+}
+
+void expectNoUnexpectedModals()
+{
+    EXPECT_EQ(unexpectedModals, 0) << "a dialog or message box came that no script expected";
+    EXPECT_TRUE(dialogScripts.empty()) << "a scripted dialog never came";
+    dialogScripts.clear();
+}
+
+void AppTest::SetUp()
+{
+    char pattern[] = "/tmp/duv-app-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    configHome = freshTestState(folder);
+    startLayerOnce();
+    forgetMessages();
+}
+
+void AppTest::TearDown()
+{
+    expectNoUnexpectedModals();
+    std::filesystem::remove_all(folder);
+}
+
+std::string AppTest::writeFile(const std::string& name, const std::string& bytes)
+{
+    const std::string path = folder + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string AppTest::makeFolder(const std::string& name)
+{
+    const std::string path = folder + "/" + name;
+    std::filesystem::create_directories(path);
+    return path;
+}

@@ -1,0 +1,54 @@
+// What the tests of the program above the layer share: the layer started
+// once per process on Qt's offscreen platform with the program's resources,
+// the small heap and both path buffers, a user profile folder of each
+// test's own, a folder for fixture files, and modal boxes answered by
+// script so that nothing blocks: an unexpected dialog or message box is
+// closed at once and fails the test.
+#pragma once
+
+#include "shell/host/host.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs every posted message and pending paint.
+void pumpEvents();
+// The next message boxes answer these, in order (MBID_*).
+void answerMessageBoxes(const std::vector<ULONG>& answers);
+// The text of the last message box since the test began or since
+// forgetMessages; empty when none was shown.
+std::string lastMessage();
+void forgetMessages();
+// The next modal dialogs run these, in order, with their handle once
+// initialised; a dialog the script leaves open is cancelled afterwards.
+void scriptDialogs(std::vector<std::function<void(HWND)>> scripts);
+// How many modal dialogs ran since the test began.
+int dialogsShown();
+// Whether WM_QUIT was posted (and not yet taken) since the test began.
+bool quitPosted();
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes bytes to a file in the test's folder; returns its full path.
+    std::string writeFile(const std::string& name, const std::string& bytes);
+    // Makes a folder in the test's folder; returns its full path.
+    std::string makeFolder(const std::string& name);
+
+    std::string folder;     // fixture files, removed afterwards
+    std::string configHome; // the user profile's folder
+};
+
+// Starts the layer, the small heap and the path buffers once per process;
+// also what the start-up tests need before each whole run ends it.
+void startLayerOnce();
+// Points XDG_CONFIG_HOME at a fresh folder below parent and installs the
+// modal scripting; returns the folder.
+std::string freshTestState(const std::string& parent);
+// Fails the current test if a box or dialog came that no script expected.
+void expectNoUnexpectedModals();

@@ -1,0 +1,550 @@
+// The client window's commands through the layer: results arriving (and
+// stale ones ignored), the option commands with and without an edited
+// composite, view switching, the Edit menu's state, a failed comparison,
+// closing, and the menu's initial state from the resources and settings.
+#include "apptest.h"
+
+#include "commands/commands.h"
+#include "engine/linetable.h"
+#include "engine/loading.h"
+#include "engine/worker.h"
+#include "resources/resources.h"
+#include "shell/host/hosttest.h"
+#include "shell/main.h"
+#include "shell/settings.h"
+#include "viewer/layout.h"
+#include "viewer/navigation.h"
+#include "viewer/overview.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const std::string textA = "alpha\nbeta\ngamma\ndelta\nepsilon\n";
+const std::string textB = "alpha\nbeta\nnew line\ndelta\nepsilon\nzeta\n";
+
+class ClientTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        settings = defaultSettings;
+        compositeEdited = 0;
+        currentView = 2;
+        resultsAvailable = 0; // as at start-up: the table is the worker's
+        viewTitles[2] = compositeTitle;
+        pendingWork = NO_WORK;
+        ASSERT_TRUE(createMainWindow());
+        WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, 640, 480, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+        pumpEvents();
+    }
+    void TearDown() override
+    {
+        WinDestroyWindow(frameWindow);
+        frameWindow = clientWindow = NULLHANDLE;
+        pumpEvents();
+        resultsAvailable = 0;
+        releaseByLevel(QUIT);
+        AppTest::TearDown();
+    }
+
+    // Runs the real job on the test thread and hands the result over the
+    // way the worker does.
+    void compare()
+    {
+        std::strcpy(pathA, writeFile("a.txt", textA).c_str());
+        std::strcpy(pathB, writeFile("b.txt", textB).c_str());
+        runJob(RELOAD);
+        WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
+        pumpEvents();
+        ASSERT_EQ(resultsAvailable, 1);
+    }
+    // The worker's part: earlier requests posted workEvent, which would
+    // cancel the job at once.
+    static void runJob(uint16_t level)
+    {
+        ULONG posts;
+        DosResetEventSem(workEvent, &posts);
+        releaseByLevel(level);
+        ASSERT_EQ(runComparison(level), JOB_DONE);
+    }
+    static void command(USHORT id)
+    {
+        WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        pumpEvents();
+    }
+    static USHORT attributes(USHORT id)
+    {
+        return SHORT1FROMMR(WinSendMsg(menuHandle, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE),
+                                       MPFROMSHORT(MIA_CHECKED | MIA_DISABLED)));
+    }
+    static bool checked(USHORT id) { return attributes(id) & MIA_CHECKED; }
+    static bool disabled(USHORT id) { return attributes(id) & MIA_DISABLED; }
+    static std::string text(HWND window)
+    {
+        char buffer[256] = {};
+        WinQueryWindowText(window, sizeof buffer, buffer);
+        return buffer;
+    }
+    // Makes the composite look edited, as the editing commands leave it.
+    static void markEdited()
+    {
+        compositeEdited = 1;
+        viewTitles[2] = compositeEditedTitle;
+        WinSetWindowText(titleStrip, viewTitles[2]);
+    }
+};
+
+// Enabled in the Composite view only.
+constexpr USHORT compositeOnly[] = {IDM_EDIT, IDM_MARK_ALL, IDM_UNMARK_ALL};
+
+bool samePosition(const ViewPosition& a, const ViewPosition& b)
+{
+    return a.topLine == b.topLine && a.firstColumn == b.firstColumn && a.topRow == b.topRow &&
+           a.cursorRow == b.cursorRow;
+}
+
+TEST_F(ClientTest, MenuStartsFromTheResourceAndTheSettings)
+{
+    EXPECT_TRUE(checked(IDM_COMPOSITE));
+    EXPECT_TRUE(disabled(IDM_COMPOSITE));
+    for (USHORT id : {IDM_CUT, IDM_COPY, IDM_DELETE})
+        EXPECT_TRUE(disabled(id)) << id;
+    for (USHORT id : {IDM_PASTE, IDM_MARK_ALL, IDM_UNMARK_ALL, IDM_FILE_A, IDM_FILE_B})
+        EXPECT_FALSE(disabled(id)) << id;
+    // Defaults: all blanks ignored and case sensitive.
+    const struct {
+        USHORT id;
+        bool on;
+    } marks[] = {{IDM_LEADING_BLANKS, false}, {IDM_TRAILING_BLANKS, false}, {IDM_ALL_BLANKS, true},
+                 {IDM_CASE_SENSITIVE, true},  {IDM_INTERLEAVE, false},      {IDM_LINE_NUMBERS, false}};
+    for (const auto& mark : marks)
+        EXPECT_EQ(checked(mark.id), mark.on) << mark.id;
+}
+
+TEST_F(ClientTest, EveryStoredOptionGetsItsCheckMark)
+{
+    WinDestroyWindow(frameWindow);
+    settings.ignoreLeadingBlanks = settings.ignoreTrailingBlanks = 1;
+    settings.ignoreAllBlanks = 0;
+    settings.caseSensitive = 0;
+    settings.interleaveUnmatched = settings.showLineNumbers = 1;
+    ASSERT_TRUE(createMainWindow());
+    pumpEvents();
+    for (USHORT id : {IDM_LEADING_BLANKS, IDM_TRAILING_BLANKS, IDM_INTERLEAVE, IDM_LINE_NUMBERS})
+        EXPECT_TRUE(checked(id)) << id;
+    for (USHORT id : {IDM_ALL_BLANKS, IDM_CASE_SENSITIVE})
+        EXPECT_FALSE(checked(id)) << id;
+}
+
+TEST_F(ClientTest, ResultsResetEveryViewAndTitleTheFrame)
+{
+    command(IDM_FILE_B); // the view shown stays shown
+    livePosition = {3, 4, 2, 3};
+    compare();
+    EXPECT_EQ(currentView, 1);
+    EXPECT_TRUE(samePosition(savedPositions[0], {1, 1, 1, 1}));
+    EXPECT_TRUE(samePosition(savedPositions[1], {lineCount[0] + 1, 1, 1, 1}));
+    EXPECT_TRUE(samePosition(savedPositions[2], {nextLine[0], 1, 1, 1}));
+    EXPECT_TRUE(samePosition(livePosition, savedPositions[1]));
+    EXPECT_EQ(overviewScale, 6);
+    EXPECT_EQ(compositeEdited, 0);
+    EXPECT_EQ(text(frameWindow), std::string("DUV ") + pathA + " " + pathB);
+}
+
+TEST_F(ClientTest, StaleAnswersAreIgnored)
+{
+    compare();
+    command(IDM_REFRESH);
+    const uint32_t current = latestRequest;
+    ASSERT_EQ(resultsAvailable, 0);
+    WinSetWindowText(frameWindow, "before");
+
+    WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(current - 1), 0);
+    WinPostMsg(clientWindow, WM_COMPARE_FAILED, MPFROMLONG(current - 1), 0);
+    pumpEvents();
+    EXPECT_EQ(resultsAvailable, 0);
+    EXPECT_EQ(text(frameWindow), "before");
+    EXPECT_EQ(lastMessage(), "");
+    EXPECT_EQ(dialogsShown(), 0);
+
+    WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(current), 0);
+    pumpEvents();
+    EXPECT_EQ(resultsAvailable, 1);
+}
+
+struct OptionCase {
+    USHORT id;
+    uint16_t Settings::*field;
+    uint16_t level;
+};
+
+class OptionCommandTest : public ClientTest, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(OptionCommandTest, AnsweredNoKeepsEverything)
+{
+    const OptionCase option = GetParam();
+    compare();
+    markEdited();
+    const uint16_t before = settings.*option.field;
+    const bool markBefore = checked(option.id);
+    const uint32_t requests = requestNumber;
+    answerMessageBoxes({MBID_NO});
+    command(option.id);
+    EXPECT_EQ(lastMessage(), "Do you want to overwrite the changed composite in memory?");
+    EXPECT_EQ(settings.*option.field, before);
+    EXPECT_EQ(checked(option.id), markBefore);
+    EXPECT_EQ(requestNumber, requests);
+    EXPECT_EQ(resultsAvailable, 1);
+    EXPECT_EQ(compositeEdited, 1);
+    EXPECT_EQ(text(titleStrip), "Composite (EDITED)");
+}
+
+TEST_P(OptionCommandTest, AnsweredYesFlipsTheOptionAndCompares)
+{
+    const OptionCase option = GetParam();
+    compare();
+    markEdited();
+    const uint16_t before = settings.*option.field;
+    answerMessageBoxes({MBID_YES});
+    command(option.id);
+    EXPECT_EQ(settings.*option.field, before ^ 1);
+    EXPECT_EQ(checked(option.id), before == 0);
+    EXPECT_EQ(pendingWork, option.level);
+    EXPECT_EQ(latestRequest, requestNumber);
+    EXPECT_EQ(resultsAvailable, 0);
+    EXPECT_EQ(text(titleStrip), "Composite");
+
+    runJob(option.level);
+    WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
+    pumpEvents();
+    EXPECT_EQ(resultsAvailable, 1);
+    EXPECT_EQ(compositeEdited, 0);
+}
+
+TEST_P(OptionCommandTest, WithoutEditsNothingIsAsked)
+{
+    const OptionCase option = GetParam();
+    compare();
+    command(option.id);
+    EXPECT_EQ(lastMessage(), "");
+    EXPECT_EQ(settings.*option.field, (defaultSettings.*option.field) ^ 1);
+    EXPECT_EQ(resultsAvailable, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, OptionCommandTest,
+                         ::testing::Values(
+                             OptionCase{IDM_LEADING_BLANKS, &Settings::ignoreLeadingBlanks, REMATCH},
+                             OptionCase{IDM_TRAILING_BLANKS, &Settings::ignoreTrailingBlanks, REMATCH},
+                             OptionCase{IDM_ALL_BLANKS, &Settings::ignoreAllBlanks, REMATCH},
+                             OptionCase{IDM_CASE_SENSITIVE, &Settings::caseSensitive, REMATCH},
+                             OptionCase{IDM_INTERLEAVE, &Settings::interleaveUnmatched,
+                                        REBUILD_COMPOSITE}));
+
+TEST_F(ClientTest, LineNumbersNeverAskAndNeverCompare)
+{
+    compare();
+    markEdited();
+    const uint32_t requests = requestNumber;
+    command(IDM_LINE_NUMBERS);
+    EXPECT_EQ(lastMessage(), "");
+    EXPECT_EQ(settings.showLineNumbers, 1);
+    EXPECT_TRUE(checked(IDM_LINE_NUMBERS));
+    EXPECT_EQ(requestNumber, requests);
+    EXPECT_EQ(resultsAvailable, 1);
+}
+
+TEST_F(ClientTest, RefreshAsksOnlyAboutAnEditedComposite)
+{
+    compare();
+    markEdited();
+    const uint32_t requests = requestNumber;
+    answerMessageBoxes({MBID_NO});
+    command(IDM_REFRESH);
+    EXPECT_EQ(requestNumber, requests);
+    answerMessageBoxes({MBID_YES});
+    command(IDM_REFRESH);
+    EXPECT_EQ(requestNumber, requests + 1);
+    EXPECT_EQ(pendingWork, RELOAD);
+}
+
+TEST_F(ClientTest, OpenNeverAsksAndClearsTheEdits)
+{
+    compare();
+    markEdited();
+    const uint32_t requests = requestNumber;
+    scriptDialogs({[](HWND dialog) { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL_BUTTON), 0); }});
+    command(IDM_OPEN);
+    EXPECT_EQ(requestNumber, requests);
+    EXPECT_EQ(compositeEdited, 1);
+
+    scriptDialogs({[](HWND dialog) { WinDismissDlg(dialog, 1); }});
+    command(IDM_OPEN);
+    EXPECT_EQ(lastMessage(), "");
+    EXPECT_EQ(compositeEdited, 0);
+    EXPECT_EQ(requestNumber, requests + 1);
+    EXPECT_EQ(pendingWork, RELOAD);
+}
+
+TEST_F(ClientTest, SwitchingViewsRestoresPositionsAndTheEditMenu)
+{
+    compare();
+    // Scrolled one line down and three columns right, cursor on row 3.
+    const ViewPosition composite = {nextLine[nextLine[0]], 3, 2, 3};
+    livePosition = composite;
+
+    command(IDM_FILE_A);
+    EXPECT_EQ(currentView, 0);
+    EXPECT_TRUE(samePosition(livePosition, {1, 1, 1, 1}));
+    EXPECT_TRUE(checked(IDM_FILE_A) && disabled(IDM_FILE_A));
+    EXPECT_FALSE(checked(IDM_COMPOSITE) || disabled(IDM_COMPOSITE));
+    for (USHORT id : compositeOnly)
+        EXPECT_TRUE(disabled(id)) << id;
+    EXPECT_EQ(text(titleStrip), pathA);
+
+    command(IDM_FILE_B); // from one file to the other leaves the Edit menu alone
+    EXPECT_EQ(currentView, 1);
+    EXPECT_FALSE(checked(IDM_FILE_A) || disabled(IDM_FILE_A));
+    EXPECT_TRUE(disabled(IDM_EDIT));
+    EXPECT_EQ(text(titleStrip), pathB);
+
+    command(IDM_COMPOSITE);
+    EXPECT_EQ(currentView, 2);
+    EXPECT_TRUE(samePosition(livePosition, composite));
+    EXPECT_TRUE(checked(IDM_COMPOSITE) && disabled(IDM_COMPOSITE));
+    for (USHORT id : compositeOnly)
+        EXPECT_FALSE(disabled(id)) << id;
+    EXPECT_EQ(text(titleStrip), "Composite");
+}
+
+TEST_F(ClientTest, ViewsSwitchWhileAComparisonRuns)
+{
+    command(IDM_FILE_A);
+    EXPECT_EQ(currentView, 0);
+    EXPECT_EQ(resultsAvailable, 0);
+    command(IDM_COMPOSITE);
+    EXPECT_EQ(currentView, 2);
+}
+
+void putClipboardText(const char* text)
+{
+    PVOID block = nullptr;
+    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 64, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
+              NO_ERROR);
+    std::strcpy(static_cast<char*>(block), text);
+    WinOpenClipbrd(anchorBlock);
+    WinEmptyClipbrd(anchorBlock);
+    ASSERT_TRUE(WinSetClipbrdData(anchorBlock, uintptr_t(block), CF_TEXT, CFI_POINTER));
+    WinCloseClipbrd(anchorBlock);
+}
+
+void emptyClipboard()
+{
+    WinOpenClipbrd(anchorBlock);
+    WinEmptyClipbrd(anchorBlock);
+    WinCloseClipbrd(anchorBlock);
+}
+
+TEST_F(ClientTest, EditMenuFollowsMarksClipboardAndResults)
+{
+    const struct {
+        bool results;
+        int32_t marked;
+        bool clipboard;
+        bool cutCopyDelete;
+        bool paste;
+    } cases[] = {
+        {true, 0, false, false, false},
+        {true, 2, false, true, false},
+        {true, 0, true, false, true},
+        {true, 1, true, true, true},
+        // Without results every one of them would touch the worker's table.
+        {false, 1, true, false, false},
+    };
+    compare();
+    for (const auto& c : cases) {
+        resultsAvailable = c.results;
+        markedCount = c.marked;
+        if (c.clipboard)
+            putClipboardText("pasted\n");
+        else
+            emptyClipboard();
+        WinSendMsg(clientWindow, WM_INITMENU, MPFROMSHORT(IDM_EDIT), 0);
+        for (USHORT id : {IDM_CUT, IDM_COPY, IDM_DELETE})
+            EXPECT_EQ(disabled(id), !c.cutCopyDelete) << id << " marked " << c.marked;
+        EXPECT_EQ(disabled(IDM_PASTE), !c.paste) << "clipboard " << c.clipboard;
+        EXPECT_FALSE(disabled(IDM_MARK_ALL));
+        EXPECT_FALSE(disabled(IDM_UNMARK_ALL));
+    }
+    markedCount = 0;
+    // Another submenu changes nothing.
+    putClipboardText("x");
+    markedCount = 3;
+    WinSendMsg(clientWindow, WM_INITMENU, MPFROMSHORT(IDM_VIEW), 0);
+    EXPECT_TRUE(disabled(IDM_PASTE));
+    markedCount = 0;
+    emptyClipboard();
+}
+
+TEST_F(ClientTest, FailedComparisonRetriesWithTheChosenFiles)
+{
+    command(IDM_REFRESH);
+    std::strcpy(messageBuffer, "failed to open /nowhere/a.txt");
+    const uint32_t requests = requestNumber;
+    answerMessageBoxes({MBID_OK});
+    scriptDialogs({[](HWND dialog) { WinDismissDlg(dialog, 1); }});
+    WinPostMsg(clientWindow, WM_COMPARE_FAILED, MPFROMLONG(latestRequest), 0);
+    pumpEvents();
+    EXPECT_EQ(lastMessage(), "failed to open /nowhere/a.txt");
+    EXPECT_EQ(dialogsShown(), 1);
+    EXPECT_EQ(requestNumber, requests + 1);
+    EXPECT_EQ(latestRequest, requestNumber);
+    EXPECT_EQ(pendingWork, RELOAD);
+    EXPECT_EQ(resultsAvailable, 0);
+    EXPECT_FALSE(quitPosted());
+}
+
+bool profileWritten()
+{
+    unsigned char bytes[200];
+    ULONG size = sizeof bytes;
+    return PrfQueryProfileData(HINI_USERPROFILE, "DUV", "Options", bytes, &size) && size == settingsSize;
+}
+
+// Cancelling the retry closes the window. Without results there is nothing
+// to save, so the save question is not asked and the close goes ahead: the
+// window never stays open with a worker told to quit.
+TEST_F(ClientTest, FailedComparisonCancelledEndsTheProgram)
+{
+    compare();
+    markEdited();
+    answerMessageBoxes({MBID_YES});
+    command(IDM_REFRESH);
+    ASSERT_EQ(resultsAvailable, 0);
+    std::strcpy(messageBuffer, "too many lines - must be less than 65536 in total");
+    answerMessageBoxes({MBID_OK});
+    scriptDialogs({[](HWND dialog) { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL_BUTTON), 0); }});
+    WinPostMsg(clientWindow, WM_COMPARE_FAILED, MPFROMLONG(latestRequest), 0);
+    pumpEvents();
+    // The problem was the last box: no save question followed it.
+    EXPECT_EQ(lastMessage(), "too many lines - must be less than 65536 in total");
+    EXPECT_EQ(pendingWork, QUIT);
+    EXPECT_TRUE(quitPosted());
+    EXPECT_TRUE(profileWritten());
+}
+
+TEST_F(ClientTest, ExitWithAnEditedCompositeCancelledKeepsEverything)
+{
+    compare();
+    markEdited();
+    answerMessageBoxes({MBID_CANCEL});
+    command(IDM_EXIT);
+    EXPECT_EQ(lastMessage(), "Do you want to save the changed composite?");
+    EXPECT_FALSE(quitPosted());
+    EXPECT_FALSE(profileWritten());
+    EXPECT_EQ(compositeEdited, 1);
+}
+
+TEST_F(ClientTest, ExitAnsweredNoWritesTheSettingsAndEnds)
+{
+    compare();
+    markEdited();
+    settings.showLineNumbers = 1;
+    answerMessageBoxes({MBID_NO});
+    command(IDM_EXIT);
+    EXPECT_TRUE(quitPosted());
+    ASSERT_TRUE(profileWritten());
+    Settings stored = {};
+    ULONG size = settingsSize;
+    PrfQueryProfileData(HINI_USERPROFILE, "DUV", "Options", &stored, &size);
+    EXPECT_EQ(stored.showLineNumbers, 1);
+}
+
+TEST_F(ClientTest, SaveApplicationWritesWithoutEnding)
+{
+    WinSendMsg(clientWindow, WM_SAVEAPPLICATION, 0, 0);
+    pumpEvents();
+    EXPECT_TRUE(profileWritten());
+    EXPECT_FALSE(quitPosted());
+}
+
+// Pixels of matched foreground #1 (blue) anywhere in the client.
+int bluePixels()
+{
+    std::vector<uint32_t> pixels;
+    LONG width = 0, height = 0;
+    if (!hostTestGrab(clientWindow, &pixels, &width, &height))
+        return -1;
+    int count = 0;
+    for (uint32_t pixel : pixels)
+        count += pixel == 0x0000FF;
+    return count;
+}
+
+// The LineTable is painted only while it is the window's: once a new
+// comparison is requested, a repaint shows nothing of the old results.
+TEST_F(ClientTest, ResultsArePaintedOnlyWhileAvailable)
+{
+    EXPECT_EQ(bluePixels(), 0);
+    compare();
+    EXPECT_GT(bluePixels(), 0);
+    command(IDM_INTERLEAVE);
+    WinInvalidateRect(clientWindow, nullptr, TRUE);
+    pumpEvents();
+    EXPECT_EQ(bluePixels(), 0);
+}
+
+TEST_F(ClientTest, AcceleratorsReachTheirCommands)
+{
+    compare();
+    const struct {
+        USHORT vk;
+        USHORT character;
+        ULONG modifiers;
+        int32_t view;
+        uint16_t lineNumbers;
+    } keys[] = {
+        {0, 'a', HOSTTEST_ALT, 0, 0},
+        {0, 'b', HOSTTEST_ALT, 1, 0},
+        {0, 'n', HOSTTEST_ALT, 1, 1},
+        {0, 'c', HOSTTEST_ALT, 2, 1},
+    };
+    for (const auto& key : keys) {
+        hostTestKey(clientWindow, key.vk, key.character, key.modifiers);
+        pumpEvents();
+        EXPECT_EQ(currentView, key.view) << char(key.character);
+        EXPECT_EQ(settings.showLineNumbers, key.lineNumbers) << char(key.character);
+    }
+    hostTestKey(clientWindow, VK_F3, 0, 0);
+    pumpEvents();
+    EXPECT_TRUE(quitPosted());
+}
+
+TEST_F(ClientTest, MenuItemsCarryTheirTexts)
+{
+    const struct {
+        USHORT id;
+        const char* text; // as the layer shows it: '&' mnemonic, tab, keys
+    } items[] = {
+        {IDM_OPEN, "&Open...\tAlt+O"},
+        {IDM_EXIT, "E&xit\tF3"},
+        {IDM_UNMARK_ALL, "&Unmark All\tAlt+W"},
+        {IDM_INTERLEAVE, "Interleave &unmatched lines\tAlt+U"},
+        {SC_HELPKEYS, "&Keys help...\tF9"},
+        {IDM_ABOUT, "&About..."},
+    };
+    for (const auto& item : items) {
+        char text[128] = {};
+        USHORT attribute = 0;
+        ASSERT_TRUE(hostTestMenuItem(menuHandle, item.id, &attribute, text, sizeof text)) << item.id;
+        EXPECT_STREQ(text, item.text);
+    }
+}
+
+TEST_F(ClientTest, KeysHelpIsPanel406)
+{
+    EXPECT_EQ(WinSendMsg(clientWindow, HM_QUERY_KEYS_HELP, 0, 0), 406u);
+}
+
+} // namespace

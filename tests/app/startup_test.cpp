@@ -1,0 +1,118 @@
+// Whole runs of the program that end before the main window opens: the Open
+// Files dialog at start-up, what it starts from, and that cancelling it ends
+// the program with 0 and leaves the stored settings alone. Each test is a
+// process of its own under CTest, since a run takes the layer down.
+#include "apptest.h"
+
+#include "engine/loading.h"
+#include "resources/resources.h"
+#include "shell/main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/duv-start-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        freshTestState(folder);
+        forgetMessages();
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        previousDirectory = here;
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        FILE* file = std::fopen("a.txt", "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("a\n", file);
+        std::fclose(file);
+    }
+    void TearDown() override
+    {
+        expectNoUnexpectedModals();
+        ASSERT_EQ(chdir(previousDirectory.c_str()), 0);
+        std::string command = "rm -rf '" + folder + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    static int run(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), "duv");
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        return runProgram(int(arguments.size()), argv.data());
+    }
+    bool profileExists() const
+    {
+        return access((folder + "/config/duv/duv.ini").c_str(), F_OK) == 0;
+    }
+
+    std::string folder;
+    std::string previousDirectory;
+};
+
+struct Shown {
+    std::string nameA, nameB, directoryA, directoryB;
+};
+
+Shown readDialog(HWND dialog)
+{
+    auto text = [dialog](USHORT id) {
+        char buffer[4096] = {};
+        WinQueryDlgItemText(dialog, id, sizeof buffer, buffer);
+        return std::string(buffer);
+    };
+    return {text(DID_NAME_A), text(DID_NAME_B), text(DID_DIRECTORY_A), text(DID_DIRECTORY_B)};
+}
+
+struct StartCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    size_t problems; // problem boxes before the dialog
+    Shown expected;  // "@" stands for the folder
+};
+
+class StartupDialogTest : public StartupTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartupDialogTest, CancellingTheDialogEndsWithoutAWindow)
+{
+    const StartCase& c = GetParam();
+    Shown shown;
+    answerMessageBoxes(std::vector<ULONG>(c.problems, MBID_OK));
+    scriptDialogs({[&shown](HWND dialog) {
+        shown = readDialog(dialog);
+        WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL_BUTTON), 0);
+    }});
+    EXPECT_EQ(run(c.arguments), 0);
+    EXPECT_EQ(dialogsShown(), 1);
+    EXPECT_EQ(lastMessage().empty(), c.problems == 0) << lastMessage();
+    auto expand = [this](const std::string& s) {
+        return s.empty() || s[0] != '@' ? s : folder + s.substr(1);
+    };
+    EXPECT_EQ(shown.nameA, c.expected.nameA);
+    EXPECT_EQ(shown.nameB, c.expected.nameB);
+    EXPECT_EQ(shown.directoryA, expand(c.expected.directoryA));
+    EXPECT_EQ(shown.directoryB, expand(c.expected.directoryB));
+    EXPECT_EQ(frameWindow, NULLHANDLE);
+    // Ended before the window existed: the settings were not written.
+    EXPECT_FALSE(profileExists());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, StartupDialogTest,
+    ::testing::Values(StartCase{"none", {}, 0, {"", "", "@/", "@/"}},
+                      StartCase{"oneFile", {"a.txt"}, 0, {"a.txt", "a.txt", "@/", "@/"}},
+                      StartCase{"missingSecond", {"a.txt", "missing.txt"}, 1, {"a.txt", "", "@/", "@/"}},
+                      StartCase{"overlong", {std::string(5000, 'x')}, 1, {"", "", "@/", "@/"}}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.what); });
+
+} // namespace
