@@ -1,0 +1,161 @@
+// Rendering of one line as its display string and the client window's
+// WM_PAINT. The display string is built in messageBuffer: the line number
+// ("%5d", only with line numbers on), the mark column, the separator byte and
+// the text, TABs expanded to tabWidth blanks and columns before firstColumn
+// dropped. Painting walks the visible rows from topLine and draws only those
+// that meet the update rectangle, each filled with its background.
+#include "viewer/render.h"
+
+#include "dialogs/fonts.h"
+#include "engine/linetable.h"
+#include "shell/settings.h"
+#include "viewer/layout.h"
+#include "viewer/navigation.h"
+#include "viewer/overview.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t compositeView = 2;
+constexpr int32_t noCharSet = -1;
+constexpr char tabByte = 9;
+constexpr char lineFeed = 10;
+constexpr char carriageReturn = 13;
+constexpr char endOfText = 26;
+
+// The number a line shows: its number within its own file; 0 for a pasted line.
+int32_t shownNumber(int32_t line)
+{
+    if (line <= lineCount[0])
+        return line;
+    if (line <= totalLines)
+        return line - lineCount[0];
+    return 0;
+}
+
+bool shownMarked(int32_t line)
+{
+    return currentView == compositeView && lineMark[line] != 0;
+}
+
+// For the window benchmark (bench/window): with DUV_EXIT_AFTER_FIRST_PAINT
+// set, the process ends at once after the first paint that drew lines, so
+// the time from start to the first painted view can be taken from outside.
+void exitIfBenchmarkAsked()
+{
+    static const bool asked = std::getenv("DUV_EXIT_AFTER_FIRST_PAINT") != nullptr;
+    if (asked)
+        std::_Exit(0);
+}
+
+} // namespace
+
+uint32_t renderLine(int32_t line, int32_t firstColumn, LONG* foreground, LONG* background)
+{
+    *foreground = settings.colours[lineColour[line]];
+    *background = settings.colours[lineBackground[line]];
+
+    uint32_t n = 0;
+    if (markColumn() != 0) {
+        // Line numbers stay below 65536, so this is always five characters.
+        char number[12];
+        std::snprintf(number, sizeof number, "%5d", shownNumber(line));
+        for (int k = 0; k < 5; ++k)
+            messageBuffer[n++] = number[k];
+    }
+    messageBuffer[n++] = shownMarked(line) ? '*' : ' ';
+    messageBuffer[n++] = separatorByte;
+
+    int32_t column = 1;
+    for (const char* p = lineText[line]; n < displayLimit; ++p) {
+        const char c = *p;
+        if (c == carriageReturn || c == lineFeed || c == endOfText)
+            break;
+        if (c == tabByte) {
+            // A TAB is a fixed run of blanks, not a move to a tab stop.
+            for (int32_t k = 0; k < settings.tabWidth && n < displayLimit; ++k, ++column)
+                if (column >= firstColumn)
+                    messageBuffer[n++] = ' ';
+            continue;
+        }
+        if (column >= firstColumn)
+            messageBuffer[n++] = c;
+        ++column;
+    }
+    return n;
+}
+
+MRESULT paintClient(HWND client)
+{
+    const ViewerLayout& v = viewerLayout;
+    RECTL update;
+    HPS ps = WinBeginPaint(client, NULLHANDLE, &update);
+    GpiErase(ps);
+    setPointerByResults();
+    if (!resultsAvailable) {
+        // The worker owns the LineTable: show nothing but the background.
+        WinEndPaint(ps);
+        return 0;
+    }
+    if (update.xRight > v.textAreaWidth)
+        paintOverviewBars(ps, v.clientHeight, v.scrollBarWidth);
+    const int32_t viewLines = lineCount[currentView];
+    // Before the first size change there are no metrics to lay rows out by.
+    if (viewLines == 0 || v.lineHeight < 1) {
+        WinEndPaint(ps);
+        return 0;
+    }
+
+    if (currentFont) {
+        FATTRS& attrs = currentFont->attrs;
+        GpiCreateLogFont(ps, nullptr, LCID_TEXT, &attrs);
+        attrs.fsSelection |= FATTR_SEL_ITALIC;
+        GpiCreateLogFont(ps, nullptr, LCID_MARKED, &attrs);
+        attrs.fsSelection &= USHORT(~FATTR_SEL_ITALIC);
+    }
+
+    const LONG clipLeft = update.xLeft;
+    const LONG clipRight = std::min(update.xRight, v.textAreaWidth);
+    const LONG updateTop = std::min(update.yTop, v.textAreaTop);
+    const LONG updateBottom = std::max(update.yBottom, v.scrollBarHeight);
+    const int32_t firstRow = (v.textAreaTop - updateTop) / v.lineHeight;
+    const int32_t lastRow =
+        std::min((v.textTopY - updateBottom) / v.lineHeight, viewLines - livePosition.topRow);
+
+    LONG y = v.textAreaTop - firstRow * v.lineHeight;
+    LONG charSet = noCharSet;
+    resetShownLines();
+    int32_t line = livePosition.topLine;
+    for (int32_t row = 0; row <= v.visibleRows; ++row, line = stepLines(line, 1)) {
+        if (livePosition.topRow + row <= viewLines)
+            trackShownLine(line);
+        if (row < firstRow || row > lastRow)
+            continue;
+        LONG foreground, background;
+        const uint32_t n = renderLine(line, livePosition.firstColumn, &foreground, &background);
+        const LONG wanted = shownMarked(line) ? LCID_MARKED : LCID_TEXT;
+        if (wanted != charSet) {
+            GpiSetCharSet(ps, wanted);
+            charSet = wanted;
+        }
+        GpiSetColor(ps, foreground);
+        GpiSetBackColor(ps, background);
+        // The row's pixels run from its top edge y (excluded) down to the next
+        // row's top edge, never below the update rectangle.
+        RECTL clip{clipLeft, 0, clipRight, y};
+        y -= v.lineHeight;
+        clip.yBottom = std::max(y, updateBottom);
+        const POINTL start{0, clip.yTop - 1 - v.ascentOffset};
+        GpiCharStringPosAt(ps, &start, &clip, CHS_OPAQUE | CHS_CLIP, LONG(n), messageBuffer, nullptr);
+    }
+    WinEndPaint(ps);
+
+    updateScrollBarsAndStrips(client);
+    placeCursor(client, CURSOR_FLASH);
+    WinShowCursor(client, TRUE);
+    exitIfBenchmarkAsked();
+    return 0;
+}

@@ -1,0 +1,19 @@
+// One line of a view as a display string (line number, mark column,
+// separator, text with TABs expanded and the horizontal offset applied) and
+// the client window's WM_PAINT: erase, the overview bars, the rows that meet
+// the update rectangle, scroll bars and position strips, cursor.
+#pragma once
+
+#include "shell/host/host.h"
+
+#include <cstdint>
+
+// The display string never grows past this many bytes.
+constexpr uint32_t displayLimit = 512;
+// Drawn between the mark column and the text: the box-drawing vertical line.
+constexpr char separatorByte = char(179);
+
+// Writes the display string of line into messageBuffer (not terminated) and
+// returns its length; sets the line's foreground and background colour indices.
+uint32_t renderLine(int32_t line, int32_t firstColumn, LONG* foreground, LONG* background);
+MRESULT paintClient(HWND client);

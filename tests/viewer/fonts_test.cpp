@@ -1,0 +1,141 @@
+// Building the font list on the layer's font model: which public fonts are
+// usable, the list's order and records, the choice of the current font (the
+// saved face and size, else the smallest, the host's first on ties), a saved
+// name without its terminator, and a font heap that cannot be had.
+#include "viewer/viewerfixture.h"
+
+#include "dialogs/fonts.h"
+#include "engine/linetable.h"
+#include "shell/host/syscalls.h"
+#include "shell/settings.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/mman.h>
+#include <vector>
+
+namespace {
+
+class FontListTest : public ViewerTest {
+protected:
+    // The usable public fonts in the host's order, by the list's own rule.
+    std::vector<FONTMETRICS> usableFonts()
+    {
+        HPS ps = WinGetPS(client);
+        LONG xResolution = 0, yResolution = 0;
+        DevQueryCaps(GpiQueryDevice(ps), CAPS_HORIZONTAL_FONT_RES, 1, &xResolution);
+        DevQueryCaps(GpiQueryDevice(ps), CAPS_VERTICAL_FONT_RES, 1, &yResolution);
+        LONG count = 0;
+        count = GpiQueryFonts(ps, QF_PUBLIC, nullptr, &count, 0, nullptr);
+        std::vector<FONTMETRICS> all(size_t(count > 0 ? count : 0));
+        GpiQueryFonts(ps, QF_PUBLIC, nullptr, &count, sizeof(FONTMETRICS), all.data());
+        WinReleasePS(ps);
+        std::vector<FONTMETRICS> usable;
+        for (const FONTMETRICS& m : all)
+            if (m.sXDeviceRes == SHORT(xResolution) && m.sYDeviceRes == SHORT(yResolution) &&
+                (m.fsType & FM_TYPE_FIXED) && m.usCodePage != 65400)
+                usable.push_back(m);
+        return usable;
+    }
+    static std::vector<FontEntry*> entries(FontEntry* head)
+    {
+        std::vector<FontEntry*> list;
+        for (FontEntry* e = head; e; e = e->next)
+            list.push_back(e);
+        return list;
+    }
+};
+
+TEST_F(FontListTest, ListHoldsTheUsableFontsInReverseOrder)
+{
+    const std::vector<FONTMETRICS> usable = usableFonts();
+    ASSERT_FALSE(usable.empty()) << "the layer offers no fixed-pitch font";
+    const std::vector<FontEntry*> list = entries(buildFontList(client));
+    ASSERT_EQ(list.size(), usable.size());
+    for (size_t k = 0; k < list.size(); ++k) {
+        const FONTMETRICS& m = usable[usable.size() - 1 - k];
+        const FATTRS& a = list[k]->attrs;
+        EXPECT_STREQ(a.szFacename, m.szFacename);
+        EXPECT_EQ(list[k]->pointSize, m.sNominalPointSize / 10);
+        EXPECT_EQ(a.usRecordLength, sizeof(FATTRS));
+        EXPECT_EQ(a.lMatch, m.lMatch);
+        EXPECT_EQ(a.fsSelection, 0);
+        EXPECT_EQ(a.fsType, 0);
+        EXPECT_EQ(a.fsFontUse, FATTR_FONTUSE_NOMIX);
+        EXPECT_EQ(a.lMaxBaselineExt, m.lMaxBaselineExt);
+        EXPECT_EQ(a.lAveCharWidth, m.lAveCharWidth);
+    }
+}
+
+TEST_F(FontListTest, WithoutASavedFontTheHostsFirstSmallestWins)
+{
+    const std::vector<FONTMETRICS> usable = usableFonts();
+    ASSERT_FALSE(usable.empty());
+    size_t first = 0;
+    for (size_t k = 1; k < usable.size(); ++k)
+        if (usable[k].sNominalPointSize / 10 < usable[first].sNominalPointSize / 10)
+            first = k;
+    buildFontList(client);
+    ASSERT_NE(currentFont, nullptr);
+    EXPECT_EQ(currentFont->attrs.lMatch, usable[first].lMatch);
+}
+
+TEST_F(FontListTest, SavedFaceAndSizeWinWithTheSavedSelection)
+{
+    const std::vector<FONTMETRICS> usable = usableFonts();
+    ASSERT_FALSE(usable.empty());
+    // The largest font, so that only the saved-font rule can choose it.
+    const FONTMETRICS* wanted = &usable.front();
+    for (const FONTMETRICS& m : usable)
+        if (m.sNominalPointSize > wanted->sNominalPointSize)
+            wanted = &m;
+    std::strncpy(settings.fontFaceName, wanted->szFacename, sizeof settings.fontFaceName);
+    settings.fontPointSize = SHORT(wanted->sNominalPointSize / 10);
+    settings.fontSelection = FATTR_SEL_BOLD;
+    buildFontList(client);
+    ASSERT_NE(currentFont, nullptr);
+    EXPECT_STREQ(currentFont->attrs.szFacename, wanted->szFacename);
+    EXPECT_EQ(currentFont->pointSize, settings.fontPointSize);
+    EXPECT_EQ(currentFont->attrs.fsSelection, FATTR_SEL_BOLD);
+}
+
+TEST_F(FontListTest, SavedNameWithoutTerminatorMatchesNothing)
+{
+    const std::vector<FONTMETRICS> usable = usableFonts();
+    ASSERT_FALSE(usable.empty());
+    // A face name that fills the whole field, starting like a real one.
+    std::memset(settings.fontFaceName, 'M', sizeof settings.fontFaceName);
+    std::memcpy(settings.fontFaceName, usable.front().szFacename, std::strlen(usable.front().szFacename));
+    settings.fontPointSize = SHORT(usable.front().sNominalPointSize / 10);
+    settings.fontSelection = FATTR_SEL_BOLD;
+    buildFontList(client);
+    ASSERT_NE(currentFont, nullptr);
+    EXPECT_EQ(currentFont->attrs.fsSelection, 0);
+}
+
+// Lets the first reservation through and refuses the next: the font heap.
+int reservations = 0;
+void* refuseSecondReservation(void* addr, size_t length, int prot, int flags, int fd, off_t offset)
+{
+    if (++reservations == 2) {
+        errno = ENOMEM;
+        return MAP_FAILED;
+    }
+    return mmap(addr, length, prot, flags, fd, offset);
+}
+
+TEST_F(FontListTest, NoFontHeapMeansNoListAndNoMessage)
+{
+    reservations = 0;
+    ASSERT_TRUE(hostSetSyscall("mmap", &refuseSecondReservation));
+    messageBuffer[0] = 0;
+    FontEntry* head = buildFontList(client);
+    hostResetSyscalls();
+    EXPECT_EQ(reservations, 2);
+    EXPECT_EQ(head, nullptr);
+    EXPECT_EQ(currentFont, nullptr);
+    EXPECT_STREQ(messageBuffer, "");
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// The viewer's window test fixture: one anchor block and message queue for
+// the process, a test client class whose procedure calls the viewer's
+// procedures only (the commands are not under test here), and the set-up a
+// finished comparison makes before the client shows its result.
+#include "viewer/viewerfixture.h"
+
+#include "dialogs/fonts.h"
+#include "engine/linetable.h"
+#include "resources/resources.h"
+#include "shell/host/hosttest.h"
+#include "shell/main.h"
+#include "viewer/layout.h"
+#include "viewer/navigation.h"
+#include "viewer/overview.h"
+#include "viewer/render.h"
+
+int ViewerTest::paintCount = 0;
+
+namespace {
+
+constexpr PCSZ testClientClass = "DUVViewerTest";
+
+MRESULT testClientProc(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
+{
+    switch (message) {
+    case WM_CREATE:
+        createViewer(client);
+        return 0;
+    case WM_SIZE:
+        sizeViewer(client, mp2);
+        return 0;
+    case WM_PAINT:
+        ++ViewerTest::paintCount;
+        return paintClient(client);
+    case WM_VSCROLL:
+        return verticalScrollMessage(client, mp2);
+    case WM_HSCROLL:
+        return horizontalScrollMessage(client, mp2);
+    case WM_CHAR:
+        return charMessage(client, mp1, mp2);
+    case WM_MOUSEMOVE:
+        setPointerByResults();
+        return FALSE;
+    default:
+        return WinDefWindowProc(client, message, mp1, mp2);
+    }
+}
+
+void startLayerOnce()
+{
+    if (anchorBlock)
+        return;
+    anchorBlock = WinInitialize(0);
+    messageQueue = WinCreateMsgQueue(anchorBlock, 0);
+    hostRegisterResources(&programResources);
+    WinRegisterClass(anchorBlock, testClientClass, testClientProc, CS_SIZEREDRAW, 0);
+}
+
+} // namespace
+
+std::string numberedLines(int first, int last)
+{
+    std::string text;
+    for (int n = first; n <= last; ++n)
+        text += "line " + std::to_string(n) + "\n";
+    return text;
+}
+
+void ViewerTest::SetUp()
+{
+    JobTest::SetUp();
+    startLayerOnce();
+    resultsAvailable = 0;
+    currentView = 2;
+    livePosition = {};
+    overviewScale = 0;
+    // One main window for the whole run: the font list is built once per
+    // client and its heap is never given back, as in the program.
+    static HWND sharedFrame = 0, sharedClient = 0;
+    static ViewerLayout createdLayout;
+    static FontEntry *createdList = nullptr, *createdFont = nullptr;
+    if (!sharedFrame) {
+        ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MENU;
+        sharedFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, testClientClass, nullptr, 0, 0,
+                                         RES_MAIN, &sharedClient);
+        ASSERT_NE(sharedFrame, 0u);
+        ASSERT_NE(sharedClient, 0u);
+        createdLayout = viewerLayout;
+        createdList = fontList;
+        createdFont = currentFont;
+    }
+    frame = sharedFrame;
+    client = sharedClient;
+    frameWindow = frame;
+    clientWindow = client;
+    // Undo what an earlier test changed: system values, font, font bits.
+    viewerLayout = createdLayout;
+    fontList = createdList;
+    currentFont = createdFont;
+    if (currentFont)
+        currentFont->attrs.fsSelection = 0;
+    paintCount = 0;
+    sizeClient(640, 480);
+    repaint();
+}
+
+void ViewerTest::TearDown()
+{
+    resultsAvailable = 0;
+    currentView = 2;
+    livePosition = {};
+    overviewScale = 0;
+    runPending();
+    JobTest::TearDown();
+}
+
+void ViewerTest::sizeClient(LONG cx, LONG cy)
+{
+    // The frame adds its title, menu and border; measure them once and add them.
+    SWP place{};
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, cx, cy, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    runPending();
+    RECTL inside{};
+    WinQueryWindowRect(client, &inside);
+    WinQueryWindowPos(frame, &place);
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, cx + (place.cx - inside.xRight), cy + (place.cy - inside.yTop),
+                    SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    runPending();
+    WinQueryWindowRect(client, &inside);
+    ASSERT_EQ(inside.xRight, cx);
+    ASSERT_EQ(inside.yTop, cy);
+    // A size the window already had brings no WM_SIZE; lay out afresh anyway.
+    WinSendMsg(client, WM_SIZE, MPVOID, MPFROM2SHORT(USHORT(cx), USHORT(cy)));
+    ASSERT_EQ(viewerLayout.clientWidth, cx);
+    ASSERT_EQ(viewerLayout.clientHeight, cy);
+}
+
+void ViewerTest::showPair(const std::string& textA, const std::string& textB)
+{
+    ASSERT_EQ(compare(textA, textB), 1) << messageBuffer;
+    const int32_t firstLines[3] = {1, lineCount[0] + 1, nextLine[0]};
+    for (int view = 0; view < 3; ++view)
+        savedPositions[view] = {firstLines[view], 1, 1, 1};
+    livePosition = savedPositions[currentView];
+    overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
+    resultsAvailable = 1;
+    repaint();
+}
+
+void ViewerTest::repaint()
+{
+    WinInvalidateRect(client, nullptr, FALSE);
+    WinUpdateWindow(client);
+    runPending();
+}
+
+void ViewerTest::runPending()
+{
+    hostTestProcessEvents();
+}
+
+ClientImage ViewerTest::grab()
+{
+    ClientImage image;
+    EXPECT_TRUE(hostTestGrab(client, &image.pixels, &image.width, &image.height));
+    return image;
+}
+
+uint32_t ViewerTest::rgbOf(LONG colourIndex)
+{
+    // The layer's own mapping: one pixel filled in the corner that the
+    // horizontal scroll bar covers and no test looks at.
+    HPS ps = WinGetPS(client);
+    const RECTL corner{0, 0, 1, 1};
+    WinFillRect(ps, &corner, colourIndex);
+    WinReleasePS(ps);
+    return hostTestPixel(client, 0, 0);
+}
+
+MRESULT ViewerTest::key(USHORT virtualKey, USHORT flags)
+{
+    return WinSendMsg(client, WM_CHAR, MPFROM2SHORT(flags, 0), MPFROM2SHORT(0, virtualKey));
+}
+
+void ViewerTest::vscroll(USHORT command, USHORT position)
+{
+    WinSendMsg(client, WM_VSCROLL, MPFROMSHORT(ID_VERTICAL_SCROLLBAR), MPFROM2SHORT(position, command));
+}
+
+void ViewerTest::hscroll(USHORT command, USHORT position)
+{
+    WinSendMsg(client, WM_HSCROLL, MPFROMSHORT(ID_HORIZONTAL_SCROLLBAR), MPFROM2SHORT(position, command));
+}
