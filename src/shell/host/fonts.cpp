@@ -38,6 +38,12 @@ const std::vector<PublicFont>& publicFonts()
             if (!QFontDatabase::isFixedPitch(family) || QFontDatabase::isPrivateFamily(family) ||
                 QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol))
                 continue;
+            // Font configuration aliases such as "Monospace" claim a fixed
+            // pitch but may resolve to a proportional face: only families
+            // that resolve to a fixed-pitch face of their own are listed.
+            const QFontInfo resolved{QFont(family)};
+            if (!resolved.fixedPitch() || resolved.family() != family)
+                continue;
             for (int points : nominalSizes)
                 fonts.push_back(PublicFont{family, points});
         }
