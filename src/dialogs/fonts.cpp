@@ -17,8 +17,11 @@ FontEntry* currentFont;
 
 namespace {
 
-// About 128 entries, fewer after the sub-allocator's own bookkeeping.
-constexpr ULONG fontHeapSize = 8192;
+// The layer offers every fixed-pitch family at nine sizes, so a desktop with
+// a dozen or more such families would fill 8 KiB of 72-byte entries and show
+// a problem box at every start; 64 KiB holds some 900 entries, and the pages
+// are committed only as entries are handed out.
+constexpr ULONG fontHeapSize = 65536;
 constexpr USHORT symbolCodePage = 65400;
 // Larger than any point size, so the first usable font is taken.
 constexpr SHORT noFontYet = 32000;
