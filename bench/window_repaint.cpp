@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     anchorBlock = WinInitialize(0);
     messageQueue = WinCreateMsgQueue(anchorBlock, 0);
     hostRegisterResources(&programResources);
+    createSmallHeap();
     DosCreateEventSem(nullptr, &workEvent, 0, 0);
     WinRegisterClass(anchorBlock, "DUV", CLIENTWNDPROC, CS_SIZEREDRAW, 0);
     ULONG flags = FCF_STANDARD;
@@ -93,6 +94,15 @@ int main(int argc, char** argv)
         WinUpdateWindow(clientWindow);
     }
     std::printf("full_repaint_us %.1f\n", microsecondsSince(start, rounds));
+
+    // The text area alone: the overview bars are not painted then.
+    const RECTL textRows{0, v.scrollBarHeight, v.textAreaWidth, v.textAreaTop};
+    start = std::chrono::steady_clock::now();
+    for (int k = 0; k < rounds; ++k) {
+        WinInvalidateRect(clientWindow, &textRows, FALSE);
+        WinUpdateWindow(clientWindow);
+    }
+    std::printf("text_repaint_us %.1f\n", microsecondsSince(start, rounds));
 
     // Bring the cursor to the middle row, so that every further step scrolls.
     for (int k = 0; k <= v.visibleRows / 2; ++k)

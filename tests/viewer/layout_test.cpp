@@ -7,9 +7,11 @@
 #include "dialogs/fonts.h"
 #include "shell/host/hosttest.h"
 #include "viewer/layout.h"
+#include "viewer/navigation.h"
 
 #include <cstring>
-#include "viewer/navigation.h"
+#include <ostream>
+#include <utility>
 
 namespace {
 
@@ -85,6 +87,12 @@ struct WidthCase {
     LONG width;
     LONG stripALeft, stripARight, stripBLeft, stripBRight; // offsets from the client's right edge
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const WidthCase& c, std::ostream* out)
+{
+    *out << "width " << c.width;
+}
 
 class StripTest : public LayoutTest, public ::testing::WithParamInterface<WidthCase> {};
 

@@ -9,6 +9,7 @@
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct VerticalCase {
     int32_t cursorRow;
     int32_t topRow;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const VerticalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class NavigationTest : public ViewerTest {
 protected:
@@ -163,6 +170,12 @@ struct HorizontalCase {
     std::vector<Action> actions;
     int32_t firstColumn;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const HorizontalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class HorizontalTest : public NavigationTest, public ::testing::WithParamInterface<HorizontalCase> {};
 

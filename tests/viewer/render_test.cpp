@@ -8,6 +8,7 @@
 #include "viewer/navigation.h"
 #include "viewer/render.h"
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -37,6 +38,12 @@ struct RenderCase {
     int32_t view;
     std::string expected;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RenderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RenderLineTest : public JobTest, public ::testing::WithParamInterface<RenderCase> {
 protected:
