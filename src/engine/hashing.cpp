@@ -2,16 +2,25 @@
 // numbered, pointed at in place and given a position-weighted sum of its
 // bytes, with the blank and case options deciding which bytes count. Lines
 // compare equal for the whole comparison exactly when their hashes do.
+//
+// This is most of a job's work, so the per-byte loop is kept free of
+// branches: the text's end (its first 0x1A) and each line's LF are found by
+// the library's scans, and one specialised loop per option combination
+// hashes the bytes between them. For two texts that are byte for byte the
+// same, the second one is numbered from the first without another scan.
 #include "engine/hashing.h"
 
 #include "engine/linetable.h"
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <utility>
 
 namespace {
 
-constexpr int hashedBytesLimit = 512; // later bytes of a line do not count
+constexpr uint32_t hashedBytesLimit = 512; // later bytes of a line do not count
 constexpr uint32_t multiplierSeed = 0xABCDEF01u;
 constexpr unsigned char endMarker = 0x1A;
 constexpr unsigned char lineFeed = 0x0A;
@@ -24,7 +33,7 @@ constexpr std::array<uint32_t, hashedBytesLimit> makeMultipliers()
 {
     std::array<uint32_t, hashedBytesLimit> table{};
     table[0] = multiplierSeed;
-    for (int i = 1; i < hashedBytesLimit; i++)
+    for (uint32_t i = 1; i < hashedBytesLimit; i++)
         table[i] = 5 * table[i - 1] + multiplierSeed;
     return table;
 }
@@ -34,55 +43,141 @@ static_assert(hashMultipliers[1] == 0x06D39A06u);
 static_assert(hashMultipliers[2] == 0xCDEFF11Fu);
 static_assert(hashMultipliers[511] == 0x13FD3E00u);
 
-} // namespace
+// Option bits of a splitter. Ignoring trailing blanks has no effect while
+// all blanks are ignored.
+enum SplitOption : unsigned {
+    IGNORE_ALL_BLANKS = 1,
+    FOLD_CASE = 2,
+    IGNORE_TRAILING = 4,
+    IGNORE_LEADING = 8,
+    NUMBER_ONLY = 16, // lines are numbered and measured, not hashed
+};
+constexpr unsigned splitterCount = NUMBER_ONLY + 1; // hashing ones, then the plain one
 
-int32_t splitAndHash(const char* start, int32_t first)
+// The hash of the bytes from begin up to end (the line's LF included, if it
+// has one), under the options. With isShort the line holds no more bytes
+// than the limit, which then needs no test.
+template <unsigned options, bool isShort> uint32_t hashBytes(const unsigned char* p, const unsigned char* end)
+{
+    constexpr bool allBlanks = (options & IGNORE_ALL_BLANKS) != 0;
+    constexpr bool foldCase = (options & FOLD_CASE) != 0;
+    constexpr bool trailing = (options & IGNORE_TRAILING) != 0 && !allBlanks;
+    uint32_t sum = 0;
+    uint32_t snapshot = 0;
+    uint32_t k = 0;
+    for (; p < end; p++) {
+        uint32_t v = *p;
+        uint32_t counted = allBlanks ? v > lastBlank : v != carriageReturn;
+        if (!isShort)
+            counted &= k < hashedBytesLimit;
+        if (foldCase)
+            v += uint32_t(v - 'A' <= uint32_t('Z' - 'A')) * ('a' - 'A');
+        // Masked rather than branched on: blanks come too irregularly to
+        // predict. The index stays in the table when the limit is reached.
+        sum += (v * hashMultipliers[k % hashedBytesLimit]) & (0u - counted);
+        if (trailing)
+            snapshot = counted & (v > lastBlank) ? sum : snapshot;
+        k += counted;
+    }
+    return trailing ? snapshot : sum;
+}
+
+// The hash of one line, whose leading blanks (never its LF) may not count.
+template <unsigned options> uint32_t hashLine(const unsigned char* begin, const unsigned char* end)
+{
+    const unsigned char* p = begin;
+    if ((options & IGNORE_LEADING) != 0)
+        while (p < end && *p <= lastBlank && *p != lineFeed)
+            p++;
+    if (end - p <= ptrdiff_t(hashedBytesLimit))
+        return hashBytes<options, true>(p, end);
+    return hashBytes<options, false>(p, end);
+}
+
+// Numbers the lines from p up to end (the text's first 0x1A) from n on.
+template <unsigned options> int32_t splitText(const unsigned char* p, const unsigned char* end, int32_t n)
+{
+    int64_t widest = maxLineWidth;
+    for (;;) {
+        const void* lf = std::memchr(p, lineFeed, size_t(end - p));
+        const unsigned char* next = lf != nullptr ? static_cast<const unsigned char*>(lf) + 1 : end;
+        lineText[n] = reinterpret_cast<const char*>(p);
+        if ((options & NUMBER_ONLY) == 0)
+            lineHash[n] = hashLine<options>(p, next);
+        widest = std::max(widest, int64_t(next - p) + lineWidthExtra);
+        p = next;
+        n++;
+        if (p == end || n > maxLines - 1)
+            break;
+    }
+    // A line may be longer than an int32_t can count; the job caps the width anyway.
+    maxLineWidth = int32_t(std::min(widest, int64_t(INT32_MAX)));
+    return p == end ? n - 1 : maxLines;
+}
+
+using Splitter = int32_t (*)(const unsigned char*, const unsigned char*, int32_t);
+
+template <unsigned... options>
+constexpr std::array<Splitter, splitterCount> makeSplitters(std::integer_sequence<unsigned, options...>)
+{
+    return {&splitText<options>...};
+}
+
+constexpr std::array<Splitter, splitterCount> splitters =
+    makeSplitters(std::make_integer_sequence<unsigned, splitterCount>{});
+
+const unsigned char* textEnd(const char* start)
+{
+    return static_cast<const unsigned char*>(rawmemchr(start, endMarker));
+}
+
+int32_t split(const char* start, int32_t first, unsigned options)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(start);
     if (*p == endMarker)
         return first - 1;
     if (first > maxLines - 1)
         return maxLines;
-    int32_t n = first;
-    for (;;) {
-        const bool leading = settings.ignoreLeadingBlanks != 0;
-        const bool trailing = settings.ignoreTrailingBlanks != 0;
-        const bool allBlanks = settings.ignoreAllBlanks != 0;
-        const bool foldCase = settings.caseSensitive == 0;
-        const unsigned char* begin = p;
-        lineText[n] = reinterpret_cast<const char*>(p);
-        uint32_t sum = 0;
-        uint32_t snapshot = 0;
-        int k = 0;
-        if (leading)
-            while (*p <= lastBlank && *p != lineFeed && *p != endMarker)
-                p++;
-        for (;;) {
-            unsigned char v = *p;
-            if (v == endMarker)
-                break; // the marker does not belong to the line
-            bool skipped = (allBlanks && v <= lastBlank) || v == carriageReturn || k >= hashedBytesLimit;
-            if (!skipped) {
-                if (foldCase && v >= 'A' && v <= 'Z')
-                    v += 'a' - 'A';
-                sum += v * hashMultipliers[k];
-                k++;
-                if (trailing && v > lastBlank)
-                    snapshot = sum;
-            }
-            p++;
-            if (v == lineFeed)
-                break;
-        }
-        // A line may be longer than an int32_t can count; the job caps the width anyway.
-        int64_t width = (p - begin) + lineWidthExtra;
-        if (width >= maxLineWidth)
-            maxLineWidth = width > INT32_MAX ? INT32_MAX : int32_t(width);
-        lineHash[n] = trailing && !allBlanks ? snapshot : sum;
-        n++;
-        if (*p == endMarker)
-            return n - 1;
+    return splitters[options](p, textEnd(start), first);
+}
+
+} // namespace
+
+int32_t splitAndHash(const char* start, int32_t first)
+{
+    unsigned options = 0;
+    if (settings.ignoreAllBlanks != 0)
+        options |= IGNORE_ALL_BLANKS;
+    if (settings.caseSensitive == 0)
+        options |= FOLD_CASE;
+    if (settings.ignoreTrailingBlanks != 0)
+        options |= IGNORE_TRAILING;
+    if (settings.ignoreLeadingBlanks != 0)
+        options |= IGNORE_LEADING;
+    return split(start, first, options);
+}
+
+int32_t splitOnly(const char* start, int32_t first)
+{
+    return split(start, first, NUMBER_ONLY);
+}
+
+bool sameTexts(const char* a, const char* b)
+{
+    const size_t length = size_t(textEnd(a) - reinterpret_cast<const unsigned char*>(a));
+    // Equal ends first, so that the comparison stays inside both texts.
+    return size_t(textEnd(b) - reinterpret_cast<const unsigned char*>(b)) == length &&
+           std::memcmp(a, b, length) == 0;
+}
+
+int32_t repeatLines(int32_t nA)
+{
+    const ptrdiff_t offset = fileBStart - fileBuffer;
+    int32_t n = nA + 1;
+    for (int32_t line = 1; line <= nA; line++, n++) {
         if (n > maxLines - 1)
             return maxLines;
+        lineText[n] = lineText[line] + offset;
     }
+    return n - 1;
 }

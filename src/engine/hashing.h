@@ -8,3 +8,10 @@
 // number given, first - 1 for no line, 65536 when a line would need a
 // number above 65535. Raises maxLineWidth.
 int32_t splitAndHash(const char* start, int32_t first);
+// The same numbering and measuring, without hashing.
+int32_t splitOnly(const char* start, int32_t first);
+// Whether two texts, each ended by its first 0x1A, are byte for byte equal.
+bool sameTexts(const char* a, const char* b);
+// Numbers file B's lines as copies of file A's lines 1..nA, for a file B
+// text equal to file A's; returns what splitting file B would return.
+int32_t repeatLines(int32_t nA);

@@ -2,19 +2,42 @@
 // measured before either is read, then read back to back into one block,
 // each ended by a 0x1A marker so that splitting needs no lengths. Every
 // failure leaves one text in messageBuffer and closes what was opened.
+// The paths belong to the UI too: the job takes them under a lock and then
+// opens and names the files by copies of its own.
 #include "engine/loading.h"
 
 #include "engine/linetable.h"
 #include "engine/worker.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 char* pathA;
 char* pathB;
 uint32_t maxPathLength;
 
+// Guards pathA and pathB between the UI, which sets and shows them, and a
+// job, which completes pathB and then works on copies of its own.
+static std::mutex pathLock;
+static char jobPathA[PATH_MAX];
+static char jobPathB[PATH_MAX];
+
 constexpr char endMarker = 0x1A;
+// The memory service backs a block of whole huge pages with huge pages where
+// it can, and the first touch of a small page costs about a tenth of what
+// clearing a huge one does. The reads write every byte of the buffer, so
+// from this size on it is requested in whole huge pages.
+constexpr uint64_t hugeBufferFrom = 256 * 1024;
+
+static uint64_t bufferRequest(uint64_t size)
+{
+    if (size < hugeBufferFrom)
+        return size;
+    const uint64_t whole = (size + hugePageSize - 1) / hugePageSize * hugePageSize;
+    return whole <= UINT32_MAX ? whole : size;
+}
 
 static void setMessage(const char* phrase, const char* path)
 {
@@ -84,16 +107,50 @@ int readWhole(HFILE handle, char* destination, uint32_t* size)
     return 1;
 }
 
+void lockPaths()
+{
+    pathLock.lock();
+}
+
+void unlockPaths()
+{
+    pathLock.unlock();
+}
+
+// Completes pathB and copies both paths for the job, all under the lock, so
+// that the UI may change the paths while the job runs. Returns 0 with the
+// failure text in messageBuffer.
+static int takePaths()
+{
+    lockPaths();
+    int taken = completePathB();
+    if (taken) {
+        // A path holds at most maxPathLength (PATH_MAX) bytes with its zero,
+        // so it fits its copy; one that does not is refused, never cut short.
+        const size_t lengthA = std::strlen(pathA);
+        const size_t lengthB = std::strlen(pathB);
+        taken = lengthA < sizeof jobPathA && lengthB < sizeof jobPathB;
+        if (taken) {
+            std::memcpy(jobPathA, pathA, lengthA + 1);
+            std::memcpy(jobPathB, pathB, lengthB + 1);
+        } else {
+            setMessage("failed to open ", lengthA < sizeof jobPathA ? pathB : pathA);
+        }
+    }
+    unlockPaths();
+    return taken;
+}
+
 int loadFiles()
 {
-    if (!completePathB())
+    if (!takePaths())
         return JOB_FAILED;
     HFILE fileA = 0;
     HFILE fileB = 0;
-    uint32_t sizeA = openAndMeasure(pathA, &fileA);
+    uint32_t sizeA = openAndMeasure(jobPathA, &fileA);
     if (sizeA == 0)
         return JOB_FAILED;
-    uint32_t sizeB = openAndMeasure(pathB, &fileB);
+    uint32_t sizeB = openAndMeasure(jobPathB, &fileB);
     if (sizeB == 0) {
         DosClose(fileA);
         return JOB_FAILED;
@@ -102,7 +159,8 @@ int loadFiles()
     // Both texts and their two markers must fit one block of 32-bit size.
     uint64_t bufferSize = uint64_t(sizeA) + sizeB + 2;
     void* block = nullptr;
-    if (bufferSize > UINT32_MAX || DosAllocMem(&block, ULONG(bufferSize), PAG_COMMIT | PAG_WRITE) != NO_ERROR) {
+    if (bufferSize > UINT32_MAX ||
+        DosAllocMem(&block, ULONG(bufferRequest(bufferSize)), PAG_COMMIT | PAG_WRITE) != NO_ERROR) {
         setMessage("can't allocate memory for files", "");
         DosClose(fileA);
         DosClose(fileB);
@@ -110,7 +168,7 @@ int loadFiles()
     }
     fileBuffer = static_cast<char*>(block);
     if (!readWhole(fileA, fileBuffer, &sizeA)) {
-        appendPath(pathA);
+        appendPath(jobPathA);
         DosClose(fileB);
         return JOB_FAILED;
     }
@@ -120,7 +178,7 @@ int loadFiles()
     }
     fileBStart = fileBuffer + sizeA;
     if (!readWhole(fileB, fileBuffer + sizeA, &sizeB)) {
-        appendPath(pathB);
+        appendPath(jobPathB);
         return JOB_FAILED;
     }
     if (jobCancelled(AFTER_READING_B))

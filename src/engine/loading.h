@@ -8,9 +8,14 @@
 
 // Paths of file A and file B, buffers of maxPathLength bytes each, set by
 // start-up or the Open Files dialog. The job may complete pathB in place.
+// The UI thread holds lockPaths while it writes or reads them once a worker
+// runs; a job takes the lock only to complete pathB and copy both paths,
+// and opens and names the files by its copies.
 extern char* pathA;
 extern char* pathB;
 extern uint32_t maxPathLength;
+void lockPaths();
+void unlockPaths();
 
 // If pathB ends with '/', appends the base name of pathA to it. Returns 0
 // when the completed path would not fit its buffer, with "failed to open "

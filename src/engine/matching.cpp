@@ -133,3 +133,23 @@ void colourBlocks()
     if (lastB != 0)
         colourBlock(startA, nA, startB, lastB);
 }
+
+// Two files with the same text match line for line: every line is unique in
+// both files at the same place or is reached by the extensions from such a
+// line or from the virtual pair before both files, and the one block that
+// results touches nothing coloured. So the phases above would give exactly
+// this, without a hash.
+void matchSameLines()
+{
+    const int32_t nA = lineCount[0];
+    for (int32_t a = 1; a <= nA; a++) {
+        lineLink[a] = a + nA;
+        lineColour[a] = slotMatched1;
+        lineBackground[a] = slotFileABackground;
+    }
+    for (int32_t b = nA + 1; b <= totalLines; b++) {
+        lineLink[b] = b - nA;
+        lineColour[b] = slotMatched1;
+        lineBackground[b] = slotFileBBackground;
+    }
+}

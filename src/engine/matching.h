@@ -7,3 +7,6 @@ void buildHashChains();
 void pairUniqueLines();
 void extendMatches();
 void colourBlocks();
+// The result of the four phases for two files of the same text (totalLines
+// = 2 nA): line a pairs with nA + a, all in one block of colour slot 0.
+void matchSameLines();

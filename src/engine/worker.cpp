@@ -69,11 +69,14 @@ static uint16_t matchFiles()
     maxLineWidth = firstLineWidth;
     if (jobCancelled(AFTER_ALLOCATION))
         return JOB_CANCELLED;
-    const int32_t nA = splitAndHash(fileBuffer, 1);
+    // Equal texts match line for line, so they need no hash; comparing them
+    // costs far less than hashing them.
+    const bool same = sameTexts(fileBuffer, fileBStart);
+    const int32_t nA = same ? splitOnly(fileBuffer, 1) : splitAndHash(fileBuffer, 1);
     lineCount[0] = nA;
     if (jobCancelled(AFTER_SPLITTING_A))
         return JOB_CANCELLED;
-    totalLines = splitAndHash(fileBStart, nA + 1);
+    totalLines = same ? repeatLines(nA) : splitAndHash(fileBStart, nA + 1);
     if (jobCancelled(AFTER_SPLITTING_B))
         return JOB_CANCELLED;
     if (totalLines >= maxLines) {
@@ -105,22 +108,28 @@ static uint16_t matchFiles()
         return JOB_FAILED;
     if ((compositeWork = static_cast<int32_t*>(allocCommitted(compositeWorkSize(totalLines)))) == nullptr)
         return JOB_FAILED;
-    for (int32_t line = 0; line <= totalLines; line++)
-        lineMark[line] = 0;
+    // lineMark is a block obtained just now, so every entry already reads 0;
+    // writing them would only bring in pages nobody reads during the job.
     markedCount = 0;
 
-    buildHashChains();
+    if (same)
+        matchSameLines();
+    else
+        buildHashChains();
     if (jobCancelled(AFTER_HASH_CHAINS))
         return JOB_CANCELLED;
-    pairUniqueLines();
+    if (!same)
+        pairUniqueLines();
     releaseBlock(hashBucket);
     if (jobCancelled(AFTER_PAIRING))
         return JOB_CANCELLED;
-    extendMatches();
+    if (!same)
+        extendMatches();
     releaseBlock(lineHash);
     if (jobCancelled(AFTER_EXTENSION))
         return JOB_CANCELLED;
-    colourBlocks();
+    if (!same)
+        colourBlocks();
     if (jobCancelled(AFTER_COLOURING))
         return JOB_CANCELLED;
     return JOB_DONE;

@@ -85,7 +85,7 @@ TEST_F(CompositeTest, IdenticalFilesAreAllCommon)
         EXPECT_EQ(lineBackground[line], 7) << "line " << line;
 }
 
-TEST_F(CompositeTest, RebuildDropsPastedLinesAndKeepsMarks)
+TEST_F(CompositeTest, RebuildDropsPastedLinesAndKeepsMarksRematchClearsThem)
 {
     ASSERT_EQ(compare(joinLines({"a", "b"}), joinLines({"a", "c"})), JOB_DONE);
     // Paste one line after the first, as editing would, and mark another.
@@ -103,6 +103,13 @@ TEST_F(CompositeTest, RebuildDropsPastedLinesAndKeepsMarks)
     EXPECT_EQ(nextFreeLine, pasted + 1);
     EXPECT_EQ(lineMark[2], -1);
     EXPECT_EQ(markedCount, 1);
+
+    // A rematch starts the marks afresh.
+    releaseByLevel(REMATCH);
+    ASSERT_EQ(runComparison(REMATCH), JOB_DONE);
+    for (int32_t line = 0; line <= totalLines; line++)
+        EXPECT_EQ(lineMark[line], 0) << "line " << line;
+    EXPECT_EQ(markedCount, 0);
 }
 
 } // namespace

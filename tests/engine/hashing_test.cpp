@@ -1,6 +1,7 @@
 // Splitting and hashing: the check values of the hash under each option, and
 // where lines begin and end (LF, end marker, a 0x1A inside the text), the
-// 512-byte hashing limit, the width measure and the line number limit.
+// 512-byte hashing limit, the width measure and the line number limit; the
+// loop specialised for each option combination against the plain rules.
 #include "jobfixture.h"
 
 #include "engine/hashing.h"
@@ -8,6 +9,7 @@
 #include "shell/settings.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +106,70 @@ TEST_F(SplitTest, OptionsDecideWhichLinesAreEqual)
         uint32_t first = hashOf(e.first);
         uint32_t second = hashOf(e.second);
         EXPECT_EQ(first == second, e.equal) << '"' << e.first << "\" against \"" << e.second << '"';
+    }
+}
+
+// The hash of one line's bytes (LF included where it has one) as the rules
+// state it, byte by byte, for comparison with the specialised loops.
+uint32_t plainHash(const std::string& line, const Options& o)
+{
+    uint32_t multipliers[512];
+    multipliers[0] = 0xABCDEF01u;
+    for (int i = 1; i < 512; i++)
+        multipliers[i] = 5 * multipliers[i - 1] + 0xABCDEF01u;
+    size_t p = 0;
+    if (o.leading)
+        while (p < line.size() && uint8_t(line[p]) <= 0x20 && line[p] != '\n')
+            p++;
+    uint32_t sum = 0, snapshot = 0;
+    int k = 0;
+    for (; p < line.size(); p++) {
+        uint32_t v = uint8_t(line[p]);
+        if ((o.allBlanks && v <= 0x20) || v == '\r' || k >= 512)
+            continue;
+        if (!o.caseSensitive && v >= 'A' && v <= 'Z')
+            v += 0x20;
+        sum += v * multipliers[k++];
+        if (o.trailing && v > 0x20)
+            snapshot = sum;
+    }
+    return o.trailing && !o.allBlanks ? snapshot : sum;
+}
+
+TEST_F(SplitTest, EveryOptionCombinationHashesAsTheRulesSay)
+{
+    // Lines of every sort of byte, short and beyond the 512-byte limit,
+    // with and without a final LF.
+    const char alphabet[] = {' ', ' ', '\t', '\r', '\0', 'a', 'Z', 'q', 'M', '@', '[', '`', '{', '\x7F',
+                             '\x80', '\xC4', '\xE4', '\xFF'};
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    // Lines whose every byte counts, just below, at and beyond the limit.
+    std::vector<std::string> lines = {std::string(511, 'a') + "\n", std::string(512, 'B'),
+                                      std::string(512, 'c') + "\n", " " + std::string(512, 'D') + " \n"};
+    for (int sample = 0; sample < 300; sample++) {
+        const uint32_t length = next(4) == 0 ? 500 + next(40) : next(40);
+        std::string line;
+        for (uint32_t i = 0; i < length; i++)
+            line += alphabet[next(sizeof alphabet)];
+        if (line.empty() || next(5) != 0)
+            line += '\n';
+        lines.push_back(line);
+    }
+    for (size_t sample = 0; sample < lines.size(); sample++) {
+        const std::string& line = lines[sample];
+        for (unsigned bits = 0; bits < 16; bits++) {
+            const Options o = {uint16_t(bits & 1), uint16_t(bits >> 1 & 1), uint16_t(bits >> 2 & 1),
+                               uint16_t(bits >> 3 & 1)};
+            settings.ignoreLeadingBlanks = o.leading;
+            settings.ignoreTrailingBlanks = o.trailing;
+            settings.ignoreAllBlanks = o.allBlanks;
+            settings.caseSensitive = o.caseSensitive;
+            ASSERT_EQ(hashOf(line), plainHash(line, o)) << "sample " << sample << " options " << bits;
+        }
     }
 }
 

@@ -98,6 +98,12 @@ TEST_F(JobRunTest, LinesUpTo65535Together)
     EXPECT_STREQ(messageBuffer, tooMany);
     EXPECT_EQ(compare(numbered("a", 65536), "\x1A"), JOB_FAILED);
     EXPECT_STREQ(messageBuffer, tooMany);
+    // Two files of the same text are numbered without a second split.
+    EXPECT_EQ(compare(numbered("a", 32768), numbered("a", 32768)), JOB_FAILED);
+    EXPECT_STREQ(messageBuffer, tooMany);
+    ASSERT_EQ(compare(numbered("a", 32767) + "\x1A", numbered("a", 32767) + "\x1A"), JOB_DONE);
+    EXPECT_EQ(totalLines, 65534);
+    EXPECT_EQ(lineText[65534], fileBStart + (lineText[32767] - fileBuffer));
 }
 
 TEST_F(JobRunTest, EntryNextFreeLineIsWritable)

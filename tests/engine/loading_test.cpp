@@ -1,6 +1,7 @@
 // File loading: every failure with its exact text and no descriptor left
 // open, the order in which both files are opened, read and closed, the end
-// markers, and the completion of a file B path that names a folder.
+// markers, the completion of a file B path that names a folder, and the
+// paths a job takes under the lock the UI shares with it.
 #include "jobfixture.h"
 
 #include "engine/linetable.h"
@@ -13,9 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -307,6 +313,68 @@ TEST_F(LoadTest, CompletedPathThatDoesNotFitFails)
     maxPathLength = uint32_t(b.size() + 10);
     EXPECT_EQ(loadFiles(), JOB_DONE);
     EXPECT_EQ(std::string(pathB), b + "notes.txt");
+}
+
+// The UI changes both paths while the job reads file A.
+std::string laterA, laterB;
+void changePaths(CancelPoint point)
+{
+    if (point != AFTER_READING_A)
+        return;
+    lockPaths();
+    std::snprintf(pathA, maxPathLength, "%s", laterA.c_str());
+    std::snprintf(pathB, maxPathLength, "%s", laterB.c_str());
+    unlockPaths();
+}
+
+TEST_F(LoadTest, JobKeepsThePathsItTookAtItsStart)
+{
+    const std::string b = writeFile("b.txt", "b\n");
+    setPaths(writeFile("a.txt", "a\n"), b);
+    laterA = writeFile("other-a.txt", "x\n");
+    laterB = writeFile("other-b.txt", "y\n");
+    cancellationHook = &changePaths;
+    callCount = 0;
+    failAt = 2; // the read of file B
+    ASSERT_TRUE(hostSetSyscall("read", &readFailing));
+    EXPECT_EQ(loadFiles(), JOB_FAILED);
+    hostResetSyscalls();
+    EXPECT_EQ(std::string(messageBuffer), "error in reading " + b);
+    EXPECT_EQ(std::string(pathB), laterB) << "the job wrote back a path";
+}
+
+TEST_F(LoadTest, JobWaitsForThePathsWhileTheUiHoldsThem)
+{
+    std::filesystem::create_directory(folder + "/sub");
+    const std::string a = writeFile("notes.txt", "old\n");
+    setPaths(a, writeFile("b.txt", "old\n"));
+    lockPaths();
+    std::atomic<int> loaded{-1};
+    std::thread job([&] { loaded = loadFiles(); });
+    // Time for the job to reach the lock; it must not get past it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(loaded, -1);
+    setPaths(writeFile("new.txt", "new A\n"), folder + "/sub/");
+    writeFile("sub/new.txt", "new B\n");
+    unlockPaths();
+    job.join();
+    ASSERT_EQ(loaded, JOB_DONE) << messageBuffer;
+    EXPECT_EQ(std::string(fileBuffer, 6), "new A\n");
+    EXPECT_EQ(std::string(fileBStart, 6), "new B\n");
+    lockPaths();
+    EXPECT_EQ(std::string(pathB), folder + "/sub/new.txt");
+    unlockPaths();
+}
+
+TEST_F(LoadTest, PathLongerThanTheJobsCopyIsRefused)
+{
+    std::vector<char> longA(PATH_MAX + 64, 0);
+    const std::string name = folder + "/" + std::string(PATH_MAX, 'x');
+    std::snprintf(longA.data(), longA.size(), "%s", name.c_str());
+    pathA = longA.data();
+    maxPathLength = uint32_t(longA.size());
+    EXPECT_EQ(loadFiles(), JOB_FAILED);
+    EXPECT_EQ(std::string(messageBuffer), "failed to open " + name);
 }
 
 } // namespace

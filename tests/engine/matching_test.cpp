@@ -1,6 +1,7 @@
 // Line matching: the pairs and block colours of the worked example, and the
 // cases the anchoring and extension rules decide (virtual pairs at both
-// ends, lines repeated in one file, contested extensions).
+// ends, lines repeated in one file, contested extensions, texts that are
+// nearly the same).
 #include "jobfixture.h"
 
 #include "engine/linetable.h"
@@ -53,6 +54,11 @@ const MatchCase matchCases[] = {
     // anchor in file A, p, takes it.
     {"contested", {"p", "x", "r", "x", "q"}, {"p", "x", "q"}, {6, 7, 0, 0, 8, 1, 2, 5}},
     {"file A without lines", {}, {"a", "b"}, {0, 0}},
+    // Texts that are nearly the same are matched by their hashes.
+    {"B runs on", {"a", "b"}, {"a", "b", "c"}, {3, 4, 1, 2, 0}},
+    {"A runs on", {"a", "b", "c"}, {"a", "b"}, {4, 5, 0, 1, 2}},
+    {"last line differs", {"a", "b"}, {"a", "c"}, {3, 0, 1, 0}},
+    {"first line differs", {"x", "b"}, {"y", "b"}, {0, 4, 0, 2}},
 };
 
 TEST_F(MatchTest, AnchorsAndExtensions)

@@ -2,13 +2,19 @@
 // no final LF, a 0x1A inside) under random options: the invariants of the
 // matching and the composite hold, and the indexed composite equals the
 // plain construction line for line, with the same count and backgrounds.
+// Two files of the same text, matched without hashes, give what the hashes
+// would give.
 #include "jobfixture.h"
 #include "oracle.h"
 
+#include "engine/composite.h"
+#include "engine/hashing.h"
 #include "engine/linetable.h"
+#include "engine/matching.h"
 #include "engine/worker.h"
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +24,7 @@ namespace {
 using PropertyTest = JobTest;
 
 constexpr int pairCount = 2000;
+constexpr int sameTextCount = 30; // each under all 32 option combinations
 constexpr uint32_t seed = 20261215;
 
 const char* const vocabulary[] = {"alpha", "Alpha", "al pha", "beta", "  beta", "beta  ", "gamma",
@@ -201,6 +208,84 @@ TEST_F(PropertyTest, RandomPairsKeepTheInvariantsAndMatchThePlainConstruction)
         lineCount[2] = 0;
         oracleComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
         EXPECT_EQ(snapshot(composite()), rebuilt);
+    }
+}
+
+// What the hashing path makes of the text already loaded: split both files
+// with hashes and run the four matching phases and the composite.
+struct Result {
+    std::vector<const char*> texts;
+    std::vector<int32_t> links;
+    std::vector<uint16_t> colours;
+    int32_t counts[3];
+    int32_t widest;
+    Snapshot composite;
+    bool operator==(const Result& other) const
+    {
+        return texts == other.texts && links == other.links && colours == other.colours &&
+               std::equal(counts, counts + 3, other.counts) && widest == other.widest &&
+               composite == other.composite;
+    }
+};
+
+Result result(const std::vector<int32_t>& list)
+{
+    const int32_t n = totalLines + 1;
+    return {std::vector<const char*>(lineText, lineText + n),
+            std::vector<int32_t>(lineLink + 1, lineLink + n),
+            std::vector<uint16_t>(lineColour + 1, lineColour + n),
+            {lineCount[0], lineCount[1], lineCount[2]},
+            maxLineWidth,
+            snapshot(list)};
+}
+
+void matchByHashes()
+{
+    lineHash = static_cast<uint32_t*>(allocCommitted(wordBlockSize));
+    hashBucket = static_cast<int32_t*>(allocCommitted(std::max(totalLines, 1) * 4));
+    ASSERT_NE(lineHash, nullptr);
+    ASSERT_NE(hashBucket, nullptr);
+    maxLineWidth = 7;
+    const int32_t nA = splitAndHash(fileBuffer, 1);
+    ASSERT_EQ(nA, lineCount[0]);
+    ASSERT_EQ(splitAndHash(fileBStart, nA + 1), totalLines);
+    maxLineWidth = std::min(maxLineWidth, 512);
+    buildHashChains();
+    pairUniqueLines();
+    extendMatches();
+    colourBlocks();
+    releaseBlock(lineHash);
+    releaseBlock(hashBucket);
+    lineCount[2] = 0;
+    buildComposite(1, nA, nA + 1, totalLines, 0, 0);
+}
+
+TEST_F(PropertyTest, SameTextInBothFilesMatchesAsTheHashesWould)
+{
+    Generator g;
+    for (int text = 0; text < sameTextCount && !HasFailure(); text++) {
+        // Each sort of text in turn: CR LF line ends, no final LF, a 0x1A
+        // inside; repeated and blank lines come from the vocabulary.
+        std::string bytes;
+        for (const std::string& line : g.lines(1 + g.below(g.chance(10) ? 3 : 60)))
+            bytes += line + (text & 1 ? "\r\n" : "\n");
+        if (text & 2)
+            bytes.pop_back();
+        if (text & 4)
+            bytes.insert(size_t(g.below(int(bytes.size()))), 1, '\x1A');
+        for (unsigned options = 0; options < 32 && !HasFailure(); options++) {
+            settings.ignoreLeadingBlanks = uint16_t(options & 1);
+            settings.ignoreTrailingBlanks = uint16_t(options >> 1 & 1);
+            settings.ignoreAllBlanks = uint16_t(options >> 2 & 1);
+            settings.caseSensitive = uint16_t(options >> 3 & 1);
+            settings.interleaveUnmatched = uint16_t(options >> 4 & 1);
+            SCOPED_TRACE("text " + std::to_string(text) + " options " + std::to_string(options) + "\n" + bytes);
+            ASSERT_EQ(compare(bytes, bytes), JOB_DONE) << messageBuffer;
+            checkInvariants();
+            const Result same = result(composite());
+            matchByHashes();
+            EXPECT_EQ(result(composite()), same);
+        }
     }
 }
 

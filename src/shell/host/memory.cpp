@@ -4,6 +4,14 @@
 // contents back to the system (madvise MADV_DONTNEED) so that it reads as
 // zeros once committed again. munmap needs the length of a block while
 // DosFreeMem is given only its address, so every block is kept in a table.
+//
+// Committed pages read as zeros until written, as on the host, and callers
+// may rely on it. A first touch of a small page is costly under
+// virtualisation (tens of microseconds), while one huge page is cleared for
+// about the price of ten, so a block of at least a huge page starts at a
+// huge-page boundary and is advised to use them (MADV_HUGEPAGE; the system
+// may still decline). Smaller blocks stay on small pages, where a huge page
+// would mostly be cleared for nothing.
 #include "shell/host/base.h"
 #include "shell/host/memoryblocks.h"
 #include "shell/host/syscalls.h"
@@ -58,6 +66,25 @@ Block* findBlock(uintptr_t address, size_t length) {
     return nullptr;
 }
 
+// Address space for size bytes, with no access; a block of a huge page or
+// more is placed on a huge-page boundary by reserving more and giving back
+// what lies before and after it.
+void* reserve(size_t size) {
+    constexpr int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
+    if (size < hugePageSize)
+        return sysMmap(nullptr, size, PROT_NONE, flags, -1, 0);
+    void* wide = sysMmap(nullptr, size + hugePageSize, PROT_NONE, flags, -1, 0);
+    if (wide == MAP_FAILED)
+        return wide;
+    uintptr_t start = reinterpret_cast<uintptr_t>(wide);
+    uintptr_t aligned = (start + hugePageSize - 1) / hugePageSize * hugePageSize;
+    if (aligned > start)
+        sysMunmap(wide, aligned - start);
+    sysMunmap(reinterpret_cast<void*>(aligned + size), start + hugePageSize - aligned);
+    sysMadvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
 APIRET allocate(PVOID* ppb, ULONG cb, ULONG flag, ULONG allowed) {
     if (!ppb || cb == 0 || (flag & ~allowed) || !(flag & accessFlags))
         return ERROR_INVALID_PARAMETER;
@@ -65,8 +92,7 @@ APIRET allocate(PVOID* ppb, ULONG cb, ULONG flag, ULONG allowed) {
     if (blockCount == maxBlocks)
         return ERROR_NOT_ENOUGH_MEMORY;
     size_t size = roundToPages(cb);
-    void* base = sysMmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                         -1, 0);
+    void* base = reserve(size);
     if (base == MAP_FAILED)
         return errno;
     int access = protectionOf(flag);
