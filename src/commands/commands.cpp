@@ -142,13 +142,28 @@ void initEditMenu()
 
 void setFrameTitle(HWND client)
 {
+    // smallAlloc may show a problem box, whose message loop must not run
+    // while the paths are locked.
+    lockPaths();
     const ULONG size = ULONG(std::strlen(pathA) + std::strlen(pathB) + 11);
+    unlockPaths();
     char* title = static_cast<char*>(smallAlloc(size));
     if (title == nullptr)
         return;
+    lockPaths();
     std::snprintf(title, size, "DUV %s %s", pathA, pathB);
+    unlockPaths();
     WinSetWindowText(WinQueryWindow(client, QW_PARENT), title);
     smallFree(title, size);
+}
+
+// The File A and File B titles are the paths, which a loading job may be
+// completing while the title strip copies them.
+void showViewTitle(int32_t view)
+{
+    lockPaths();
+    WinSetWindowText(titleStrip, viewTitles[view]);
+    unlockPaths();
 }
 
 MRESULT compareDone(HWND client)
@@ -206,7 +221,7 @@ void startComparison(uint16_t level)
 {
     WinSetPointer(HWND_DESKTOP, waitPointer);
     viewTitles[2] = compositeTitle;
-    WinSetWindowText(titleStrip, viewTitles[currentView]);
+    showViewTitle(currentView);
     resultsAvailable = 0;
     latestRequest = requestWork(level);
 }
@@ -236,7 +251,7 @@ void switchView(USHORT id)
     if (to == 2)
         for (USHORT item : compositeOnlyItems)
             setMenuItemAttr(item, MIA_DISABLED, FALSE);
-    WinSetWindowText(titleStrip, viewTitles[to]);
+    showViewTitle(to);
     WinSetPresParam(titleStrip, PP_BACKGROUNDCOLORINDEX, 4,
                     &settings.colours[slotFileABackground + to]);
     invalidateTextArea(clientWindow);

@@ -62,8 +62,11 @@ MRESULT initDialog(HWND dialog)
         WinSendMsg(dialog, WM_CLOSE, 0, 0);
         return 0;
     }
+    // A job that is still loading may be completing pathB.
+    lockPaths();
     showPath(dialog, pathA, buffer, DID_NAME_A);
     showPath(dialog, pathB, buffer, DID_NAME_B);
+    unlockPaths();
     giveBuffer(buffer);
     return 0;
 }
@@ -105,8 +108,10 @@ void finish(HWND dialog)
     if (!composed) {
         showPathTooLong();
     } else if (std::strcmp(a, b) != 0) {
+        lockPaths();
         std::strcpy(pathA, a);
         std::strcpy(pathB, b);
+        unlockPaths();
         WinDismissDlg(dialog, 1);
     }
     giveBuffer(b);
