@@ -8,7 +8,9 @@ add_executable(window_tests
     ${CMAKE_SOURCE_DIR}/tests/shell/window_fonts_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/shell/window_profile_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/shell/window_controls_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/shell/window_dialog_test.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/shell/window_dialog_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/shell/window_spaces_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/shell/window_session_test.cpp)
 target_link_libraries(window_tests PRIVATE duv_hosttest GTest::gtest_main)
 gtest_discover_tests(window_tests
     DISCOVERY_TIMEOUT 60

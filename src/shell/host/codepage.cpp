@@ -1,7 +1,7 @@
 // The program's bytes as Qt text. Text that is valid UTF-8 is read as UTF-8;
 // anything else is read byte for byte in code page 850, the code page the
 // program's texts and separator byte (179, a box-drawing vertical line) were
-// made for. Lines drawn in the viewer keep one cell per byte (cellText).
+// made for. Lines drawn in the viewer keep one cell per byte (cellCharacter).
 #include "shell/host/layer.h"
 
 #include <cstring>
@@ -103,22 +103,18 @@ std::string toBytes(const QString& text)
 // in the cell of its first byte and leaves the cells of its other bytes blank,
 // so every later byte keeps the column the program counted for it. Any other
 // byte shows as its code page 850 glyph.
-QString cellText(const char* text, int length)
+int cellCharacter(const unsigned char* bytes, int available, char16_t* character)
 {
-    auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    QString cells(length, QLatin1Char(' '));
-    for (int i = 0; i < length;) {
-        int n = utf8SequenceLength(bytes + i, length - i);
-        if (n > 1) {
-            uint code = QString::fromUtf8(text + i, n).toUcs4().value(0);
-            cells[i] = code < 0x10000 ? QChar(char16_t(code)) : QChar(QChar::ReplacementCharacter);
-            i += n;
-        } else {
-            cells[i] = cp850(bytes[i]);
-            ++i;
-        }
+    int n = utf8SequenceLength(bytes, available);
+    if (n <= 1) {
+        *character = cp850(bytes[0]).unicode();
+        return 1;
     }
-    return cells;
+    char32_t code = bytes[0] & (0xFF >> (n + 1));
+    for (int i = 1; i < n; ++i)
+        code = (code << 6) | (bytes[i] & 0x3F);
+    *character = code < 0x10000 ? char16_t(code) : char16_t(QChar::ReplacementCharacter);
+    return n;
 }
 
 } // namespace host

@@ -136,6 +136,13 @@ QFont selectedFont(const PresentationSpace* ps)
     return it == ps->fonts.end() ? defaultFixedFont() : it->second;
 }
 
+const CellFont& selectedCells(PresentationSpace* ps)
+{
+    if (!ps->cells)
+        ps->cells = &cellFont(selectedFont(ps));
+    return *ps->cells;
+}
+
 QFont fontFromPresParam(const char* text, ULONG length)
 {
     std::string param(text, strnlen(text, length));
@@ -167,6 +174,7 @@ LONG GpiCreateLogFont(HPS hps, const char* pName, LONG lLcid, const FATTRS* pfat
     font.setItalic(pfatAttrs->fsSelection & FATTR_SEL_ITALIC);
     font.setUnderline(pfatAttrs->fsSelection & FATTR_SEL_UNDERSCORE);
     ps->fonts[lLcid] = font;
+    ps->cells = nullptr;
     return FONT_MATCH;
 }
 
@@ -177,6 +185,7 @@ BOOL GpiDeleteSetId(HPS hps, LONG lLcid)
         return BOOL(fail(ps ? PMERR_INVALID_PARAMETER : PMERR_INVALID_HPS));
     if (ps->charSet == lLcid)
         ps->charSet = LCID_DEFAULT;
+    ps->cells = nullptr;
     return TRUE;
 }
 
@@ -188,6 +197,7 @@ BOOL GpiSetCharSet(HPS hps, LONG llcid)
     if (llcid != LCID_DEFAULT && !ps->fonts.count(llcid))
         return BOOL(fail(PMERR_FONT_NOT_FOUND));
     ps->charSet = llcid;
+    ps->cells = nullptr;
     return TRUE;
 }
 

@@ -8,7 +8,9 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QMenu>
+#include <QSessionManager>
 #include <QTest>
+#include <QTimer>
 
 using namespace host;
 
@@ -98,6 +100,31 @@ BOOL hostTestInvalidRect(HWND hwnd, RECTL* bounds)
         return FALSE;
     *bounds = toHost(w, w->invalid.boundingRect());
     return TRUE;
+}
+
+BOOL hostTestCursor(HWND hwnd, HostTestCursor* cursor)
+{
+    Window* w = find(hwnd);
+    if (!w || !w->cursor.exists || !w->widget || !cursor)
+        return FALSE;
+    const Cursor& c = w->cursor;
+    // Read off the rectangle's edges, which stay meaningful for an empty cursor.
+    *cursor = HostTestCursor{c.rect.left(), w->widget->height() - 1 - c.rect.bottom(), c.rect.width(),
+                             c.rect.height(), c.shown, c.blink && c.blink->isActive()};
+    return TRUE;
+}
+
+HPOINTER hostTestPointer()
+{
+    return pointerSet();
+}
+
+void hostTestSessionSave()
+{
+    // Only Qt makes session managers; the layer's handler never reads the
+    // one it is given, so zeroed storage of its size stands in for it.
+    alignas(QSessionManager) static unsigned char standIn[sizeof(QSessionManager)] = {};
+    emit qApp->commitDataRequest(*reinterpret_cast<QSessionManager*>(standIn));
 }
 
 HWND hostTestFindControl(HWND root, ULONG id)

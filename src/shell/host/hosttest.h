@@ -1,8 +1,9 @@
 // Test-only calls of the window layer. Tests drive the layer through the same
 // host calls the program makes; these few calls add what a test needs beyond
-// them: a look at a window's backing image and pending update, controls and
-// menu items found by id, pending events run, input simulated through the
-// same path as real input, and modal boxes answered without blocking.
+// them: a look at a window's backing image and pending update, its text
+// cursor and the mouse pointer, controls and menu items found by id, pending events run, input simulated through the
+// same path as real input, the session's save request, and modal boxes
+// answered without blocking.
 #pragma once
 
 #include "shell/host/host.h"
@@ -20,6 +21,21 @@ uint32_t hostTestPixel(HWND hwnd, LONG x, LONG y);
 BOOL hostTestGrab(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height);
 // The bounding rectangle of the window's invalid area; FALSE when nothing is invalid.
 BOOL hostTestInvalidRect(HWND hwnd, RECTL* bounds);
+
+// The text cursor of a window as the layer keeps it, in host coordinates
+// (its lower-left corner and size). FALSE when the window has no cursor.
+struct HostTestCursor {
+    LONG x, y, cx, cy;
+    BOOL shown;    // WinShowCursor(TRUE) since it was created
+    BOOL flashing; // it blinks (CURSOR_FLASH)
+};
+BOOL hostTestCursor(HWND hwnd, HostTestCursor* cursor);
+// The pointer last given to WinSetPointer (compare with WinQuerySysPointer);
+// 0 before any.
+HPOINTER hostTestPointer();
+// The desktop session asks the application to save its state (as when the
+// user logs out), through the signal Qt raises for it.
+void hostTestSessionSave();
 
 // A window with that id anywhere below root (children, their children...).
 HWND hostTestFindControl(HWND root, ULONG id);

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRawFont>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
@@ -70,6 +71,7 @@ struct Window {
     QImage backing;
     QRegion invalid; // Qt coordinates of the window
     bool paintQueued = false;
+    HPS painting = 0; // the presentation space whose painter is open on the backing image
     Cursor cursor;
     std::map<ULONG, QTimer*> timers;
 
@@ -100,11 +102,29 @@ struct Window {
     SHORT scrollFirst = 0, scrollLast = 0;
 };
 
-// A presentation space draws into one client window's backing image.
+// A font as text cells: its metrics in whole pixels and the glyph of every
+// lone byte's cell, looked up once per font rather than at every string.
+struct CellFont {
+    QFont font;
+    QRawFont raw;          // the font's own face, without fallbacks
+    int cellWidth = 0;     // the advance of 'x'
+    int ascent = 0;
+    int height = 0;
+    int maxWidth = 0;
+    quint32 byteGlyph[256] = {}; // glyph of a byte's code page 850 character; 0 when the face lacks it
+};
+
+// A presentation space draws into one client window's backing image. Its
+// painter opens at the first line or string and stays open until the space
+// ends, or until the layer must change the image itself (closePainter).
 struct PresentationSpace {
     HWND hwnd = 0;
     QRect clip;                         // Qt coordinates: the update rectangle, or the whole window
     QRect drawn;                        // what was drawn, to show on the screen at the end
+    QPainter painter;
+    QRect painterClip;                  // the clip set on the open painter
+    LONG penColour = unsetColour;       // the colour of the open painter's pen
+    const CellFont* cells = nullptr;    // the selected font as cells, found at the first string
     LONG colour = CLR_NEUTRAL;
     LONG backColour = CLR_BACKGROUND;
     POINTL position{0, 0};              // the current position of GpiMove and GpiLine
@@ -153,7 +173,9 @@ Window* newClientWindow(PCSZ className, HWND parent, HWND owner, ULONG id, ULONG
 // codepage.cpp
 QString fromBytes(const char* text, int length = -1); // the program's bytes as a Qt string
 std::string toBytes(const QString& text);
-QString cellText(const char* text, int length); // exactly one character per byte
+// The character shown in the cell of bytes[0] (one cell per byte), and how
+// many bytes it takes: a valid UTF-8 sequence, else one code page 850 byte.
+int cellCharacter(const unsigned char* bytes, int available, char16_t* character);
 
 // resources.cpp
 const MenuResource* findMenu(ULONG id);
@@ -184,9 +206,18 @@ QRect toQt(const Window* w, const RECTL& r);
 RECTL toHost(const Window* w, const QRect& r);
 void releaseWindowPS(HWND hwnd);
 PresentationSpace* findPS(HPS hps);
+void closePainter(Window* w); // before the layer moves or replaces the backing image
 
 // fonts.cpp
 QFont selectedFont(const PresentationSpace* ps); // the font of the space's character set
+const CellFont& selectedCells(PresentationSpace* ps);
+
+// textcells.cpp
+const CellFont& cellFont(const QFont& font);
+// Draws one glyph per cell from x on the baseline, cells advancing by the
+// font's cell width or by increments; the painter's pen and clip are set.
+void drawCells(QPainter& painter, const CellFont& font, const char* bytes, int length, int x, int baseline,
+               const LONG* increments);
 QFont fontFromPresParam(const char* text, ULONG length);
 
 // controls.cpp
@@ -200,6 +231,9 @@ std::string currentText(Window* w);    // the text as the user left it
 // cursor.cpp
 void drawCursor(Window* w, QPainter& painter);
 void dropCursor(Window* w);
+
+// pointers.cpp
+HPOINTER pointerSet(); // the pointer last given to WinSetPointer, 0 before any
 
 // timers.cpp
 void dropTimers(Window* w);

@@ -3,12 +3,18 @@
 // only copies it to the screen. Invalid areas accumulate per window and turn
 // into one WM_PAINT when the queue gets round to it (a low-priority event),
 // or at once with WinUpdateWindow. Scrolling moves the image's pixels and
-// invalidates only what was uncovered.
+// invalidates only what was uncovered. A paint may make tens of thousands
+// of calls (a band and a connector of the overview bars each), so solid
+// fills write the image's pixels directly, a presentation space keeps one
+// painter open for lines and text from its first use to its end, and what
+// the space drew reaches the screen as one rectangle when it ends.
 #include "shell/host/layer.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QPalette>
+
+#include <algorithm>
+#include <cstring>
 
 namespace host {
 
@@ -19,6 +25,7 @@ constexpr LONG lastColourIndex = CLR_PALEGRAY;
 constexpr HPS firstPSHandle = 0x100;
 constexpr LONG RGN_NULL = 1;
 constexpr LONG RGN_RECT = 2;
+constexpr int pixelBytes = 4; // the backing image is QImage::Format_RGB32
 
 // The named colours by index, from CLR_WHITE (-2) on; the two palette
 // entries (CLR_BACKGROUND and CLR_NEUTRAL) are taken from Qt's palette.
@@ -94,54 +101,66 @@ BOOL endPS(HPS hps)
     if (it == spaces().end())
         return BOOL(fail(PMERR_INVALID_HPS));
     Window* w = target(&it->second);
-    if (w && w->widget && !it->second.drawn.isEmpty())
-        w->widget->update(it->second.drawn);
+    if (w) {
+        if (w->painting == hps)
+            closePainter(w);
+        if (w->widget && !it->second.drawn.isEmpty())
+            w->widget->update(it->second.drawn);
+    }
     spaces().erase(it);
     return TRUE;
 }
 
-// Runs a drawing step on the backing image, clipped to the space's clip rectangle.
-template <typename Draw>
-BOOL draw(HPS hps, const QRect& area, Draw&& step)
+// The space and the image it draws into; false when either is gone.
+bool resolve(HPS hps, PresentationSpace** ps, Window** w)
 {
-    PresentationSpace* ps = findPS(hps);
-    Window* w = ps ? target(ps) : nullptr;
-    if (!w)
-        return BOOL(fail(PMERR_INVALID_HPS));
-    QRect clipped = area.intersected(ps->clip);
-    if (clipped.isEmpty())
-        return TRUE;
-    QPainter painter(&w->backing);
-    painter.setClipRect(clipped);
-    step(painter, *ps, *w, clipped);
-    ps->drawn |= clipped;
-    return TRUE;
+    *ps = findPS(hps);
+    *w = *ps ? target(*ps) : nullptr;
+    return *w != nullptr;
 }
 
-// Whole runs of a fixed-pitch font can be drawn at once when its advance is
-// exactly one cell; otherwise each character is placed in its own cell.
-void drawCells(QPainter& painter, const QFont& font, const QString& cells, int x, int baseline,
-               int cellWidth, const LONG* increments)
+// Fills area, within the space's clip, with one opaque colour by writing the
+// image's pixels: a band of the overview bars is often one pixel row, where
+// a painter's fill costs many times the row itself.
+void fill(PresentationSpace& ps, Window& w, const QRect& area, const QColor& colour)
 {
-    painter.setFont(font);
-    QFontMetricsF metrics(font);
-    bool exact = !increments && metrics.horizontalAdvance(QLatin1Char('x')) == cellWidth;
-    int position = x;
-    for (int i = 0; i < cells.size();) {
-        int advance = increments ? increments[i] : cellWidth;
-        if (cells[i] == QLatin1Char(' ')) {
-            position += advance;
-            ++i;
-            continue;
-        }
-        int run = 1;
-        if (exact)
-            while (i + run < cells.size() && cells[i + run].unicode() < 0x7F && cells[i].unicode() < 0x7F)
-                ++run;
-        painter.drawText(QPoint(position, baseline), cells.mid(i, run));
-        position += advance * run;
-        i += run;
+    const QRect clipped = area & ps.clip;
+    if (clipped.isEmpty())
+        return;
+    const QRgb pixel = colour.rgb();
+    const qsizetype line = w.backing.bytesPerLine();
+    uchar* row = w.backing.bits() + clipped.top() * line;
+    for (int y = 0; y < clipped.height(); ++y, row += line)
+        std::fill_n(reinterpret_cast<QRgb*>(row) + clipped.left(), clipped.width(), pixel);
+    ps.drawn |= clipped;
+}
+
+// The space's painter on the window's image, clipped to area within the
+// space's clip, with the space's colour as its pen; nullptr when nothing of
+// area is inside. One painter at a time may paint an image, so another
+// space's is closed first.
+QPainter* painterFor(HPS hps, PresentationSpace& ps, Window& w, const QRect& area)
+{
+    const QRect clipped = area & ps.clip;
+    if (clipped.isEmpty())
+        return nullptr;
+    if (w.painting != hps) {
+        closePainter(&w);
+        ps.painter.begin(&w.backing);
+        ps.painterClip = QRect();
+        ps.penColour = unsetColour;
+        w.painting = hps;
     }
+    if (ps.painterClip != clipped) {
+        ps.painter.setClipRect(clipped);
+        ps.painterClip = clipped;
+    }
+    if (ps.penColour != ps.colour) {
+        ps.painter.setPen(QPen(colourOf(ps.colour), 0));
+        ps.penColour = ps.colour;
+    }
+    ps.drawn |= clipped;
+    return &ps.painter;
 }
 
 } // namespace
@@ -177,12 +196,22 @@ PresentationSpace* findPS(HPS hps)
 
 void releaseWindowPS(HWND hwnd)
 {
+    if (Window* w = find(hwnd))
+        closePainter(w);
     for (auto it = spaces().begin(); it != spaces().end();)
         it = it->second.hwnd == hwnd ? spaces().erase(it) : std::next(it);
 }
 
+void closePainter(Window* w)
+{
+    if (PresentationSpace* ps = findPS(w->painting))
+        ps->painter.end();
+    w->painting = 0;
+}
+
 void resizeBacking(Window* w, const QSize& size, bool redrawAll)
 {
+    closePainter(w);
     QImage old = w->backing;
     if (size.isEmpty()) {
         w->backing = QImage();
@@ -198,7 +227,13 @@ void resizeBacking(Window* w, const QSize& size, bool redrawAll)
         painter.drawImage(kept.topLeft(), old);
     }
     w->backing = image;
-    QRegion all(QRect(QPoint(0, 0), size));
+    // A space held over the change draws on at the same host coordinates: one
+    // of the whole window covers the new size, a paint's keeps its rectangle.
+    const QRect oldAll(QPoint(0, 0), old.size()), newAll(QPoint(0, 0), size);
+    for (auto& [handle, ps] : spaces())
+        if (ps.hwnd == w->handle)
+            ps.clip = ps.clip == oldAll ? newAll : ps.clip.translated(kept.topLeft()) & newAll;
+    QRegion all(newAll);
     w->invalid = redrawAll || old.isNull() ? all : (w->invalid.translated(kept.topLeft()) | (all - kept)) & all;
     schedulePaint(w);
 }
@@ -297,10 +332,17 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const
     QPoint offset(dx, -dy); // y grows upward in the host, downward in the image
     QRect moved = scroll.translated(offset) & clip;
     if (!moved.isEmpty()) {
-        QImage source = w->backing.copy(moved.translated(-offset));
-        QPainter painter(&w->backing);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(moved.topLeft(), source);
+        // Row by row within the image, in the order that reads each row before it is overwritten.
+        closePainter(w);
+        const qsizetype line = w->backing.bytesPerLine();
+        const qsizetype bytes = qsizetype(moved.width()) * pixelBytes;
+        uchar* to = w->backing.bits() + moved.top() * line + moved.left() * pixelBytes;
+        const uchar* from = to - offset.y() * line - offset.x() * pixelBytes;
+        const bool upward = offset.y() > 0; // moving down the image: start at the bottom row
+        for (int row = 0; row < moved.height(); ++row) {
+            const qsizetype at = (upward ? moved.height() - 1 - row : row) * line;
+            std::memmove(to + at, from + at, size_t(bytes));
+        }
     }
     // A pending update moves with the pixels it belongs to.
     QRegion pending = w->invalid & scroll;
@@ -317,23 +359,22 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const
 
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
 {
-    PresentationSpace* ps = findPS(hps);
-    Window* w = ps ? find(ps->hwnd) : nullptr;
-    if (!w || !prcl)
+    PresentationSpace* ps;
+    Window* w;
+    if (!resolve(hps, &ps, &w) || !prcl)
         return BOOL(fail(PMERR_INVALID_HPS));
-    return draw(hps, toQt(w, *prcl), [lColor](QPainter& painter, PresentationSpace&, Window&, const QRect& area) {
-        painter.fillRect(area, colourOf(lColor));
-    });
+    fill(*ps, *w, toQt(w, *prcl), colourOf(lColor));
+    return TRUE;
 }
 
 BOOL GpiErase(HPS hps)
 {
-    PresentationSpace* ps = findPS(hps);
-    if (!ps)
+    PresentationSpace* ps;
+    Window* w;
+    if (!resolve(hps, &ps, &w))
         return BOOL(fail(PMERR_INVALID_HPS));
-    return draw(hps, ps->clip, [](QPainter& painter, PresentationSpace&, Window&, const QRect& area) {
-        painter.fillRect(area, colourOf(CLR_BACKGROUND));
-    });
+    fill(*ps, *w, ps->clip, colourOf(CLR_BACKGROUND));
+    return TRUE;
 }
 
 BOOL GpiSetColor(HPS hps, LONG lColor)
@@ -365,55 +406,44 @@ BOOL GpiMove(HPS hps, const POINTL* pptlPoint)
 
 LONG GpiLine(HPS hps, const POINTL* pptlEndPoint)
 {
-    PresentationSpace* ps = findPS(hps);
-    Window* w = ps ? target(ps) : nullptr;
-    if (!w || !pptlEndPoint)
+    PresentationSpace* ps;
+    Window* w;
+    if (!resolve(hps, &ps, &w) || !pptlEndPoint)
         return LONG(fail(PMERR_INVALID_HPS));
     QPoint from = toQt(w, ps->position);
     QPoint to = toQt(w, *pptlEndPoint);
     ps->position = *pptlEndPoint;
-    QRect area = QRect(from, to).normalized();
-    BOOL done = draw(hps, area, [from, to](QPainter& painter, PresentationSpace& space, Window&, const QRect&) {
-        QColor colour = colourOf(space.colour);
-        painter.setPen(QPen(colour, 0));
-        painter.drawLine(from, to);
-        painter.drawPoint(to); // both ends belong to the line
-    });
-    return done ? 1 : GPI_ERROR;
+    // Clipped to the line's own box too: Qt's aliased lines may set a pixel just outside it.
+    if (QPainter* painter = painterFor(hps, *ps, *w, QRect(from, to).normalized())) {
+        painter->drawLine(from, to);
+        painter->drawPoint(to); // both ends belong to the line
+    }
+    return 1;
 }
 
 LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect, ULONG flOptions,
                         LONG lCount, PCSZ pchString, const LONG* alAdx)
 {
-    PresentationSpace* ps = findPS(hps);
-    Window* w = ps ? target(ps) : nullptr;
-    if (!w || !pptlStart || lCount < 0 || (lCount > 0 && !pchString))
+    PresentationSpace* ps;
+    Window* w;
+    if (!resolve(hps, &ps, &w) || !pptlStart || lCount < 0 || (lCount > 0 && !pchString))
         return LONG(fail(PMERR_INVALID_HPS));
     QRect all(QPoint(0, 0), w->backing.size());
     QRect box = prclRect ? toQt(w, *prclRect) : all;
-    if ((flOptions & CHS_OPAQUE) && prclRect) {
-        draw(hps, box, [](QPainter& painter, PresentationSpace& space, Window&, const QRect& area) {
-            painter.fillRect(area, colourOf(space.backColour));
-        });
-    }
-    QFont font = selectedFont(ps);
-    QFontMetrics metrics(font);
-    int cellWidth = metrics.horizontalAdvance(QLatin1Char('x'));
-    QString cells = cellText(pchString, lCount);
+    if ((flOptions & CHS_OPAQUE) && prclRect)
+        fill(*ps, *w, box, colourOf(ps->backColour));
+    const CellFont& font = selectedCells(ps);
     // The host's baseline point is the lowest row of the ascent; Qt's baseline lies one row below it.
     int baseline = w->backing.height() - pptlStart->y;
-    QRect extent(pptlStart->x, baseline - metrics.ascent(), cellWidth * lCount + metrics.maxWidth(),
-                 metrics.height());
+    QRect extent(pptlStart->x, baseline - font.ascent, font.cellWidth * lCount + font.maxWidth, font.height);
     if (alAdx) {
         LONG width = 0;
         for (LONG i = 0; i < lCount; ++i)
             width += alAdx[i];
-        extent.setWidth(width + metrics.maxWidth());
+        extent.setWidth(width + font.maxWidth);
     }
     QRect area = (flOptions & CHS_CLIP) ? extent & box : extent;
-    BOOL done = draw(hps, area, [&](QPainter& painter, PresentationSpace& space, Window&, const QRect&) {
-        painter.setPen(colourOf(space.colour));
-        drawCells(painter, font, cells, pptlStart->x, baseline, cellWidth, alAdx);
-    });
-    return done ? 1 : GPI_ERROR;
+    if (QPainter* painter = painterFor(hps, *ps, *w, area))
+        drawCells(*painter, font, pchString, lCount, pptlStart->x, baseline, alAdx);
+    return 1;
 }

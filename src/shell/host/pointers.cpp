@@ -17,9 +17,15 @@ constexpr HPOINTER textPointer = 2;
 constexpr HPOINTER waitPointer = 3;
 
 bool waiting = false;
+HPOINTER lastSet = 0;
 QPointer<QWidget> captured;
 
 } // namespace
+
+HPOINTER pointerSet()
+{
+    return lastSet;
+}
 
 } // namespace host
 
@@ -49,6 +55,7 @@ BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew)
     else if (!wait && waiting)
         QGuiApplication::restoreOverrideCursor();
     waiting = wait;
+    lastSet = hptrNew;
     return TRUE;
 }
 

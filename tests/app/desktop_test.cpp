@@ -1,0 +1,155 @@
+// What the desktop sees of the main window: the mouse pointer turns to the
+// wait pointer the moment a comparison is requested and back to the arrow
+// once its results are shown, and the session's save request (as at logout)
+// stores the settings record without ending the program.
+#include "apptest.h"
+
+#include "commands/commands.h"
+#include "engine/loading.h"
+#include "engine/worker.h"
+#include "resources/resources.h"
+#include "shell/host/hosttest.h"
+#include "shell/main.h"
+#include "shell/settings.h"
+#include "viewer/layout.h"
+#include "viewer/navigation.h"
+
+#include <cstring>
+#include <ostream>
+
+namespace {
+
+class DesktopTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        settings = defaultSettings;
+        compositeEdited = 0;
+        currentView = 2;
+        resultsAvailable = 0;
+        viewTitles[2] = compositeTitle;
+        pendingWork = NO_WORK;
+        ASSERT_TRUE(createMainWindow());
+        WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, 640, 480, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+        pumpEvents();
+    }
+    void TearDown() override
+    {
+        WinDestroyWindow(frameWindow);
+        frameWindow = clientWindow = NULLHANDLE;
+        pumpEvents();
+        resultsAvailable = 0;
+        releaseByLevel(QUIT);
+        AppTest::TearDown();
+    }
+    // The worker's part, done on the test thread and answered as the worker
+    // answers: the latest request's job, then WM_COMPARE_DONE.
+    void finishComparison(uint16_t level)
+    {
+        ULONG posts;
+        DosResetEventSem(workEvent, &posts);
+        releaseByLevel(level);
+        ASSERT_EQ(runComparison(level), JOB_DONE);
+        WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
+        pumpEvents();
+        ASSERT_EQ(resultsAvailable, 1);
+    }
+    void showResults()
+    {
+        std::strcpy(pathA, writeFile("a.txt", "alpha\nbeta\ngamma\n").c_str());
+        std::strcpy(pathB, writeFile("b.txt", "alpha\nnew\ngamma\ndelta\n").c_str());
+        finishComparison(RELOAD);
+    }
+    static HPOINTER systemPointer(LONG id) { return WinQuerySysPointer(HWND_DESKTOP, id, FALSE); }
+    // A pointer the program never sets, so that whatever it sets shows.
+    static void setTextPointer() { WinSetPointer(HWND_DESKTOP, systemPointer(SPTR_TEXT)); }
+    static void moveMouse()
+    {
+        // Two places, since Qt drops a move to where the mouse already is.
+        for (LONG x : {viewerLayout.textAreaWidth / 2, viewerLayout.textAreaWidth / 2 + 1})
+            hostTestMouse(clientWindow, WM_MOUSEMOVE, x, viewerLayout.clientHeight / 2);
+        pumpEvents();
+    }
+};
+
+struct RequestCase {
+    const char* name;
+    USHORT command;
+    uint16_t level;
+    bool edited; // the overwrite question comes and is answered Yes
+};
+
+void PrintTo(const RequestCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PointerTest : public DesktopTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(PointerTest, WaitFromTheRequestUntilTheResultsAreShown)
+{
+    const RequestCase& c = GetParam();
+    showResults();
+    if (c.edited) {
+        compositeEdited = 1;
+        answerMessageBoxes({MBID_YES});
+    }
+    setTextPointer();
+    WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(c.command), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    // Set by the request itself, before any paint.
+    EXPECT_EQ(hostTestPointer(), systemPointer(SPTR_WAIT));
+    ASSERT_EQ(resultsAvailable, 0);
+    EXPECT_EQ(lastMessage(), c.edited ? "Do you want to overwrite the changed composite in memory?" : "");
+
+    // While the worker owns the results, paints and mouse moves keep the wait pointer.
+    setTextPointer();
+    WinInvalidateRect(clientWindow, nullptr, FALSE);
+    pumpEvents();
+    EXPECT_EQ(hostTestPointer(), systemPointer(SPTR_WAIT));
+    setTextPointer();
+    moveMouse();
+    EXPECT_EQ(hostTestPointer(), systemPointer(SPTR_WAIT));
+
+    // The results arrive: their paint shows the arrow, and so does the mouse.
+    setTextPointer();
+    finishComparison(c.level);
+    EXPECT_EQ(hostTestPointer(), systemPointer(SPTR_ARROW));
+    setTextPointer();
+    moveMouse();
+    EXPECT_EQ(hostTestPointer(), systemPointer(SPTR_ARROW));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, PointerTest,
+                         ::testing::Values(RequestCase{"OptionAnsweredYes", IDM_ALL_BLANKS, REMATCH, true},
+                                           RequestCase{"OptionUnedited", IDM_INTERLEAVE, REBUILD_COMPOSITE, false},
+                                           RequestCase{"RefreshAnsweredYes", IDM_REFRESH, RELOAD, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopTest, SessionSaveStoresTheSettingsRecordAndTheProgramRunsOn)
+{
+    showResults();
+    settings.tabWidth = 3;
+    settings.showLineNumbers = 1;
+    settings.colours[2] = CLR_DARKPINK;
+    ASSERT_EQ(PrfWriteProfileData(HINI_USERPROFILE, "DUV", "Options", nullptr, 0), TRUE);
+
+    hostTestSessionSave();
+
+    unsigned char stored[2 * sizeof(Settings)] = {};
+    ULONG size = sizeof stored;
+    ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "DUV", "Options", stored, &size));
+    ASSERT_EQ(size, 116u);
+    EXPECT_EQ(std::memcmp(stored, &settings, 116), 0);
+    Settings back{};
+    std::memcpy(&back, stored, sizeof back);
+    EXPECT_EQ(back.tabWidth, 3);
+    EXPECT_EQ(back.showLineNumbers, 1);
+    EXPECT_EQ(back.colours[2], CLR_DARKPINK);
+
+    EXPECT_FALSE(quitPosted());
+    EXPECT_EQ(WinQueryWindow(clientWindow, QW_PARENT), frameWindow);
+    EXPECT_EQ(resultsAvailable, 1);
+}
+
+} // namespace
