@@ -2,13 +2,19 @@
 // text, that is one window painting one line of monospace text. bench/window
 // times it against duv.
 //
-// usage: duv-bench-window-bare first     exits after the first paint
-//        duv-bench-window-bare repaint N prints the mean microseconds of N
-//                                        full repaints of a maximised window
+// usage: duv-bench-window-bare first       exits after the first paint of an
+//                                          800x600 window
+//        duv-bench-window-bare first-shell the same in a window of the size
+//                                          the shell gives duv's (80 % of the
+//                                          screen), so that both fill and show
+//                                          as many pixels
+//        duv-bench-window-bare repaint N   prints the mean microseconds of N
+//                                          full repaints of a maximised window
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
@@ -41,9 +47,12 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     LineWindow window;
-    if (argc >= 2 && std::strcmp(argv[1], "first") == 0) {
+    if (argc >= 2 && (std::strcmp(argv[1], "first") == 0 || std::strcmp(argv[1], "first-shell") == 0)) {
         window.exitAfterPaint = true;
-        window.resize(800, 600);
+        if (std::strcmp(argv[1], "first") == 0)
+            window.resize(800, 600);
+        else
+            window.resize(QGuiApplication::primaryScreen()->availableGeometry().size() * 80 / 100);
         window.show();
         return app.exec();
     }
@@ -60,6 +69,6 @@ int main(int argc, char** argv)
         std::printf("%.1f\n", double(timer.nsecsElapsed()) / 1000.0 / rounds);
         return 0;
     }
-    std::fprintf(stderr, "usage: duv-bench-window-bare first | repaint N\n");
+    std::fprintf(stderr, "usage: duv-bench-window-bare first | first-shell | repaint N\n");
     return 2;
 }
