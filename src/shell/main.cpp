@@ -24,6 +24,13 @@ HWND frameWindow;
 HWND clientWindow;
 PVOID smallHeap;
 
+// The worker's answer, turned into a message for the client window.
+void postComparisonResult(uint16_t result, uint32_t request)
+{
+    WinPostMsg(clientWindow, result == JOB_DONE ? WM_COMPARE_DONE : WM_COMPARE_FAILED,
+               MPFROMLONG(request), 0);
+}
+
 namespace {
 
 // Room for eight path buffers of PATH_MAX at once (the two paths, a
@@ -36,13 +43,6 @@ constexpr char pathTooLongText[] = "path too long - must be less than %u bytes";
 
 // Where shutdown starts; each step also runs every step after it.
 enum ShutdownStep { DESTROY_WINDOW, UNSET_HEAP, DESTROY_HELP, DESTROY_QUEUE, TERMINATE };
-
-// The worker's answer, turned into a message for the client window.
-void postComparisonResult(uint16_t result, uint32_t request)
-{
-    WinPostMsg(clientWindow, result == JOB_DONE ? WM_COMPARE_DONE : WM_COMPARE_FAILED,
-               MPFROMLONG(request), 0);
-}
 
 HWND createHelpInstance()
 {

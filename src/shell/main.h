@@ -28,6 +28,9 @@ int pathsFromCommandLine(int argc, char** argv);
 // Registers the client class and creates the main frame and client into
 // frameWindow and clientWindow; FALSE on failure.
 BOOL createMainWindow();
+// What the worker reports through: posts WM_COMPARE_DONE or
+// WM_COMPARE_FAILED with the request number to the client window.
+void postComparisonResult(uint16_t result, uint32_t request);
 // Makes the path (a buffer of maxPathLength bytes) a full name in place.
 int resolvePath(char* path);
 // Writes the current directory, ending in '/', into the path buffer.
