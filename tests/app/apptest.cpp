@@ -4,11 +4,15 @@
 // closing whatever modal window came unasked.
 #include "apptest.h"
 
+#include "commands/commands.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "resources/resources.h"
 #include "shell/host/hosttest.h"
 #include "shell/main.h"
+#include "shell/settings.h"
+#include "viewer/layout.h"
+#include "viewer/navigation.h"
 
 #include <cstdlib>
 #include <deque>
@@ -188,4 +192,28 @@ std::string AppTest::makeFolder(const std::string& name)
     const std::string path = folder + "/" + name;
     std::filesystem::create_directories(path);
     return path;
+}
+
+void MainWindowTest::SetUp()
+{
+    AppTest::SetUp();
+    settings = defaultSettings;
+    compositeEdited = 0;
+    currentView = 2;
+    resultsAvailable = 0; // as at start-up: the table is the worker's
+    viewTitles[2] = compositeTitle;
+    pendingWork = NO_WORK;
+    ASSERT_TRUE(createMainWindow());
+    WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, 640, 480, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    pumpEvents();
+}
+
+void MainWindowTest::TearDown()
+{
+    WinDestroyWindow(frameWindow);
+    frameWindow = clientWindow = NULLHANDLE;
+    pumpEvents();
+    resultsAvailable = 0;
+    releaseByLevel(QUIT);
+    AppTest::TearDown();
 }

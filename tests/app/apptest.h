@@ -44,6 +44,15 @@ protected:
     std::string configHome; // the user profile's folder
 };
 
+// A test with the program's main window as start-up leaves it before the
+// first results: settings at their defaults, the Composite shown, no
+// results; the window and every block of the LineTable go at the end.
+class MainWindowTest : public AppTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // Starts the layer, the small heap and the path buffers once per process;
 // also what the start-up tests need before each whole run ends it.
 void startLayerOnce();

@@ -24,30 +24,8 @@ namespace {
 const std::string textA = "alpha\nbeta\ngamma\ndelta\nepsilon\n";
 const std::string textB = "alpha\nbeta\nnew line\ndelta\nepsilon\nzeta\n";
 
-class ClientTest : public AppTest {
+class ClientTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        settings = defaultSettings;
-        compositeEdited = 0;
-        currentView = 2;
-        resultsAvailable = 0; // as at start-up: the table is the worker's
-        viewTitles[2] = compositeTitle;
-        pendingWork = NO_WORK;
-        ASSERT_TRUE(createMainWindow());
-        WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, 640, 480, SWP_SIZE | SWP_MOVE | SWP_SHOW);
-        pumpEvents();
-    }
-    void TearDown() override
-    {
-        WinDestroyWindow(frameWindow);
-        frameWindow = clientWindow = NULLHANDLE;
-        pumpEvents();
-        resultsAvailable = 0;
-        releaseByLevel(QUIT);
-        AppTest::TearDown();
-    }
 
     // Runs the real job on the test thread and hands the result over the
     // way the worker does.

@@ -19,30 +19,8 @@
 
 namespace {
 
-class DesktopTest : public AppTest {
+class DesktopTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        settings = defaultSettings;
-        compositeEdited = 0;
-        currentView = 2;
-        resultsAvailable = 0;
-        viewTitles[2] = compositeTitle;
-        pendingWork = NO_WORK;
-        ASSERT_TRUE(createMainWindow());
-        WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, 640, 480, SWP_SIZE | SWP_MOVE | SWP_SHOW);
-        pumpEvents();
-    }
-    void TearDown() override
-    {
-        WinDestroyWindow(frameWindow);
-        frameWindow = clientWindow = NULLHANDLE;
-        pumpEvents();
-        resultsAvailable = 0;
-        releaseByLevel(QUIT);
-        AppTest::TearDown();
-    }
     // The worker's part, done on the test thread and answered as the worker
     // answers: the latest request's job, then WM_COMPARE_DONE.
     void finishComparison(uint16_t level)

@@ -63,19 +63,11 @@ std::string titleOf(HWND window)
     return text;
 }
 
-class WorkerUiTest : public AppTest {
+class WorkerUiTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        settings = defaultSettings;
-        compositeEdited = 0;
-        currentView = 2;
-        resultsAvailable = 0;
-        pendingWork = NO_WORK;
-        ASSERT_TRUE(createMainWindow());
-        WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, 640, 480, SWP_SIZE | SWP_MOVE | SWP_SHOW);
-        pumpEvents();
+        MainWindowTest::SetUp();
         ASSERT_EQ(DosCreateEventSem(nullptr, &workerEnded, 0, FALSE), NO_ERROR);
         postResult = postComparisonResult;
         cancellationHook = holdAfterPairing;
@@ -87,11 +79,7 @@ protected:
         EXPECT_EQ(DosWaitEventSem(workerEnded, 10000), NO_ERROR) << "the worker did not end";
         cancellationHook = nullptr;
         postResult = nullptr;
-        WinDestroyWindow(frameWindow);
-        frameWindow = clientWindow = NULLHANDLE;
-        pumpEvents();
-        resultsAvailable = 0;
-        AppTest::TearDown();
+        MainWindowTest::TearDown();
     }
 };
 
