@@ -12,7 +12,7 @@
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
-#include "shell/host/base.h"
+#include "host/base/base.h"
 
 #include <cerrno>
 #include <climits>

@@ -6,7 +6,7 @@
 #include "output.h"
 
 #include "engine/linetable.h"
-#include "shell/host/base.h"
+#include "host/base/base.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 // per composite line. Both read the LineTable of the last completed job.
 #pragma once
 
-#include "shell/host/base.h"
+#include "host/base/base.h"
 
 // Every composite line in list order with its own bytes, then one 0x1A byte.
 // Returns 0, or the errno of the write that failed.

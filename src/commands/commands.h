@@ -3,7 +3,7 @@
 // the worker's two answers, closing and saving the settings.
 #pragma once
 
-#include "shell/host/host.h"
+#include "host/host.h"
 
 #include <cstdint>
 

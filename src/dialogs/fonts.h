@@ -3,7 +3,7 @@
 // program; currentFont is the saved font when it is found, else the smallest.
 #pragma once
 
-#include "shell/host/host.h"
+#include "host/host.h"
 
 struct FontEntry {
     FATTRS attrs;    // what GpiCreateLogFont receives

@@ -5,7 +5,7 @@
 // WinDlgBox(HWND_DESKTOP, owner, OPENDLGPROC, 0, DLG_OPEN, nullptr).
 #pragma once
 
-#include "shell/host/host.h"
+#include "host/host.h"
 
 MRESULT OPENDLGPROC(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);
 // The subclass procedure of both name fields: Enter acts as Open.

@@ -4,7 +4,7 @@
 // and memory in use follows the number of lines.
 #include "engine/linetable.h"
 
-#include "shell/host/base.h"
+#include "host/base/base.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // by a 0x1A end marker unless its last byte already is one.
 #pragma once
 
-#include "shell/host/base.h"
+#include "host/base/base.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // job answered, so that the UI can tell a stale result from a current one.
 #pragma once
 
-#include "shell/host/base.h"
+#include "host/base/base.h"
 
 #include <atomic>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // the numbers the window procedures, dialogs and help table agree on.
 #pragma once
 
-#include "shell/host/host.h"
+#include "host/host.h"
 
 // The main window's menu, accelerator table and icon.
 constexpr ULONG RES_MAIN = 1;

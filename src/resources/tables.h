@@ -2,7 +2,7 @@
 // resources.cpp gathers them into programResources for the window layer.
 #pragma once
 
-#include "shell/host/host.h"
+#include "host/host.h"
 
 constexpr ULONG menuBarCount = 5;
 constexpr ULONG acceleratorCount = 26;

@@ -3,7 +3,7 @@
 // about a problem.
 #pragma once
 
-#include "shell/host/host.h"
+#include "host/host.h"
 
 // Results of resolvePath, combined bitwise by start-up.
 constexpr int PATH_OK = 0;

@@ -7,7 +7,7 @@
 // bottom-left corner; text rows are counted from 0 at the top.
 #pragma once
 
-#include "shell/host/host.h"
+#include "host/host.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // of the client window. Nothing moves while resultsAvailable is 0.
 #pragma once
 
-#include "shell/host/host.h"
+#include "host/host.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // kept in step with the current view.
 #pragma once
 
-#include "shell/host/host.h"
+#include "host/host.h"
 
 #include <cstdint>
 

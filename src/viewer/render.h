@@ -4,7 +4,7 @@
 // the update rectangle, scroll bars and position strips, cursor.
 #pragma once
 
-#include "shell/host/host.h"
+#include "host/host.h"
 
 #include <cstdint>
 

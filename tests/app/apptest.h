@@ -6,7 +6,7 @@
 // closed at once and fails the test.
 #pragma once
 
-#include "shell/host/host.h"
+#include "host/host.h"
 
 #include <gtest/gtest.h>
 

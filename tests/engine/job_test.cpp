@@ -6,7 +6,7 @@
 #include "engine/composite.h"
 #include "engine/linetable.h"
 #include "engine/worker.h"
-#include "shell/host/syscalls.h"
+#include "host/base/syscalls.h"
 #include "shell/settings.h"
 
 #include <sys/mman.h>

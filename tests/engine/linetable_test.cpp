@@ -5,7 +5,7 @@
 #include "jobfixture.h"
 
 #include "engine/linetable.h"
-#include "shell/host/syscalls.h"
+#include "host/base/syscalls.h"
 
 #include <sys/mman.h>
 

@@ -7,7 +7,7 @@
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
-#include "shell/host/syscalls.h"
+#include "host/base/syscalls.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

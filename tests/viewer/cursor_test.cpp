@@ -5,7 +5,7 @@
 // paint and every mouse move.
 #include "viewer/viewerfixture.h"
 
-#include "shell/host/hosttest.h"
+#include "host/window/hosttest.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"

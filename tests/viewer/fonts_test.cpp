@@ -6,7 +6,7 @@
 
 #include "dialogs/fonts.h"
 #include "engine/linetable.h"
-#include "shell/host/syscalls.h"
+#include "host/base/syscalls.h"
 #include "shell/settings.h"
 
 #include <cerrno>

@@ -5,7 +5,7 @@
 #include "viewer/viewerfixture.h"
 
 #include "engine/linetable.h"
-#include "shell/host/hosttest.h"
+#include "host/window/hosttest.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 

@@ -7,7 +7,7 @@
 #include "dialogs/fonts.h"
 #include "engine/linetable.h"
 #include "resources/resources.h"
-#include "shell/host/hosttest.h"
+#include "host/window/hosttest.h"
 #include "shell/main.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"

@@ -6,7 +6,7 @@
 
 #include "engine/jobfixture.h"
 
-#include "shell/host/host.h"
+#include "host/host.h"
 
 #include <cstdint>
 #include <string>

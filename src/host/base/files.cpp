@@ -1,0 +1,154 @@
+// Files: open, read, write, close and the size query, on POSIX descriptors
+// (a file handle is the descriptor). Only regular files are ever opened: the
+// name is opened without blocking, so that a FIFO or a device cannot hang
+// the caller, and anything but a regular file is closed again at once.
+// Reads and writes go on until the whole request is done, because POSIX may
+// transfer less than asked while the host moves it all in one request.
+#include "host/base/base.h"
+#include "host/base/filestatus.h"
+#include "host/base/syscalls.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace {
+
+constexpr ULONG existsMask = 0x000F; // what to do when the file exists
+constexpr ULONG newMask = 0x00F0;    // what to do when it does not
+constexpr ULONG accessMask = 0x0007;
+// Larger transfers are split: Linux moves at most about 2 GiB per call.
+constexpr size_t largestTransfer = size_t{1} << 30;
+constexpr mode_t newFileMode = 0666; // narrowed by the user's umask
+
+int accessOf(ULONG fsOpenMode) {
+    switch (fsOpenMode & accessMask) {
+    case OPEN_ACCESS_READONLY:
+        return O_RDONLY;
+    case OPEN_ACCESS_WRITEONLY:
+        return O_WRONLY;
+    case OPEN_ACCESS_READWRITE:
+        return O_RDWR;
+    default:
+        return -1;
+    }
+}
+
+// Closes a descriptor the open could not hand out and passes its error on.
+APIRET abandon(int fd, APIRET rc) {
+    sysClose(fd);
+    return rc;
+}
+
+} // namespace
+
+APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
+               ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2) {
+    ULONG ifExists = fsOpenFlags & existsMask;
+    ULONG ifNew = fsOpenFlags & newMask;
+    int access = accessOf(fsOpenMode);
+    if (!pszFileName || !phf || access < 0 || (fsOpenFlags & ~(existsMask | newMask)) ||
+        ifExists > OPEN_ACTION_REPLACE_IF_EXISTS ||
+        (ifNew != OPEN_ACTION_FAIL_IF_NEW && ifNew != OPEN_ACTION_CREATE_IF_NEW) ||
+        fsOpenFlags == 0)
+        return ERROR_INVALID_PARAMETER;
+
+    int flags = access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    if (fsOpenMode & OPEN_FLAGS_WRITE_THROUGH)
+        flags |= O_DSYNC;
+    // Opening first without O_CREAT tells an existing file from a new one.
+    ULONG action = FILE_EXISTED;
+    int fd = sysOpen(pszFileName, flags, 0);
+    if (fd < 0 && errno == ENOENT && ifNew == OPEN_ACTION_CREATE_IF_NEW) {
+        fd = sysOpen(pszFileName, flags | O_CREAT | O_EXCL, newFileMode);
+        action = FILE_CREATED;
+    }
+    if (fd < 0)
+        return errno;
+    if (action == FILE_EXISTED && ifExists == OPEN_ACTION_FAIL_IF_EXISTS)
+        return abandon(fd, EEXIST);
+
+    struct stat st;
+    if (sysFstat(fd, &st) != 0)
+        return abandon(fd, errno);
+    if (!S_ISREG(st.st_mode))
+        return abandon(fd, ERROR_ACCESS_DENIED);
+    int status = sysFcntl(fd, F_GETFL, 0);
+    if (status < 0 || sysFcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        return abandon(fd, errno);
+    if (action == FILE_CREATED || ifExists == OPEN_ACTION_REPLACE_IF_EXISTS) {
+        if (sysFtruncate(fd, cbFile) != 0)
+            return abandon(fd, errno);
+        if (action == FILE_EXISTED)
+            action = FILE_TRUNCATED;
+    }
+    *phf = fd;
+    if (pulAction)
+        *pulAction = action;
+    return NO_ERROR;
+}
+
+APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, ULONG* pcbActual) {
+    if (!pcbActual || (!pBuffer && cbRead))
+        return ERROR_INVALID_PARAMETER;
+    char* into = static_cast<char*>(pBuffer);
+    ULONG done = 0;
+    while (done < cbRead) {
+        size_t want = cbRead - done < largestTransfer ? cbRead - done : largestTransfer;
+        ssize_t got = sysRead(hFile, into + done, want);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *pcbActual = done;
+            return errno;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<ULONG>(got);
+    }
+    *pcbActual = done;
+    return NO_ERROR;
+}
+
+APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual) {
+    if (!pcbActual || (!pBuffer && cbWrite))
+        return ERROR_INVALID_PARAMETER;
+    const char* from = static_cast<const char*>(pBuffer);
+    ULONG done = 0;
+    while (done < cbWrite) {
+        size_t want = cbWrite - done < largestTransfer ? cbWrite - done : largestTransfer;
+        ssize_t put = sysWrite(hFile, from + done, want);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            *pcbActual = done;
+            // A write that moves nothing and names no error would loop forever.
+            return put < 0 ? errno : EIO;
+        }
+        done += static_cast<ULONG>(put);
+    }
+    *pcbActual = done;
+    return NO_ERROR;
+}
+
+APIRET DosClose(HFILE hFile) {
+    // The descriptor is gone even when close reports an error: never retry.
+    return sysClose(hFile) == 0 ? NO_ERROR : errno;
+}
+
+APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf) {
+    if (ulInfoLevel != FIL_STANDARD)
+        return ERROR_INVALID_LEVEL;
+    if (!pInfo || cbInfoBuf < sizeof(FILESTATUS3))
+        return ERROR_BUFFER_OVERFLOW;
+    struct stat st;
+    if (sysFstat(hf, &st) != 0)
+        return errno;
+    // The record holds a 32-bit size: a larger file cannot be described.
+    if (st.st_size > static_cast<off_t>(UINT32_MAX))
+        return EOVERFLOW;
+    hostFillStatus(st, static_cast<FILESTATUS3*>(pInfo));
+    return NO_ERROR;
+}

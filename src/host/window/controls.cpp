@@ -1,0 +1,525 @@
+// Controls: scroll bars, static texts, push buttons and check boxes, entry
+// fields, list boxes and spin buttons, each the matching Qt widget. A
+// control's default window procedure implements the host's control messages
+// with Qt calls, and the control tells its owner what the user did with
+// WM_CONTROL notifications (WM_COMMAND for push buttons, WM_VSCROLL and
+// WM_HSCROLL for scroll bars).
+#include "host/window/layer.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+constexpr ULONG buttonKindMask = 0x000F;
+constexpr MRESULT noItem = MRESULT(intptr_t(LIT_NONE)); // -1 as every reader of the result sees it
+
+// The key event an entry field is handling, so that its default procedure
+// can give the very event to Qt's editor when WM_CHAR reaches it.
+QKeyEvent* currentKey = nullptr;
+bool passingToQt = false;
+
+HWND ownerOf(const Window* w)
+{
+    return w->owner ? w->owner : w->parent;
+}
+
+QString mnemonicText(const std::string& text)
+{
+    QString converted = fromBytes(text.c_str());
+    converted.replace(QLatin1Char('&'), QLatin1String("&&"));
+    converted.replace(QLatin1Char('~'), QLatin1Char('&'));
+    return converted;
+}
+
+MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    Window* w = find(hwnd);
+    auto* button = w ? qobject_cast<QAbstractButton*>(w->widget.data()) : nullptr;
+    if (!button)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    switch (msg) {
+    case BM_CLICK:
+        button->click();
+        return TRUE;
+    case BM_QUERYCHECK:
+        return button->isChecked() ? 1 : 0;
+    case BM_SETCHECK: {
+        MRESULT previous = button->isChecked() ? 1 : 0;
+        QSignalBlocker blocker(button);
+        button->setChecked(SHORT1FROMMP(mp1) != 0);
+        return previous;
+    }
+    case BM_SETDEFAULT:
+        if (auto* push = qobject_cast<QPushButton*>(button))
+            push->setDefault(SHORT1FROMMP(mp1) != 0);
+        w->style = SHORT1FROMMP(mp1) ? (w->style | BS_DEFAULT) : (w->style & ~BS_DEFAULT);
+        return TRUE;
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT entryProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    Window* w = find(hwnd);
+    auto* edit = w ? qobject_cast<QLineEdit*>(w->widget.data()) : nullptr;
+    if (!edit)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    switch (msg) {
+    case WM_CHAR: {
+        bool used = false;
+        if (currentKey) {
+            // Qt's own editing; what the editor leaves goes on to the owner.
+            passingToQt = true;
+            QKeyEvent copy(currentKey->type(), currentKey->key(), currentKey->modifiers(), currentKey->text(),
+                           currentKey->isAutoRepeat(), ushort(currentKey->count()));
+            QCoreApplication::sendEvent(edit, &copy);
+            passingToQt = false;
+            used = copy.isAccepted();
+        } else if ((SHORT1FROMMP(mp1) & KC_CHAR) && !(SHORT1FROMMP(mp1) & (KC_KEYUP | KC_CTRL | KC_ALT))) {
+            QChar character(SHORT1FROMMP(mp2));
+            if (character.isPrint()) {
+                edit->insert(QString(character));
+                used = true;
+            }
+        }
+        if (used)
+            return TRUE;
+        return WinSendMsg(ownerOf(w), WM_CHAR, mp1, mp2);
+    }
+    case EM_SETTEXTLIMIT:
+        edit->setMaxLength(std::max<int>(1, SHORT1FROMMP(mp1)));
+        return TRUE;
+    case EM_SETSEL: {
+        int first = SHORT1FROMMP(mp1);
+        int last = SHORT2FROMMP(mp1);
+        edit->setSelection(first, last - first);
+        return TRUE;
+    }
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+int sortedPosition(const std::vector<std::string>& items, const char* text)
+{
+    // Byte order, case-sensitive; equal texts keep the order they came in.
+    auto it = std::upper_bound(items.begin(), items.end(), std::string(text),
+                               [](const std::string& a, const std::string& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
+    return int(it - items.begin());
+}
+
+MRESULT listProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    Window* w = find(hwnd);
+    auto* list = w ? qobject_cast<QListWidget*>(w->widget.data()) : nullptr;
+    if (!list)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    int count = int(w->listItems.size());
+    int index = SHORT(SHORT1FROMMP(mp1));
+    bool valid = index >= 0 && index < count;
+    switch (msg) {
+    case LM_INSERTITEM: {
+        const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
+        if (!text)
+            text = "";
+        int at = index == LIT_SORTASCENDING ? sortedPosition(w->listItems, text)
+                 : index < 0 || index > count ? count
+                                              : index;
+        w->listItems.insert(w->listItems.begin() + at, text);
+        list->insertItem(at, fromBytes(text));
+        return MRESULT(at);
+    }
+    case LM_QUERYITEMCOUNT:
+        return MRESULT(count);
+    case LM_DELETEALL: {
+        QSignalBlocker blocker(list);
+        list->clear();
+        w->listItems.clear();
+        return TRUE;
+    }
+    case LM_DELETEITEM:
+        if (!valid)
+            return MRESULT(count);
+        w->listItems.erase(w->listItems.begin() + index);
+        delete list->takeItem(index);
+        return MRESULT(count - 1);
+    case LM_SELECTITEM:
+        if (index == LIT_NONE && !SHORT1FROMMP(mp2)) {
+            list->clearSelection();
+            return TRUE;
+        }
+        if (!valid)
+            return FALSE;
+        if (SHORT1FROMMP(mp2))
+            list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        else
+            list->item(index)->setSelected(false);
+        return TRUE;
+    case LM_QUERYSELECTION: {
+        int start = index == LIT_FIRST ? 0 : index + 1;
+        for (int i = std::max(start, 0); i < count; ++i)
+            if (list->item(i)->isSelected())
+                return MRESULT(i);
+        return noItem;
+    }
+    case LM_QUERYITEMTEXT: {
+        char* buffer = static_cast<char*>(PVOIDFROMMP(mp2));
+        LONG max = SHORT2FROMMP(mp1);
+        return MRESULT(copyText(valid ? w->listItems[size_t(index)] : std::string(), max, buffer));
+    }
+    case LM_QUERYITEMTEXTLENGTH:
+        return valid ? MRESULT(w->listItems[size_t(index)].size()) : noItem;
+    case LM_SETITEMTEXT: {
+        const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
+        if (!valid || !text)
+            return FALSE;
+        w->listItems[size_t(index)] = text;
+        list->item(index)->setText(fromBytes(text));
+        return TRUE;
+    }
+    case LM_SETTOPINDEX:
+        if (!valid)
+            return FALSE;
+        list->scrollToItem(list->item(index), QAbstractItemView::PositionAtTop);
+        return TRUE;
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+MRESULT scrollProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    Window* w = find(hwnd);
+    auto* bar = w ? qobject_cast<QScrollBar*>(w->widget.data()) : nullptr;
+    if (!bar)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    QSignalBlocker blocker(bar);
+    switch (msg) {
+    case SBM_SETSCROLLBAR: {
+        int first = SHORT(SHORT1FROMMP(mp2));
+        int last = SHORT(SHORT2FROMMP(mp2));
+        w->scrollFirst = SHORT(first);
+        w->scrollLast = SHORT(last);
+        // A range that ends before it begins has nothing to scroll: an empty
+        // bar, though the range is reported as it was given.
+        bar->setEnabled(last >= first);
+        bar->setRange(first, std::max(first, last));
+        bar->setValue(SHORT(SHORT1FROMMP(mp1)));
+        w->scrollPos = bar->value();
+        return TRUE;
+    }
+    case SBM_SETPOS:
+        bar->setValue(SHORT(SHORT1FROMMP(mp1)));
+        w->scrollPos = bar->value();
+        return TRUE;
+    case SBM_QUERYPOS:
+        return MRESULT(USHORT(w->scrollPos));
+    case SBM_QUERYRANGE:
+        return MRFROM2SHORT(USHORT(w->scrollFirst), USHORT(w->scrollLast));
+    case SBM_SETTHUMBSIZE:
+        bar->setPageStep(std::max(1, int(SHORT(SHORT1FROMMP(mp1)))));
+        return TRUE;
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+MRESULT spinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    Window* w = find(hwnd);
+    auto* spin = w ? qobject_cast<QSpinBox*>(w->widget.data()) : nullptr;
+    if (!spin)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    switch (msg) {
+    case SPBM_SETLIMITS:
+        spin->setRange(LONG(LONGFROMMP(mp2)), LONG(LONGFROMMP(mp1)));
+        return TRUE;
+    case SPBM_SETCURRENTVALUE:
+        spin->setValue(LONG(LONGFROMMP(mp1)));
+        return TRUE;
+    case SPBM_QUERYVALUE: {
+        // Typed text counts only when it is a valid value.
+        spin->interpretText();
+        if (void* storage = PVOIDFROMMP(mp1)) {
+            LONG value = spin->value();
+            std::memcpy(storage, &value, sizeof value);
+        }
+        return TRUE;
+    }
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+void scrollAction(Window* w, QScrollBar* bar, int action)
+{
+    USHORT command;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: command = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderSingleStepSub: command = SB_LINEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: command = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: command = SB_PAGEUP; break;
+    case QAbstractSlider::SliderMove: command = SB_SLIDERTRACK; break;
+    default: return;
+    }
+    HWND hwnd = w->handle;
+    ULONG msg = bar->orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
+    USHORT position = USHORT(command == SB_SLIDERTRACK ? bar->sliderPosition() : w->scrollPos);
+    WinSendMsg(ownerOf(w), msg, MPFROMSHORT(USHORT(w->id)), MPFROM2SHORT(position, command));
+    // The owner moves the thumb; a click on an arrow or the page area never does.
+    if (command != SB_SLIDERTRACK && (w = find(hwnd)))
+        bar->setSliderPosition(w->scrollPos);
+}
+
+void scrollReleased(HWND hwnd, QScrollBar* bar)
+{
+    Window* w = find(hwnd);
+    if (!w)
+        return;
+    ULONG msg = bar->orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
+    HWND owner = ownerOf(w);
+    MPARAM id = MPFROMSHORT(USHORT(w->id));
+    WinSendMsg(owner, msg, id, MPFROM2SHORT(USHORT(bar->sliderPosition()), SB_SLIDERPOSITION));
+    WinSendMsg(owner, msg, id, MPFROM2SHORT(0, SB_ENDSCROLL));
+}
+
+QWidget* newButton(Window* w, QWidget* parent)
+{
+    HWND hwnd = w->handle;
+    ULONG kind = w->style & buttonKindMask;
+    if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX) {
+        auto* box = new QCheckBox(parent);
+        bool automatic = kind == BS_AUTOCHECKBOX;
+        QObject::connect(box, &QCheckBox::clicked, [hwnd, box, automatic](bool checked) {
+            if (!automatic) {
+                // The program sets the state of a plain check box itself.
+                QSignalBlocker blocker(box);
+                box->setChecked(!checked);
+            }
+            if (Window* self = find(hwnd))
+                notifyOwner(self, BN_CLICKED);
+        });
+        return box;
+    }
+    auto* push = new QPushButton(parent);
+    push->setAutoDefault(false);
+    push->setDefault(w->style & BS_DEFAULT);
+    QObject::connect(push, &QPushButton::clicked, [hwnd] {
+        if (Window* self = find(hwnd))
+            WinPostMsg(ownerOf(self), WM_COMMAND, MPFROMSHORT(USHORT(self->id)),
+                       MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    });
+    return push;
+}
+
+QWidget* newStatic(Window* w, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    Qt::Alignment horizontal = (w->style & DT_CENTER)  ? Qt::AlignHCenter
+                               : (w->style & DT_RIGHT) ? Qt::AlignRight
+                                                       : Qt::AlignLeft;
+    label->setAlignment(horizontal | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QWidget* newEntry(Window* w, QWidget* parent)
+{
+    HWND hwnd = w->handle;
+    auto* edit = new QLineEdit(parent);
+    if (!(w->style & ES_MARGIN))
+        edit->setFrame(false);
+    QObject::connect(edit, &QLineEdit::textChanged, [hwnd] {
+        if (Window* self = find(hwnd))
+            notifyOwner(self, EN_CHANGE);
+    });
+    return edit;
+}
+
+QWidget* newList(Window* w, QWidget* parent)
+{
+    HWND hwnd = w->handle;
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    QObject::connect(list, &QListWidget::itemSelectionChanged, [hwnd] {
+        if (Window* self = find(hwnd))
+            notifyOwner(self, LN_SELECT);
+    });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, [hwnd] {
+        if (Window* self = find(hwnd))
+            notifyOwner(self, LN_ENTER);
+    });
+    return list;
+}
+
+QWidget* newScrollBar(Window* w, QWidget* parent)
+{
+    HWND hwnd = w->handle;
+    auto* bar = new QScrollBar((w->style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setRange(0, 0);
+    QObject::connect(bar, &QScrollBar::actionTriggered, [hwnd, bar](int action) {
+        if (Window* self = find(hwnd))
+            scrollAction(self, bar, action);
+    });
+    QObject::connect(bar, &QScrollBar::sliderReleased, [hwnd, bar] { scrollReleased(hwnd, bar); });
+    return bar;
+}
+
+QWidget* newSpin(Window* w, QWidget* parent)
+{
+    auto* spin = new QSpinBox(parent);
+    spin->setRange(0, 0);
+    return spin;
+}
+
+struct ControlClass {
+    PCSZ name;
+    Kind kind;
+    PFNWP proc;
+    QWidget* (*create)(Window*, QWidget*);
+};
+
+const ControlClass controlClasses[] = {
+    {WC_BUTTON, Kind::Button, buttonProc, newButton},
+    {WC_STATIC, Kind::Static, staticProc, newStatic},
+    {WC_ENTRYFIELD, Kind::Entry, entryProc, newEntry},
+    {WC_LISTBOX, Kind::ListBox, listProc, newList},
+    {WC_SCROLLBAR, Kind::ScrollBar, scrollProc, newScrollBar},
+    {WC_SPINBUTTON, Kind::SpinButton, spinProc, newSpin},
+};
+
+bool isEnter(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+QWidget* newControl(Window* w, const char* className, QWidget* parent)
+{
+    for (const ControlClass& control : controlClasses) {
+        if (std::strcmp(control.name, className) != 0)
+            continue;
+        w->kind = control.kind;
+        w->proc = control.proc;
+        QWidget* widget = control.create(w, parent);
+        attachWidget(w, widget);
+        installEventForwarding(widget);
+        return widget;
+    }
+    return nullptr;
+}
+
+bool controlEvent(Window* w, QWidget* widget, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (w->kind == Kind::Entry && !passingToQt) {
+            // The field's procedure sees the key first; its default edits.
+            MPARAM mp1, mp2;
+            keyParameters(key, &mp1, &mp2);
+            QKeyEvent* outer = currentKey;
+            currentKey = key;
+            WinSendMsg(w->handle, WM_CHAR, mp1, mp2);
+            currentKey = outer;
+            return true;
+        }
+        if (w->kind == Kind::ListBox && event->type() == QEvent::KeyPress && isEnter(key)) {
+            notifyOwner(w, LN_ENTER);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::FocusIn:
+        if (w->kind == Kind::Entry)
+            notifyOwner(w, EN_SETFOCUS);
+        return false;
+    case QEvent::FocusOut:
+        if (w->kind == Kind::Entry)
+            notifyOwner(w, EN_KILLFOCUS);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void notifyOwner(Window* w, USHORT code)
+{
+    WinSendMsg(ownerOf(w), WM_CONTROL, MPFROM2SHORT(USHORT(w->id), code), w->handle);
+}
+
+void applyPresParams(Window* w)
+{
+    if (!w->widget)
+        return;
+    QPalette palette = w->widget->palette();
+    if (w->background != unsetColour) {
+        palette.setColor(QPalette::Window, colourOf(w->background));
+        palette.setColor(QPalette::Base, colourOf(w->background));
+        w->widget->setAutoFillBackground(true);
+    }
+    if (w->foreground != unsetColour) {
+        palette.setColor(QPalette::WindowText, colourOf(w->foreground));
+        palette.setColor(QPalette::Text, colourOf(w->foreground));
+    }
+    w->widget->setPalette(palette);
+}
+
+void showText(Window* w)
+{
+    QWidget* widget = w->widget;
+    if (!widget)
+        return;
+    switch (w->kind) {
+    case Kind::Frame:
+    case Kind::Dialog:
+        widget->setWindowTitle(fromBytes(w->text.c_str()));
+        break;
+    case Kind::Static:
+        static_cast<QLabel*>(widget)->setText(fromBytes(w->text.c_str()));
+        break;
+    case Kind::Button:
+        static_cast<QAbstractButton*>(widget)->setText(mnemonicText(w->text));
+        break;
+    case Kind::Entry:
+        static_cast<QLineEdit*>(widget)->setText(fromBytes(w->text.c_str()));
+        break;
+    default:
+        break;
+    }
+}
+
+std::string currentText(Window* w)
+{
+    if (w->kind == Kind::Entry && w->widget) {
+        // Text the user has not touched keeps the program's own bytes, which
+        // need not be UTF-8 (a file name, say).
+        QString shown = static_cast<QLineEdit*>(w->widget.data())->text();
+        return shown == fromBytes(w->text.c_str()) ? w->text : toBytes(shown);
+    }
+    if (w->kind == Kind::SpinButton && w->widget)
+        return toBytes(static_cast<QSpinBox*>(w->widget.data())->text());
+    return w->text;
+}
+
+} // namespace host

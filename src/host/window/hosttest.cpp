@@ -1,0 +1,248 @@
+// Test-only calls of the window layer (see hosttest.h). Input goes through
+// QTest's simulation, which takes the same route as real input: Qt's
+// shortcut override first, then delivery to the widget and its parents.
+#include "host/window/hosttest.h"
+#include "host/window/layer.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QMenu>
+#include <QSessionManager>
+#include <QTest>
+#include <QTimer>
+
+using namespace host;
+
+namespace {
+
+QWidget* keyTarget(HWND hwnd)
+{
+    if (Window* w = find(hwnd)) {
+        if (!w->widget)
+            return nullptr;
+        w->widget->activateWindow();
+        w->widget->setFocus(Qt::OtherFocusReason);
+        return w->widget;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal)
+        return modal->focusWidget() ? modal->focusWidget() : modal;
+    return QApplication::focusWidget();
+}
+
+void simulateKey(HWND hwnd, bool press, USHORT vk, USHORT character, ULONG modifiers, bool autoRepeat)
+{
+    QWidget* target = keyTarget(hwnd);
+    if (!target || !target->isVisible())
+        return; // hidden widgets get no input
+    Qt::KeyboardModifiers qtModifiers;
+    if (modifiers & HOSTTEST_SHIFT)
+        qtModifiers |= Qt::ShiftModifier;
+    if (modifiers & HOSTTEST_CTRL)
+        qtModifiers |= Qt::ControlModifier;
+    if (modifiers & HOSTTEST_ALT)
+        qtModifiers |= Qt::AltModifier;
+    int code;
+    QString text;
+    if (vk) {
+        code = qtKeyOf(vk);
+        char ascii = QTest::keyToAscii(Qt::Key(code));
+        if (ascii)
+            text = QString(QLatin1Char(ascii));
+    } else {
+        code = QChar(character).toUpper().unicode();
+        text = QString(QChar(character));
+    }
+    QTest::simulateEvent(target, press, code, qtModifiers, text, autoRepeat);
+}
+
+} // namespace
+
+void hostTestProcessEvents()
+{
+    // Paint requests and posted messages may post more; a few rounds settle them.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+uint32_t hostTestPixel(HWND hwnd, LONG x, LONG y)
+{
+    Window* w = find(hwnd);
+    if (!w || w->backing.isNull())
+        return 0xFFFFFFFF;
+    int qtY = w->backing.height() - 1 - y;
+    if (!w->backing.rect().contains(x, qtY))
+        return 0xFFFFFFFF;
+    return w->backing.pixel(x, qtY) & 0xFFFFFF;
+}
+
+BOOL hostTestGrab(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height)
+{
+    Window* w = find(hwnd);
+    if (!w || w->backing.isNull() || !pixels || !width || !height)
+        return FALSE;
+    *width = w->backing.width();
+    *height = w->backing.height();
+    pixels->assign(size_t(*width) * size_t(*height), 0);
+    for (LONG y = 0; y < *height; ++y)
+        for (LONG x = 0; x < *width; ++x)
+            (*pixels)[size_t(y) * size_t(*width) + size_t(x)] = w->backing.pixel(x, *height - 1 - y) & 0xFFFFFF;
+    return TRUE;
+}
+
+BOOL hostTestInvalidRect(HWND hwnd, RECTL* bounds)
+{
+    Window* w = find(hwnd);
+    if (!w || w->invalid.isEmpty())
+        return FALSE;
+    *bounds = toHost(w, w->invalid.boundingRect());
+    return TRUE;
+}
+
+BOOL hostTestCursor(HWND hwnd, HostTestCursor* cursor)
+{
+    Window* w = find(hwnd);
+    if (!w || !w->cursor.exists || !w->widget || !cursor)
+        return FALSE;
+    const Cursor& c = w->cursor;
+    // Read off the rectangle's edges, which stay meaningful for an empty cursor.
+    *cursor = HostTestCursor{c.rect.left(), w->widget->height() - 1 - c.rect.bottom(), c.rect.width(),
+                             c.rect.height(), c.shown, c.blink && c.blink->isActive()};
+    return TRUE;
+}
+
+HPOINTER hostTestPointer()
+{
+    return pointerSet();
+}
+
+void hostTestSessionSave()
+{
+    // Only Qt makes session managers; the layer's handler never reads the
+    // one it is given, so zeroed storage of its size stands in for it.
+    alignas(QSessionManager) static unsigned char standIn[sizeof(QSessionManager)] = {};
+    emit qApp->commitDataRequest(*reinterpret_cast<QSessionManager*>(standIn));
+}
+
+HWND hostTestFindControl(HWND root, ULONG id)
+{
+    for (Window* child : children(root)) {
+        if (child->id == id)
+            return child->handle;
+        if (HWND inner = hostTestFindControl(child->handle, id))
+            return inner;
+    }
+    return 0;
+}
+
+BOOL hostTestMenuItem(HWND menu, USHORT id, USHORT* attribute, char* text, LONG max)
+{
+    Window* w = find(menu);
+    const MenuItem* item = w ? findMenuItem(w->items, id, true) : nullptr;
+    if (!item)
+        return FALSE;
+    if (attribute)
+        *attribute = item->attribute;
+    if (text)
+        copyText(toBytes(item->action->text()), max, text);
+    return TRUE;
+}
+
+BOOL hostTestChooseMenuItem(HWND menu, USHORT id)
+{
+    Window* w = find(menu);
+    const MenuItem* item = w ? findMenuItem(w->items, id, true) : nullptr;
+    if (!item || item->submenu)
+        return FALSE;
+    item->action->trigger();
+    return TRUE;
+}
+
+BOOL hostTestOpenSubmenu(HWND menu, USHORT id)
+{
+    Window* w = find(menu);
+    const MenuItem* item = w ? findMenuItem(w->items, id, true) : nullptr;
+    if (!item || !item->submenu)
+        return FALSE;
+    emit item->submenu->aboutToShow();
+    return TRUE;
+}
+
+void hostTestKey(HWND hwnd, USHORT vk, USHORT character, ULONG modifiers)
+{
+    simulateKey(hwnd, true, vk, character, modifiers, false);
+    simulateKey(hwnd, false, vk, character, modifiers, false);
+}
+
+void hostTestKeyPress(HWND hwnd, USHORT vk, USHORT character, ULONG modifiers, bool autoRepeat)
+{
+    simulateKey(hwnd, true, vk, character, modifiers, autoRepeat);
+}
+
+void hostTestKeyRelease(HWND hwnd, USHORT vk, USHORT character, ULONG modifiers)
+{
+    simulateKey(hwnd, false, vk, character, modifiers, false);
+}
+
+void hostTestMouse(HWND hwnd, ULONG msg, LONG x, LONG y)
+{
+    Window* w = find(hwnd);
+    if (!w || !w->widget)
+        return;
+    QPoint at(x, w->widget->height() - 1 - y);
+    switch (msg) {
+    case WM_BUTTON1DOWN:
+        QTest::mousePress(w->widget, Qt::LeftButton, {}, at);
+        break;
+    case WM_BUTTON1UP:
+        QTest::mouseRelease(w->widget, Qt::LeftButton, {}, at);
+        break;
+    default:
+        QTest::mouseMove(w->widget, at);
+        break;
+    }
+}
+
+void hostTestScroll(HWND scrollBar, USHORT command, SHORT position)
+{
+    Window* w = find(scrollBar);
+    auto* bar = w ? qobject_cast<QAbstractSlider*>(w->widget.data()) : nullptr;
+    if (!bar)
+        return;
+    switch (command) {
+    case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case SB_PAGEUP: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case SB_PAGEDOWN: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case SB_SLIDERTRACK:
+        bar->setSliderDown(true);
+        bar->setSliderPosition(position);
+        break;
+    case SB_SLIDERPOSITION:
+        bar->setSliderPosition(position);
+        bar->setSliderDown(false);
+        break;
+    default:
+        break;
+    }
+}
+
+BOOL hostTestClickModalButton(const char* text)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return FALSE;
+    QString wanted = QString::fromUtf8(text);
+    for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
+        QString shown = button->text();
+        shown.remove(QLatin1Char('&'));
+        if (shown == wanted && button->isVisible()) {
+            button->click();
+            return TRUE;
+        }
+    }
+    return FALSE;
+}

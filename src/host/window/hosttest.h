@@ -1,0 +1,78 @@
+// Test-only calls of the window layer. Tests drive the layer through the same
+// host calls the program makes; these few calls add what a test needs beyond
+// them: a look at a window's backing image and pending update, its text
+// cursor and the mouse pointer, controls and menu items found by id, pending events run, input simulated through the
+// same path as real input, the session's save request, and modal boxes
+// answered without blocking.
+#pragma once
+
+#include "host/host.h"
+
+#include <vector>
+
+// Runs every pending event (posted messages, paints, timers that are due).
+void hostTestProcessEvents();
+
+// The backing image pixel of a client window at host coordinates, as
+// 0xRRGGBB; 0xFFFFFFFF when the window has no image or the point lies outside.
+uint32_t hostTestPixel(HWND hwnd, LONG x, LONG y);
+// The whole backing image as 0xRRGGBB values, index y * width + x in host
+// coordinates (row 0 at the bottom). FALSE when the window has no image.
+BOOL hostTestGrab(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height);
+// The bounding rectangle of the window's invalid area; FALSE when nothing is invalid.
+BOOL hostTestInvalidRect(HWND hwnd, RECTL* bounds);
+
+// The text cursor of a window as the layer keeps it, in host coordinates
+// (its lower-left corner and size). FALSE when the window has no cursor.
+struct HostTestCursor {
+    LONG x, y, cx, cy;
+    BOOL shown;    // WinShowCursor(TRUE) since it was created
+    BOOL flashing; // it blinks (CURSOR_FLASH)
+};
+BOOL hostTestCursor(HWND hwnd, HostTestCursor* cursor);
+// The pointer last given to WinSetPointer (compare with WinQuerySysPointer);
+// 0 before any.
+HPOINTER hostTestPointer();
+// The desktop session asks the application to save its state (as when the
+// user logs out), through the signal Qt raises for it.
+void hostTestSessionSave();
+
+// A window with that id anywhere below root (children, their children...).
+HWND hostTestFindControl(HWND root, ULONG id);
+
+// A menu item's attributes (MIA_*) and its text as the menu shows it (Qt's
+// '&' mnemonic, the accelerator text after a tab); FALSE when there is none.
+BOOL hostTestMenuItem(HWND menu, USHORT id, USHORT* attribute, char* text, LONG max);
+// The user chooses a menu item, or opens a submenu.
+BOOL hostTestChooseMenuItem(HWND menu, USHORT id);
+BOOL hostTestOpenSubmenu(HWND menu, USHORT id);
+
+// A key pressed (and released unless release is false) on the window's
+// widget, through Qt's shortcut and key delivery: vk is a VK_* value or 0,
+// character the character typed (for a letter with Alt or Ctrl, the
+// lowercase letter). The window gets the focus first; 0 means the focus
+// widget of the active modal window.
+constexpr ULONG HOSTTEST_SHIFT = 1;
+constexpr ULONG HOSTTEST_CTRL = 2;
+constexpr ULONG HOSTTEST_ALT = 4;
+void hostTestKey(HWND hwnd, USHORT vk, USHORT character, ULONG modifiers);
+void hostTestKeyPress(HWND hwnd, USHORT vk, USHORT character, ULONG modifiers, bool autoRepeat);
+void hostTestKeyRelease(HWND hwnd, USHORT vk, USHORT character, ULONG modifiers);
+
+// Mouse button 1 and moves at host coordinates of a window.
+void hostTestMouse(HWND hwnd, ULONG msg, LONG x, LONG y); // WM_BUTTON1DOWN, WM_BUTTON1UP, WM_MOUSEMOVE
+// The user works a scroll bar: SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN,
+// or SB_SLIDERTRACK to position (dragging), SB_SLIDERPOSITION (releasing there).
+void hostTestScroll(HWND scrollBar, USHORT command, SHORT position);
+
+// Clicks the button of the active modal box or dialog whose text (without
+// mnemonic marks) is the one given; FALSE when there is no such button.
+BOOL hostTestClickModalButton(const char* text);
+
+// The next WinMessageBox returns this answer at once, without showing; answers queue up.
+void hostTestScriptAnswer(ULONG result);
+// What the last message box was asked to show.
+void hostTestLastMessageBox(char* text, LONG max, ULONG* style, ULONG* idWindow);
+// Called once, inside the modal loop of the next dialog or message box, with
+// the dialog's handle (0 for a message box).
+void hostTestOnModal(void (*hook)(HWND dialog));

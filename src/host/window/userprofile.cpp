@@ -1,0 +1,69 @@
+// The user profile: one binary value per application name and key, kept with
+// QSettings in an INI file in the user's configuration folder
+// ($XDG_CONFIG_HOME/duv/duv.ini, or ~/.config/duv/duv.ini). The file is
+// named afresh on every call, so a changed XDG_CONFIG_HOME takes effect.
+#include "host/window/layer.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+QString profilePath()
+{
+    QString folder = QString::fromLocal8Bit(std::getenv("XDG_CONFIG_HOME"));
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.config");
+    return folder + QStringLiteral("/duv/duv.ini");
+}
+
+QString entryName(PCSZ app, PCSZ key)
+{
+    return fromBytes(app) + QLatin1Char('/') + fromBytes(key);
+}
+
+} // namespace
+
+} // namespace host
+
+using namespace host;
+
+BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, ULONG* pulBufferLength)
+{
+    if (hini != HINI_USERPROFILE || !pszApp || !pszKey || !pulBufferLength)
+        return BOOL(fail(PMERR_INVALID_PARAMETER));
+    QSettings profile(profilePath(), QSettings::IniFormat);
+    QVariant value = profile.value(entryName(pszApp, pszKey));
+    if (!value.isValid()) {
+        *pulBufferLength = 0;
+        return FALSE;
+    }
+    // Whatever the file holds is only ever copied as bytes, never trusted for its size.
+    QByteArray bytes = value.toByteArray();
+    ULONG count = std::min<ULONG>(*pulBufferLength, ULONG(bytes.size()));
+    if (pBuffer && count)
+        std::memcpy(pBuffer, bytes.constData(), count);
+    *pulBufferLength = pBuffer ? count : ULONG(bytes.size());
+    return TRUE;
+}
+
+BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cchDataLen)
+{
+    if (hini != HINI_USERPROFILE || !pszApp)
+        return BOOL(fail(PMERR_INVALID_PARAMETER));
+    QSettings profile(profilePath(), QSettings::IniFormat);
+    if (!pszKey)
+        profile.remove(fromBytes(pszApp));
+    else if (!pData)
+        profile.remove(entryName(pszApp, pszKey));
+    else
+        profile.setValue(entryName(pszApp, pszKey),
+                         QByteArray(static_cast<const char*>(pData), qsizetype(cchDataLen)));
+    profile.sync();
+    return profile.status() == QSettings::NoError ? TRUE : BOOL(fail(PMERR_INVALID_PARAMETER));
+}

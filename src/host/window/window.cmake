@@ -1,0 +1,30 @@
+# The host window layer on Qt 6 Widgets: the only code that includes Qt.
+# duv_hosttest adds the test-only calls of hosttest.h for tests to link.
+find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+
+set(DUV_HOST_DIR ${CMAKE_SOURCE_DIR}/src/host/window)
+add_library(duv_host STATIC
+    ${DUV_HOST_DIR}/queue.cpp
+    ${DUV_HOST_DIR}/windows.cpp
+    ${DUV_HOST_DIR}/resources.cpp
+    ${DUV_HOST_DIR}/codepage.cpp
+    ${DUV_HOST_DIR}/hostwidget.cpp
+    ${DUV_HOST_DIR}/frame.cpp
+    ${DUV_HOST_DIR}/paint.cpp
+    ${DUV_HOST_DIR}/fonts.cpp
+    ${DUV_HOST_DIR}/textcells.cpp
+    ${DUV_HOST_DIR}/controls.cpp
+    ${DUV_HOST_DIR}/dialogs.cpp
+    ${DUV_HOST_DIR}/msgbox.cpp
+    ${DUV_HOST_DIR}/cursor.cpp
+    ${DUV_HOST_DIR}/timers.cpp
+    ${DUV_HOST_DIR}/pointers.cpp
+    ${DUV_HOST_DIR}/clipboard.cpp
+    ${DUV_HOST_DIR}/userprofile.cpp
+    ${DUV_HOST_DIR}/help.cpp
+    ${DUV_HOST_DIR}/testhooks.cpp)
+target_include_directories(duv_host PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(duv_host PUBLIC Qt6::Widgets duv_base)
+
+add_library(duv_hosttest STATIC ${DUV_HOST_DIR}/hosttest.cpp)
+target_link_libraries(duv_hosttest PUBLIC duv_host Qt6::Test)
