@@ -8,6 +8,7 @@
 
 #include "engine/linetable.h"
 #include "viewer/layout.h"
+#include "viewer/marking.h"
 
 #include <algorithm>
 
@@ -134,6 +135,7 @@ MRESULT charMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case VK_UP: scrollVertically(client, -1); return TRUE;
     case VK_RIGHT: scrollHorizontally(client, 1); return TRUE;
     case VK_DOWN: scrollVertically(client, 1); return TRUE;
+    case VK_SPACE: return toggleCursorMark(client);
     default: return WinDefWindowProc(client, WM_CHAR, mp1, mp2);
     }
 }
