@@ -1,5 +1,4 @@
-// The editing tests' fixture. Jobs run on the test thread, as in the
-// command tests: a posted workEvent would cancel them, so it is reset first.
+// The editing tests' fixture.
 #include "editfixture.h"
 
 #include "commands/commands.h"
@@ -27,19 +26,8 @@ void EditTest::compare(const std::string& textA, const std::string& textB)
 {
     std::strcpy(pathA, writeFile("a.txt", textA).c_str());
     std::strcpy(pathB, writeFile("b.txt", textB).c_str());
-    finishJob(RELOAD);
-    ASSERT_EQ(resultsAvailable, 1);
+    finishComparison(RELOAD);
     WinSetFocus(HWND_DESKTOP, clientWindow);
-    pumpEvents();
-}
-
-void EditTest::finishJob(uint16_t level)
-{
-    ULONG posts;
-    DosResetEventSem(workEvent, &posts);
-    releaseByLevel(level);
-    ASSERT_EQ(runComparison(level), JOB_DONE);
-    WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
     pumpEvents();
 }
 

@@ -20,8 +20,6 @@ protected:
 
 public:
     // What the tables of cases call too.
-    // Runs a job of the level on the test thread and posts its answer.
-    static void finishJob(uint16_t level);
     static void command(USHORT id);
 
     // The composite's lines in list order, and their texts.

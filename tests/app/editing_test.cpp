@@ -45,13 +45,6 @@ std::string clipboardBytes()
     return bytes;
 }
 
-std::string titleStripText()
-{
-    char text[64] = {};
-    WinQueryWindowText(titleStrip, sizeof text, text);
-    return text;
-}
-
 class EditingTest : public EditTest {};
 
 // A file A whose last line has no LF, and a file B with nothing in common:
@@ -142,7 +135,7 @@ TEST_F(EditingTest, PasteAfterALine)
     EXPECT_EQ(lineColour[firstNew], 4);
     EXPECT_EQ(lineBackground[firstNew], 7);
     EXPECT_EQ(compositeEdited, 1);
-    EXPECT_EQ(titleStripText(), "Composite (EDITED)");
+    EXPECT_EQ(windowText(titleStrip), "Composite (EDITED)");
     // The window and the cursor stay.
     EXPECT_EQ(livePosition.topRow, 1);
     EXPECT_EQ(livePosition.cursorRow, 5);
@@ -246,7 +239,7 @@ TEST_F(EditingTest, DeleteOfEverythingLeavesAnEmptyEditedComposite)
     EXPECT_EQ(livePosition.topRow, 0);
     EXPECT_EQ(livePosition.cursorRow, 0);
     EXPECT_EQ(lineCount[2], 0);
-    EXPECT_EQ(titleStripText(), "Composite (EDITED)");
+    EXPECT_EQ(windowText(titleStrip), "Composite (EDITED)");
     // Cut copied first.
     EXPECT_EQ(clipboardBytes(), numberedLines(5));
     // Nothing is left to move to or mark.
@@ -287,7 +280,7 @@ TEST_F(EditingTest, RebuiltCompositeDropsPastesAndRestoresDeletions)
     answerMessageBoxes({MBID_YES});
     command(IDM_INTERLEAVE);
     ASSERT_EQ(resultsAvailable, 0);
-    finishJob(REBUILD_COMPOSITE);
+    finishComparison(REBUILD_COMPOSITE);
     EXPECT_EQ(compositeTexts(), original);
     EXPECT_EQ(markPattern(), "*....");
     EXPECT_EQ(markedCount, 1);

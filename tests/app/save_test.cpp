@@ -20,13 +20,6 @@
 
 namespace {
 
-std::string titleStripText()
-{
-    char text[64] = {};
-    WinQueryWindowText(titleStrip, sizeof text, text);
-    return text;
-}
-
 class SaveTest : public EditTest {
 protected:
     void TearDown() override
@@ -114,7 +107,7 @@ TEST_F(SaveTest, WritesEveryCompositeLineAndOneEndMarker)
         EXPECT_EQ(readFile(path), std::string(c.expected, c.expectedSize)) << c.what;
         EXPECT_EQ(compositeEdited, 0) << c.what;
         // The title keeps saying what was done until the next comparison.
-        EXPECT_EQ(titleStripText(), c.edit ? "Composite (EDITED)" : "Composite") << c.what;
+        EXPECT_EQ(windowText(titleStrip), c.edit ? "Composite (EDITED)" : "Composite") << c.what;
     }
     EXPECT_EQ(savedFiles(), std::vector<std::string>{"saved"});
 }

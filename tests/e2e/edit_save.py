@@ -15,14 +15,13 @@ each step.
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from start_views_exit import SKIP, Screen, geometry, run, start_xvfb, wait_for  # noqa: E402
+from start_views_exit import (SKIP, Screen, clean_up, find_frame, geometry, make_pair,  # noqa: E402
+                              missing_tools, program_env, run, start_xvfb, wait_for)
 
 YELLOW = (255, 255, 0)  # file A background: the Composite's third line
 RED = (255, 0, 0)       # file B background: its fourth line
@@ -74,38 +73,20 @@ def main():
         return 2
     duv = os.path.abspath(sys.argv[1])
     compose = os.path.abspath(sys.argv[2])
-    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
-    if missing:
-        print("SKIP: " + " and ".join(missing) + " not installed (scripts/setup installs them)")
+    skip = missing_tools()
+    if skip:
+        print(skip)
         return SKIP
 
-    work = tempfile.mkdtemp(prefix="duv-e2e-edit-")
-    config_home = os.path.join(work, "config")
-    os.mkdir(config_home)
-    path_a = os.path.join(work, "a.txt")
-    path_b = os.path.join(work, "b.txt")
-    with open(path_a, "wb") as f:
-        f.write(FILE_A)
-    with open(path_b, "wb") as f:
-        f.write(FILE_B)
-
+    work, config_home, path_a, path_b = make_pair("duv-e2e-edit-", "a.txt", FILE_A, "b.txt", FILE_B)
     server, display = start_xvfb()
     program = None
     try:
-        env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=config_home, QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
+        env = program_env(display, config_home)
         program = subprocess.Popen([duv, path_a, path_b], env=env, cwd=work,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         title = f"DUV {path_a} {path_b}"
-
-        def find_window():
-            found = run(["xdotool", "search", "--onlyvisible", "--name", "^DUV"], env, check=False)
-            for window in found.stdout.split():
-                if run(["xdotool", "getwindowname", window], env, check=False).stdout.strip() == title:
-                    return window
-            return None
-
-        window = wait_for(f"the frame title {title!r}", find_window)
+        window = wait_for(f"the frame title {title!r}", lambda: find_frame(title, env))
         run(["xdotool", "windowfocus", "--sync", window], env, check=False)
         width, height = geometry(window, env)
         screen = Screen(display)
@@ -158,12 +139,7 @@ def main():
         print("exit without a question after the save")
         return 0
     finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait()
-        server.send_signal(signal.SIGTERM)
-        server.wait(timeout=10)
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up(program, server, work)
 
 
 if __name__ == "__main__":

@@ -113,6 +113,53 @@ def start_xvfb():
     return server, ":" + number.decode().strip()
 
 
+def missing_tools():
+    """None when Xvfb and xdotool are there, else the skip message."""
+    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
+    if missing:
+        return "SKIP: " + " and ".join(missing) + " not installed (scripts/setup installs them)"
+    return None
+
+
+def make_pair(prefix, name_a, bytes_a, name_b, bytes_b):
+    """A work folder with an empty configuration folder and the two files:
+    (work, config_home, path_a, path_b)."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    config_home = os.path.join(work, "config")
+    os.mkdir(config_home)
+    paths = []
+    for name, data in ((name_a, bytes_a), (name_b, bytes_b)):
+        paths.append(os.path.join(work, name))
+        with open(paths[-1], "wb") as f:
+            f.write(data)
+    return work, config_home, paths[0], paths[1]
+
+
+def program_env(display, config_home):
+    env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=config_home, QT_QPA_PLATFORM="xcb")
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+def clean_up(program, server, work):
+    """Ends the program if it still runs, the X server, and removes the work folder."""
+    if program is not None and program.poll() is None:
+        program.kill()
+        program.wait()
+    server.send_signal(signal.SIGTERM)
+    server.wait(timeout=10)
+    shutil.rmtree(work, ignore_errors=True)
+
+
+def find_frame(title, env):
+    """The visible top-level window with exactly this title, or None."""
+    found = run(["xdotool", "search", "--onlyvisible", "--name", "^DUV"], env, check=False)
+    for window in found.stdout.split():
+        if run(["xdotool", "getwindowname", window], env, check=False).stdout.strip() == title:
+            return window
+    return None
+
+
 def geometry(window, env):
     out = run(["xdotool", "getwindowgeometry", "--shell", window], env).stdout
     values = dict(line.split("=", 1) for line in out.split())
@@ -182,40 +229,21 @@ def main():
         print(__doc__)
         return 2
     duv = os.path.abspath(sys.argv[1])
-    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
-    if missing:
-        print("SKIP: " + " and ".join(missing) + " not installed (scripts/setup installs them)")
+    skip = missing_tools()
+    if skip:
+        print(skip)
         return SKIP
 
-    work = tempfile.mkdtemp(prefix="duv-e2e-")
-    config_home = os.path.join(work, "config")
-    os.mkdir(config_home)
-    path_a = os.path.join(work, "before.txt")
-    path_b = os.path.join(work, "after.txt")
-    with open(path_a, "w") as f:
-        f.write(FILE_A)
-    with open(path_b, "w") as f:
-        f.write(FILE_B)
-
+    work, config_home, path_a, path_b = make_pair("duv-e2e-", "before.txt", FILE_A.encode(),
+                                                  "after.txt", FILE_B.encode())
     server, display = start_xvfb()
     program = None
     try:
-        env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=config_home,
-                   QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
+        env = program_env(display, config_home)
         program = subprocess.Popen([duv, path_a, path_b], env=env, cwd=work,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         title = f"DUV {path_a} {path_b}"
-
-        def find_window():
-            found = run(["xdotool", "search", "--onlyvisible", "--name", "^DUV"], env, check=False)
-            for window in found.stdout.split():
-                name = run(["xdotool", "getwindowname", window], env, check=False).stdout.strip()
-                if name == title:
-                    return window
-            return None
-
-        window = wait_for(f"the frame title {title!r}", find_window)
+        window = wait_for(f"the frame title {title!r}", lambda: find_frame(title, env))
         width, height = geometry(window, env)
         screen = Screen(display)
 
@@ -251,12 +279,7 @@ def main():
         print("exit code 0; profile holds the 116-byte record")
         return 0
     finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait()
-        server.send_signal(signal.SIGTERM)
-        server.wait(timeout=10)
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up(program, server, work)
 
 
 if __name__ == "__main__":
