@@ -191,6 +191,7 @@ void showViewTitle(int32_t view)
 
 MRESULT compareDone(HWND client)
 {
+    endDrag(client);
     const int32_t firstLines[3] = {1, lineCount[0] + 1, nextLine[0]};
     for (int view = 0; view < 3; ++view)
         savedPositions[view] = {firstLines[view], 1, 1, 1};

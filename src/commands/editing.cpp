@@ -12,6 +12,7 @@
 #include "engine/linetable.h"
 #include "shell/main.h"
 #include "viewer/layout.h"
+#include "viewer/marking.h"
 #include "viewer/navigation.h"
 
 #include <cstdio>
@@ -156,6 +157,7 @@ void deleteMarkedLines()
 {
     if (!compositeEditable() || markedCount == 0)
         return;
+    endDrag(clientWindow);
     ViewPosition& p = livePosition;
     const int32_t offset = p.cursorRow - p.topRow;
     int32_t count = 0;
@@ -202,6 +204,7 @@ void pasteLines(HWND client, int32_t after)
         showPasteTooLong(lines);
         return;
     }
+    endDrag(client);
     const bool inserted = insertText(text, lines, after);
     WinCloseClipbrd(anchorBlock);
     if (!inserted)

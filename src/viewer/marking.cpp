@@ -165,14 +165,21 @@ MRESULT mouseMoveMessage(HWND client, MPARAM mp1, MPARAM mp2)
     return TRUE;
 }
 
-MRESULT buttonUpMessage(HWND client, MPARAM mp1, MPARAM mp2)
+void endDrag(HWND client)
 {
     if (!drag.dragging)
-        return WinDefWindowProc(client, WM_BUTTON1UP, mp1, mp2);
+        return;
     drag.dragging = 0;
     WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     WinStopTimer(anchorBlock, client, AUTOSCROLL_TIMER);
     drag.autoScrolling = 0;
+}
+
+MRESULT buttonUpMessage(HWND client, MPARAM mp1, MPARAM mp2)
+{
+    if (!drag.dragging)
+        return WinDefWindowProc(client, WM_BUTTON1UP, mp1, mp2);
+    endDrag(client);
     return TRUE;
 }
 

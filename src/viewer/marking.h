@@ -18,6 +18,9 @@ constexpr ULONG AUTOSCROLL_TIMER = 0x7FFE;
 void setLineMark(HWND client, int32_t line, int32_t row, int16_t value);
 // The space bar in the Composite: flips the mark of the cursor's line.
 MRESULT toggleCursorMark(HWND client);
+// Ends a drag as the release does. The drag walks the composite list from
+// the line it reached, so an edit of the list or new results end it.
+void endDrag(HWND client);
 MRESULT buttonDownMessage(HWND client, MPARAM mp1, MPARAM mp2);
 MRESULT mouseMoveMessage(HWND client, MPARAM mp1, MPARAM mp2);
 MRESULT buttonUpMessage(HWND client, MPARAM mp1, MPARAM mp2);

@@ -135,7 +135,11 @@ MRESULT charMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case VK_UP: scrollVertically(client, -1); return TRUE;
     case VK_RIGHT: scrollHorizontally(client, 1); return TRUE;
     case VK_DOWN: scrollVertically(client, 1); return TRUE;
-    case VK_SPACE: return toggleCursorMark(client);
+    case VK_SPACE:
+        // Marking is the Composite's; elsewhere the key goes on like any other.
+        if (currentView == compositeView)
+            return toggleCursorMark(client);
+        return WinDefWindowProc(client, WM_CHAR, mp1, mp2);
     default: return WinDefWindowProc(client, WM_CHAR, mp1, mp2);
     }
 }

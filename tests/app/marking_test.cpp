@@ -160,6 +160,21 @@ TEST_F(MarkingTest, ReleaseStopsTheScrolling)
     EXPECT_EQ(markedCount, countedMarks(markPattern()));
 }
 
+// The drag walks the list from the line it reached: once the list changes
+// under it, the drag is over and later moves mark nothing.
+TEST_F(MarkingTest, AnEditEndsTheDrag)
+{
+    press(0);
+    moveTo(rowY(2));
+    hostTestKey(clientWindow, VK_DELETE, 0, HOSTTEST_ALT);
+    pumpEvents();
+    ASSERT_EQ(lineCount[2], 57);
+    moveTo(rowY(5));
+    release();
+    EXPECT_EQ(markedCount, 0);
+    EXPECT_EQ(markPattern(), std::string(57, '.'));
+}
+
 // A composite shorter than the window.
 class ShortMarkingTest : public EditTest {
 protected:
