@@ -13,6 +13,7 @@
 #include "engine/worker.h"
 #include "resources/resources.h"
 #include "shell/profile.h"
+#include "shell/usage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,25 +55,6 @@ HWND createHelpInstance()
     init.pszHelpWindowTitle = "DUV Help Window";
     init.pszHelpLibraryName = "duv.hlp";
     return WinCreateHelpInstance(anchorBlock, &init);
-}
-
-// Copies an argument into a path buffer whole. An argument that does not fit
-// is refused: the user sees why and chooses in the Open Files dialog, which
-// starts from the current directory.
-int takeArgument(const char* argument, char* path)
-{
-    if (std::strlen(argument) >= maxPathLength) {
-        showPathTooLong();
-        return currentDirectoryPath(path) ? PATH_ASK : PATH_ABORT;
-    }
-    std::strcpy(path, argument);
-    return resolvePath(path);
-}
-
-int endsWithSlash(const char* path)
-{
-    const size_t length = std::strlen(path);
-    return length > 0 && path[length - 1] == '/';
 }
 
 ShutdownStep runUntilShutdown(int argc, char** argv)
@@ -151,9 +133,29 @@ void shutDown(ShutdownStep step)
 
 int runProgram(int argc, char** argv)
 {
+    if (takeOptions(&argc, argv))
+        return 0;
     hostRegisterResources(&programResources);
     shutDown(runUntilShutdown(argc, argv));
     return 0;
+}
+
+// An argument that does not fit is refused: the user sees why and chooses
+// in the Open Files dialog, which starts from the current directory.
+int takeArgument(const char* argument, char* path)
+{
+    if (std::strlen(argument) >= maxPathLength) {
+        showPathTooLong();
+        return currentDirectoryPath(path) ? PATH_ASK : PATH_ABORT;
+    }
+    std::strcpy(path, argument);
+    return resolvePath(path);
+}
+
+int endsWithSlash(const char* path)
+{
+    const size_t length = std::strlen(path);
+    return length > 0 && path[length - 1] == '/';
 }
 
 BOOL createSmallHeap()
@@ -188,7 +190,11 @@ BOOL createMainWindow()
     // The title stays empty until the first results arrive.
     frameWindow = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, "DUV", nullptr, 0, 0,
                                      RES_MAIN, &clientWindow);
-    return frameWindow != NULLHANDLE;
+    if (frameWindow == NULLHANDLE)
+        return FALSE;
+    // Where the user left the window last time; the shell's place otherwise.
+    WinRestoreWindowPos(profileApplication, geometryKey, frameWindow);
+    return TRUE;
 }
 
 int resolvePath(char* path)
