@@ -13,13 +13,9 @@ missing.
 """
 import os
 import re
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 
-from start_views_exit import SKIP, YELLOW, Screen, geometry, overview_colours, run, start_xvfb, wait_for
+from start_views_exit import YELLOW, overview_colours, run, run_script, wait_for
 
 LINES = 300
 CHANGED = (60, 250)
@@ -45,95 +41,45 @@ def yellow_bands(rows, width):
     return bands
 
 
+def check_wheel_and_f7(session):
+    def bands():
+        return yellow_bands(session.grab(), session.width)
+
+    wait_for("the overview bars", lambda: YELLOW in overview_colours(session.grab(), session.width))
+    if bands():
+        raise AssertionError("no difference should be on screen at the start")
+    run(["xdotool", "windowfocus", "--sync", session.window], session.env, check=False)
+    session.xdotool("mousemove", "--window", session.window, str(session.width // 3), str(session.height // 2))
+    session.xdotool("click", "--repeat", str(NOTCHES), "--delay", "20", "5")
+    first = wait_for("the first difference after the wheel", lambda: bands() or None)
+    print("the wheel brought the first difference to rows", first[0])
+
+    session.xdotool("key", "F7")
+
+    def moved():
+        found = bands()
+        return found if found and found != first else None
+
+    second = wait_for("the second difference after F7", moved)
+    if len(second) != 1:
+        raise AssertionError(f"one difference should show after F7, not {second}")
+    band_height = second[0][1] - second[0][0] + 1
+    if second[0][0] - first[0][0] < 3 * band_height:
+        raise AssertionError(f"F7 should centre the next difference: {first} then {second}")
+    if abs((second[0][0] + second[0][1]) // 2 - session.height // 2) > session.height // 4:
+        raise AssertionError(f"the difference should stand near the middle: {second}, height {session.height}")
+    print("F7 moved the next difference to rows", second[0])
+
+    session.exit_with_f3()
+    with open(os.path.join(session.config_home, "duv", "duv.ini"), encoding="latin-1") as f:
+        if not re.search(r"^Geometry=", f.read(), re.M):
+            raise AssertionError("the window's geometry was not stored")
+    print("exit code 0; geometry stored")
+    return 0
+
+
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    duv = os.path.abspath(sys.argv[1])
-    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
-    if missing:
-        print("SKIP: " + " and ".join(missing) + " not installed (scripts/setup installs them)")
-        return SKIP
-
-    work = tempfile.mkdtemp(prefix="duv-e2e-")
-    config_home = os.path.join(work, "config")
-    os.mkdir(config_home)
-    path_a = os.path.join(work, "a.txt")
-    path_b = os.path.join(work, "b.txt")
-    with open(path_a, "w") as f:
-        f.write(FILE_A)
-    with open(path_b, "w") as f:
-        f.write(FILE_B)
-
-    server, display = start_xvfb()
-    program = None
-    try:
-        env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=config_home, QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
-        program = subprocess.Popen([duv, path_a, path_b], env=env, cwd=work,
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        title = f"DUV {path_a} {path_b}"
-
-        def find_window():
-            found = run(["xdotool", "search", "--onlyvisible", "--name", "^DUV"], env, check=False)
-            for window in found.stdout.split():
-                name = run(["xdotool", "getwindowname", window], env, check=False).stdout.strip()
-                if name == title:
-                    return window
-            return None
-
-        window = wait_for(f"the frame title {title!r}", find_window)
-        width, height = geometry(window, env)
-        screen = Screen(display)
-
-        def bands():
-            return yellow_bands(screen.grab(int(window), width, height), width)
-
-        wait_for("the overview bars", lambda: YELLOW in overview_colours(
-            screen.grab(int(window), width, height), width))
-        if bands():
-            raise AssertionError("no difference should be on screen at the start")
-        run(["xdotool", "windowfocus", "--sync", window], env, check=False)
-        run(["xdotool", "mousemove", "--window", window, str(width // 3), str(height // 2)], env)
-        run(["xdotool", "click", "--repeat", str(NOTCHES), "--delay", "20", "5"], env)
-        first = wait_for("the first difference after the wheel", lambda: bands() or None)
-        print("the wheel brought the first difference to rows", first[0])
-
-        run(["xdotool", "key", "F7"], env)
-
-        def moved():
-            found = bands()
-            return found if found and found != first else None
-
-        second = wait_for("the second difference after F7", moved)
-        if len(second) != 1:
-            raise AssertionError(f"one difference should show after F7, not {second}")
-        band_height = second[0][1] - second[0][0] + 1
-        if second[0][0] - first[0][0] < 3 * band_height:
-            raise AssertionError(f"F7 should centre the next difference: {first} then {second}")
-        middle = height // 2
-        if abs((second[0][0] + second[0][1]) // 2 - middle) > height // 4:
-            raise AssertionError(f"the difference should stand near the middle: {second}, height {height}")
-        print("F7 moved the next difference to rows", second[0])
-
-        run(["xdotool", "key", "F3"], env)
-        code = program.wait(timeout=20)
-        output = program.stdout.read().decode(errors="replace")
-        if code != 0:
-            raise AssertionError(f"duv exited with {code}: {output}")
-        ini = os.path.join(config_home, "duv", "duv.ini")
-        with open(ini, encoding="latin-1") as f:
-            if not re.search(r"^Geometry=", f.read(), re.M):
-                raise AssertionError("the window's geometry was not stored")
-        print("exit code 0; geometry stored")
-        return 0
-    finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait()
-        server.send_signal(signal.SIGTERM)
-        server.wait(timeout=10)
-        shutil.rmtree(work, ignore_errors=True)
+    return run_script(__doc__, "a.txt", FILE_A, "b.txt", FILE_B, check_wheel_and_f7)
 
 
 if __name__ == "__main__":

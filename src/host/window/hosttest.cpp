@@ -36,11 +36,8 @@ QWidget* keyTarget(HWND hwnd)
     return QApplication::focusWidget();
 }
 
-void simulateKey(HWND hwnd, bool press, USHORT vk, USHORT character, ULONG modifiers, bool autoRepeat)
+Qt::KeyboardModifiers qtModifiersOf(ULONG modifiers)
 {
-    QWidget* target = keyTarget(hwnd);
-    if (!target || !target->isVisible())
-        return; // hidden widgets get no input
     Qt::KeyboardModifiers qtModifiers;
     if (modifiers & HOSTTEST_SHIFT)
         qtModifiers |= Qt::ShiftModifier;
@@ -48,6 +45,15 @@ void simulateKey(HWND hwnd, bool press, USHORT vk, USHORT character, ULONG modif
         qtModifiers |= Qt::ControlModifier;
     if (modifiers & HOSTTEST_ALT)
         qtModifiers |= Qt::AltModifier;
+    return qtModifiers;
+}
+
+void simulateKey(HWND hwnd, bool press, USHORT vk, USHORT character, ULONG modifiers, bool autoRepeat)
+{
+    QWidget* target = keyTarget(hwnd);
+    if (!target || !target->isVisible())
+        return; // hidden widgets get no input
+    const Qt::KeyboardModifiers qtModifiers = qtModifiersOf(modifiers);
     int code;
     QString text;
     if (vk) {
@@ -216,13 +222,7 @@ void hostTestWheel(HWND hwnd, LONG x, LONG y, int deltaX, int deltaY, ULONG modi
     Window* w = find(hwnd);
     if (!w || !w->widget)
         return;
-    Qt::KeyboardModifiers qtModifiers;
-    if (modifiers & HOSTTEST_SHIFT)
-        qtModifiers |= Qt::ShiftModifier;
-    if (modifiers & HOSTTEST_CTRL)
-        qtModifiers |= Qt::ControlModifier;
-    if (modifiers & HOSTTEST_ALT)
-        qtModifiers |= Qt::AltModifier;
+    const Qt::KeyboardModifiers qtModifiers = qtModifiersOf(modifiers);
     const QPointF at(x, w->widget->height() - 1 - y);
     QWheelEvent wheel(at, w->widget->mapToGlobal(at), QPoint(), QPoint(deltaX, deltaY), Qt::NoButton,
                       qtModifiers, Qt::NoScrollPhase, false);
