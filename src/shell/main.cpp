@@ -57,6 +57,29 @@ HWND createHelpInstance()
     return WinCreateHelpInstance(anchorBlock, &init);
 }
 
+} // namespace
+
+// Copies an argument into a path buffer whole. An argument that does not fit
+// is refused: the user sees why and chooses in the Open Files dialog, which
+// starts from the current directory.
+int takeArgument(const char* argument, char* path)
+{
+    if (std::strlen(argument) >= maxPathLength) {
+        showPathTooLong();
+        return currentDirectoryPath(path) ? PATH_ASK : PATH_ABORT;
+    }
+    std::strcpy(path, argument);
+    return resolvePath(path);
+}
+
+int endsWithSlash(const char* path)
+{
+    const size_t length = std::strlen(path);
+    return length > 0 && path[length - 1] == '/';
+}
+
+namespace {
+
 ShutdownStep runUntilShutdown(int argc, char** argv)
 {
     anchorBlock = WinInitialize(0);
@@ -138,24 +161,6 @@ int runProgram(int argc, char** argv)
     hostRegisterResources(&programResources);
     shutDown(runUntilShutdown(argc, argv));
     return 0;
-}
-
-// An argument that does not fit is refused: the user sees why and chooses
-// in the Open Files dialog, which starts from the current directory.
-int takeArgument(const char* argument, char* path)
-{
-    if (std::strlen(argument) >= maxPathLength) {
-        showPathTooLong();
-        return currentDirectoryPath(path) ? PATH_ASK : PATH_ABORT;
-    }
-    std::strcpy(path, argument);
-    return resolvePath(path);
-}
-
-int endsWithSlash(const char* path)
-{
-    const size_t length = std::strlen(path);
-    return length > 0 && path[length - 1] == '/';
 }
 
 BOOL createSmallHeap()
