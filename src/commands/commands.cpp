@@ -6,7 +6,9 @@
 // back. While resultsAvailable is 0 no command here reads or changes it.
 #include "commands/commands.h"
 
+#include "commands/drop.h"
 #include "commands/editing.h"
+#include "commands/jumps.h"
 #include "commands/save.h"
 #include "dialogs/opendlg.h"
 #include "engine/linetable.h"
@@ -20,6 +22,7 @@
 #include "viewer/marking.h"
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
+#include "viewer/overviewmap.h"
 #include "viewer/render.h"
 
 #include <cstdio>
@@ -113,6 +116,15 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case IDM_FILE_B:
     case IDM_COMPOSITE:
         switchView(id);
+        return 0;
+    case IDM_NEXT_DIFFERENCE:
+        jumpToDifference(client, 1);
+        return 0;
+    case IDM_PREVIOUS_DIFFERENCE:
+        jumpToDifference(client, -1);
+        return 0;
+    case IDM_GO_TO_PARTNER:
+        jumpToPartner(client);
         return 0;
     case IDM_SAVE:
         saveComposite();
@@ -323,14 +335,24 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
         return horizontalScrollMessage(client, mp2);
     case WM_CHAR:
         return charMessage(client, mp1, mp2);
+    // A press in an overview bar drags along the bars; one in the text
+    // area marks lines. Only one of the two drags runs at a time.
     case WM_BUTTON1DOWN:
-        return buttonDownMessage(client, mp1, mp2);
+        return overviewButtonDown(client, mp1) ? TRUE : buttonDownMessage(client, mp1, mp2);
     case WM_MOUSEMOVE:
+        if (overviewMouseMove(client, mp1)) {
+            setPointerByResults();
+            return FALSE;
+        }
         return mouseMoveMessage(client, mp1, mp2);
     case WM_BUTTON1UP:
-        return buttonUpMessage(client, mp1, mp2);
+        return overviewButtonUp(client, mp1) ? TRUE : buttonUpMessage(client, mp1, mp2);
     case WM_TIMER:
         return timerMessage(client, mp1, mp2);
+    case DM_DRAGOVER:
+        return dragOverMessage(mp1);
+    case DM_DROP:
+        return dropMessage(mp1);
     case WM_COMMAND:
         return commandMessage(client, mp1, mp2);
     case WM_INITMENU:
