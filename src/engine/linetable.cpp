@@ -29,6 +29,17 @@ const char* fileBStart;
 
 char messageBuffer[messageBufferSize];
 
+uint32_t lineLength(int32_t n)
+{
+    const char* text = lineText[n];
+    if (n != lineCount[0] && n != totalLines)
+        return uint32_t(lineText[n + 1] - text);
+    const char* end = text;
+    while (*end != lineFeed && *end != endMarker)
+        ++end;
+    return uint32_t(end - text) + (*end == lineFeed);
+}
+
 void* allocCommitted(uint32_t size)
 {
     void* block = nullptr;

@@ -25,7 +25,7 @@ HWND clientWindow;
 PVOID smallHeap;
 
 // The worker's answer, turned into a message for the client window.
-void postComparisonResult(uint16_t result, uint32_t request)
+void postComparisonResult(JobResult result, uint32_t request)
 {
     WinPostMsg(clientWindow, result == JOB_DONE ? WM_COMPARE_DONE : WM_COMPARE_FAILED,
                MPFROMLONG(request), 0);
@@ -120,9 +120,11 @@ ShutdownStep runUntilShutdown(int argc, char** argv)
     QMSG message;
     while (WinGetMsg(anchorBlock, &message, 0, 0, 0))
         WinDispatchMsg(anchorBlock, &message);
-    // The worker is not waited for: a running job is cancelled by the post
-    // and the end of the process ends the thread.
+    // The post cancels a running job at its next cancellation test; the
+    // layer goes only once the thread has ended, so no job posts into a
+    // queue being freed and no thread runs while static data is destroyed.
     requestWork(QUIT);
+    DosWaitThread(&worker, DCWW_WAIT);
     return DESTROY_WINDOW;
 }
 

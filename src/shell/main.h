@@ -3,6 +3,7 @@
 // about a problem.
 #pragma once
 
+#include "engine/worker.h"
 #include "host/host.h"
 
 // Results of resolvePath, combined bitwise by start-up.
@@ -30,7 +31,7 @@ int pathsFromCommandLine(int argc, char** argv);
 BOOL createMainWindow();
 // What the worker reports through: posts WM_COMPARE_DONE or
 // WM_COMPARE_FAILED with the request number to the client window.
-void postComparisonResult(uint16_t result, uint32_t request);
+void postComparisonResult(JobResult result, uint32_t request);
 // Makes the path (a buffer of maxPathLength bytes) a full name in place.
 int resolvePath(char* path);
 // Writes the current directory, ending in '/', into the path buffer.

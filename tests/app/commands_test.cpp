@@ -40,7 +40,7 @@ protected:
     }
     // The worker's part: earlier requests posted workEvent, which would
     // cancel the job at once.
-    static void runJob(uint16_t level)
+    static void runJob(WorkLevel level)
     {
         ULONG posts;
         DosResetEventSem(workEvent, &posts);
@@ -155,7 +155,7 @@ TEST_F(ClientTest, StaleAnswersAreIgnored)
 struct OptionCase {
     USHORT id;
     uint16_t Settings::*field;
-    uint16_t level;
+    WorkLevel level;
 };
 
 class OptionCommandTest : public ClientTest, public ::testing::WithParamInterface<OptionCase> {};

@@ -23,7 +23,7 @@ class DesktopTest : public MainWindowTest {
 protected:
     // The worker's part, done on the test thread and answered as the worker
     // answers: the latest request's job, then WM_COMPARE_DONE.
-    void finishComparison(uint16_t level)
+    void finishComparison(WorkLevel level)
     {
         ULONG posts;
         DosResetEventSem(workEvent, &posts);
@@ -54,7 +54,7 @@ protected:
 struct RequestCase {
     const char* name;
     USHORT command;
-    uint16_t level;
+    WorkLevel level;
     bool edited; // the overwrite question comes and is answered Yes
 };
 

@@ -21,7 +21,7 @@
 namespace {
 
 struct Answer {
-    uint16_t result;
+    JobResult result;
     uint32_t request;
     uint32_t latest; // requestNumber when the answer arrived
     bool operator==(const Answer&) const = default;
@@ -32,7 +32,7 @@ std::condition_variable answered;
 std::vector<Answer> answers;
 ResultPoster onFirstAnswer; // called once, inside the first answer
 
-void recordAnswer(uint16_t result, uint32_t request)
+void recordAnswer(JobResult result, uint32_t request)
 {
     {
         std::lock_guard<std::mutex> hold(answerLock);
@@ -47,7 +47,7 @@ void recordAnswer(uint16_t result, uint32_t request)
 
 // Requests at one point of the first job that reaches it.
 std::atomic<int> hookPoint;
-std::atomic<uint16_t> hookLevel;
+std::atomic<WorkLevel> hookLevel;
 void (*hookAction)();
 void requestAtPoint(CancelPoint point)
 {
@@ -196,7 +196,7 @@ TEST_F(WorkerTest, OptionToggledDuringReloadTakesEffect)
     EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 1, 1}}));
 }
 
-void requestRematch(uint16_t, uint32_t)
+void requestRematch(JobResult, uint32_t)
 {
     requestWork(REMATCH);
 }
@@ -220,7 +220,7 @@ TEST_F(WorkerTest, BurstsOfRequestsEndInOneCurrentAnswer)
     start("a\nb\nc\n", "a\nx\nc\n");
     uint32_t last = 0;
     for (int i = 0; i < 300; i++) {
-        last = requestWork(uint16_t(1 + rng() % 3));
+        last = requestWork(WorkLevel(1 + rng() % 3));
         if (rng() % 4 == 0)
             std::this_thread::yield();
     }

@@ -41,6 +41,7 @@ constexpr APIRET ERROR_INVALID_LEVEL = 124;
 constexpr APIRET ERROR_SEM_BUSY = 301;
 constexpr APIRET ERROR_DOSSUB_NOMEM = 310;
 constexpr APIRET ERROR_DOSSUB_OVERLAP = 311;
+constexpr APIRET ERROR_INVALID_THREADID = 309;
 constexpr APIRET ERROR_INVALID_ADDRESS = 487;
 
 // Memory flags.
@@ -168,6 +169,10 @@ constexpr ULONG EXIT_PROCESS = 1;
 constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
 constexpr ULONG SEM_IMMEDIATE_RETURN = 0;
 APIRET DosCreateThread(TID* ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG cbStack);
+// Waits until the thread has ended (DCWW_WAIT, the only option); a thread is
+// waited for once, after which its id is unknown (ERROR_INVALID_THREADID).
+constexpr ULONG DCWW_WAIT = 0;
+APIRET DosWaitThread(TID* ptid, ULONG option);
 void DosExit(ULONG action, ULONG result);
 APIRET DosCreateEventSem(PCSZ pszName, HEV* phev, ULONG flAttr, BOOL32 fState);
 APIRET DosCloseEventSem(HEV hev);
