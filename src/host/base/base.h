@@ -146,7 +146,8 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActua
 APIRET DosClose(HFILE hFile);
 // FIL_STANDARD fills a FILESTATUS3. A file of 4 GiB or more fails.
 APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
-// FIL_QUERYFULLNAME: absolute, lexically normalised name (needs no existence);
+// FIL_QUERYFULLNAME: absolute name of what the kernel would open: the
+// directory part made real, the last part as given (see paths.cpp);
 // FIL_STANDARD: a FILESTATUS3 of an existing path.
 APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);
 // Directory search over "dir/pattern"; names beginning with a dot are hidden

@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -34,6 +35,7 @@ enum SyscallIndex {
     SYS_READDIR,
     SYS_CLOSEDIR,
     SYS_GETCWD,
+    SYS_REALPATH,
     SYS_PTHREAD_CREATE,
     SYS_COUNT
 };
@@ -69,6 +71,7 @@ Syscall syscalls[SYS_COUNT] = {
     {"readdir", entry<decltype(&sysReaddir)>(&::readdir), nullptr},
     {"closedir", entry<decltype(&sysClosedir)>(&::closedir), nullptr},
     {"getcwd", entry<decltype(&sysGetcwd)>(&::getcwd), nullptr},
+    {"realpath", entry<decltype(&sysRealpath)>(&::realpath), nullptr},
     {"pthread_create", entry<decltype(&sysPthreadCreate)>(&::pthread_create), nullptr},
 };
 
@@ -148,6 +151,9 @@ int sysClosedir(DIR* dir) {
 }
 char* sysGetcwd(char* buffer, size_t size) {
     return current<decltype(&sysGetcwd)>(SYS_GETCWD)(buffer, size);
+}
+char* sysRealpath(const char* path, char* resolved) {
+    return current<decltype(&sysRealpath)>(SYS_REALPATH)(path, resolved);
 }
 int sysPthreadCreate(pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*),
                      void* argument) {

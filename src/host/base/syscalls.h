@@ -42,5 +42,7 @@ DIR* sysOpendir(const char* path);
 struct dirent* sysReaddir(DIR* dir);
 int sysClosedir(DIR* dir);
 char* sysGetcwd(char* buffer, size_t size);
+// resolved holds PATH_MAX bytes.
+char* sysRealpath(const char* path, char* resolved);
 int sysPthreadCreate(pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*),
                      void* argument);
