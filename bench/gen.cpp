@@ -85,6 +85,53 @@ std::vector<std::string> movedBlocks(const std::vector<std::string>& file)
     return result;
 }
 
+// "line 1", "line 2", ...: lines whose hashes often agree though they differ.
+std::vector<std::string> numberedFile(int lines)
+{
+    std::vector<std::string> file;
+    for (int i = 1; i <= lines; ++i)
+        file.push_back("line " + std::to_string(i));
+    return file;
+}
+
+// Each numbered line replaced, with the given chance in percent, by one with
+// a number the file does not have.
+std::vector<std::string> renumbered(const std::vector<std::string>& file, uint32_t percent)
+{
+    std::vector<std::string> result = file;
+    for (size_t i = 0; i < result.size(); ++i)
+        if (randomBelow(100) < percent)
+            result[i] = "line " + std::to_string(1000000 + i);
+    return result;
+}
+
+// Lines of the given length in bytes (without the LF) made of program words.
+std::vector<std::string> longFile(int lines, size_t length)
+{
+    std::vector<std::string> file;
+    for (int i = 0; i < lines; ++i) {
+        std::string line;
+        while (line.size() < length)
+            line += randomLine() + ' ';
+        line.resize(length);
+        file.push_back(line);
+    }
+    return file;
+}
+
+// Each line changed, with the given chance in percent, in one byte at or
+// after offset from: a change the hash of its first 512 bytes cannot see.
+std::vector<std::string> changedLate(const std::vector<std::string>& file, uint32_t percent, size_t from)
+{
+    std::vector<std::string> result = file;
+    for (std::string& line : result)
+        if (randomBelow(100) < percent) {
+            char& byte = line[from + randomBelow(uint32_t(line.size() - from))];
+            byte = byte == '#' ? '@' : '#';
+        }
+    return result;
+}
+
 std::vector<std::string> everyOtherLine(const std::vector<std::string>& file)
 {
     std::vector<std::string> result = file;
@@ -138,5 +185,10 @@ int main(int argc, char** argv)
         if (!ok)
             return 1;
     }
+    const std::vector<std::string> numbered = numberedFile(32767);
+    const std::vector<std::string> longLines = longFile(4000, 2000);
+    if (!writePair(folder, "65534-numbered1", numbered, renumbered(numbered, 1)) ||
+        !writePair(folder, "8000-long10", longLines, changedLate(longLines, 10, 600)))
+        return 1;
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "output.h"
 #include "project_version.h"
 
+#include "engine/fullpath.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
@@ -29,28 +30,6 @@ constexpr HFILE standardOutput = 1;
 char pathBufferA[PATH_MAX];
 char pathBufferB[PATH_MAX];
 
-// Writes the absolute, normalised form of argument into path. With
-// directoryAllowed, an existing directory gets a trailing '/' so that the job
-// completes the path with file A's name. Returns NO_ERROR or the host's code.
-APIRET resolveArgument(const char* argument, char* path, bool directoryAllowed)
-{
-    APIRET rc = DosQueryPathInfo(argument, FIL_QUERYFULLNAME, path, maxPathLength);
-    if (rc != NO_ERROR)
-        return rc;
-    FILESTATUS3 status;
-    if (!directoryAllowed || DosQueryPathInfo(path, FIL_STANDARD, &status, sizeof status) != NO_ERROR ||
-        !(status.attrFile & FILE_DIRECTORY))
-        return NO_ERROR;
-    size_t length = std::strlen(path);
-    if (path[length - 1] == '/')
-        return NO_ERROR;
-    if (length + 2 > maxPathLength)
-        return ERROR_BUFFER_OVERFLOW;
-    path[length] = '/';
-    path[length + 1] = '\0';
-    return NO_ERROR;
-}
-
 int writeFailed(int error)
 {
     std::fprintf(stderr, "duv-compose: can't write the output: %s\n", std::strerror(error));
@@ -69,16 +48,28 @@ int badUsage(const char* problem)
     return exitFailed;
 }
 
-// A name that cannot become a full path is bad usage when it is too long;
-// anything else (say, a current directory that is gone) is reported as is.
-int unresolved(const char* which, APIRET rc)
+// Makes the full path of one file name; a directory ends in '/', so that
+// as FILE_B it is completed with FILE_A's name. A name that cannot become a
+// full path is bad usage when it is too long (or the working folder is too
+// deep for any full name); anything else is reported as is.
+int takeName(const char* which, const char* name, char* path)
 {
-    char problem[64];
-    if (rc == ERROR_BUFFER_OVERFLOW || rc == ENAMETOOLONG) {
-        std::snprintf(problem, sizeof problem, "%s is too long for a path", which);
+    APIRET failure = NO_ERROR;
+    switch (fullPath(name, path, &failure)) {
+    case FULL_PATH_FILE:
+    case FULL_PATH_DIRECTORY:
+    case FULL_PATH_MISSING: // the job says it cannot open it
+        return exitDone;
+    case FULL_PATH_TOO_LONG: {
+        char problem[96];
+        std::snprintf(problem, sizeof problem, "%s: path too long - must be less than %u bytes", which,
+                      unsigned(maxPathLength));
         return badUsage(problem);
     }
-    std::fprintf(stderr, "duv-compose: can't make a full path of %s: rc=%u\n", which, rc);
+    case FULL_PATH_FAILED:
+        break;
+    }
+    std::fprintf(stderr, "duv-compose: can't make a full path of %s: %s\n", which, std::strerror(int(failure)));
     return exitFailed;
 }
 
@@ -107,10 +98,10 @@ int main(int argc, char** argv)
     pathA = pathBufferA;
     pathB = pathBufferB;
     maxPathLength = PATH_MAX;
-    if (APIRET rc = resolveArgument(arguments.fileA, pathA, false); rc != NO_ERROR)
-        return unresolved("FILE_A", rc);
-    if (APIRET rc = resolveArgument(arguments.fileB, pathB, true); rc != NO_ERROR)
-        return unresolved("FILE_B", rc);
+    if (int status = takeName("FILE_A", arguments.fileA, pathA); status != exitDone)
+        return status;
+    if (int status = takeName("FILE_B", arguments.fileB, pathB); status != exitDone)
+        return status;
 
     // Nobody else posts it, so the job's cancellation tests always find it
     // reset and the job runs to its end.

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char endMarker = 0x1A;
 // Large enough that a pipe gets full writes; small enough to cost few pages.
 constexpr size_t outputCapacity = 64 * 1024;
 
@@ -61,16 +60,6 @@ void emitNumber(uint32_t value, char separator)
     emit(start, size_t(digits + sizeof digits - start));
 }
 
-// Length of a line's text: up to and including its LF, or up to but not
-// including the 0x1A that ends it. Only the last line of a file can end at
-// the marker; every other line ends where the next one begins.
-size_t textLength(int32_t line)
-{
-    if (line != lineCount[0] && line != totalLines)
-        return size_t(lineText[line + 1] - lineText[line]);
-    return lineLength(line);
-}
-
 void startOutput(HFILE file)
 {
     outputFile = file;
@@ -99,7 +88,7 @@ int writeComposite(HFILE file)
             spanStart = text;
             spanLength = 0;
         }
-        spanLength += textLength(line);
+        spanLength += lineLength(line);
     }
     if (spanLength > 0)
         emit(spanStart, spanLength);
@@ -119,8 +108,8 @@ int writeAnnotated(HFILE file)
         emitNumber(lineColour[line], ' ');
         emitNumber(lineBackground[line], ' ');
         emitNumber(uint32_t(partner == 0 ? 0 : inA ? partner - nA : partner), '\t');
-        size_t length = textLength(line);
-        emit(lineText[line], length - (length > 0 && lineText[line][length - 1] == '\n'));
+        size_t length = lineLength(line);
+        emit(lineText[line], length - (length > 0 && lineText[line][length - 1] == lineFeed));
         emit("\n", 1);
     }
     return finishOutput();

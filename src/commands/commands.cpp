@@ -38,7 +38,7 @@ namespace {
 struct OptionCommand {
     USHORT id;
     uint16_t Settings::*field;
-    uint16_t level;
+    WorkLevel level;
 };
 
 // In the order the check marks are set at creation.
@@ -82,7 +82,9 @@ MRESULT optionCommand(HWND client, const OptionCommand& option)
     if (option.level != NO_WORK && !confirmDiscardEdits())
         return 0;
     uint16_t& value = settings.*option.field;
+    lockPaths(); // a job copies the options under this lock
     value = value == 0 ? 1 : 0;
+    unlockPaths();
     setMenuItemAttr(option.id, MIA_CHECKED, value);
     if (option.level == NO_WORK)
         invalidateTextArea(client);
@@ -269,7 +271,7 @@ void setMenuItemAttr(USHORT id, USHORT attribute, BOOL on)
                MPFROM2SHORT(attribute, on ? attribute : 0));
 }
 
-void startComparison(uint16_t level)
+void startComparison(WorkLevel level)
 {
     WinSetPointer(HWND_DESKTOP, waitPointer);
     dropPastedLines();

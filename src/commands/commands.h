@@ -3,6 +3,7 @@
 // the worker's two answers, closing and saving the settings.
 #pragma once
 
+#include "engine/worker.h"
 #include "host/host.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2);
 void setMenuItemAttr(USHORT id, USHORT attribute, BOOL on);
 // Shows the wait pointer, gives the LineTable to the worker and requests a
 // job of the given level.
-void startComparison(uint16_t level);
+void startComparison(WorkLevel level);
 // True when there is no edited composite or the user agrees to lose it.
 BOOL confirmDiscardEdits();
 // Shows File A (20), File B (21) or the Composite (22).

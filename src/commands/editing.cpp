@@ -23,8 +23,6 @@ namespace {
 constexpr int32_t compositeView = 2;
 constexpr uint16_t pastedColour = 4;     // the unmatched foreground
 constexpr uint16_t pastedBackground = 7; // the matched background
-constexpr char lineFeed = '\n';
-constexpr char endMarker = 0x1A;
 
 // Each paste's block starts with this header; the text follows it.
 struct PasteBlock {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr char endMarker = 0x1A;
 constexpr char dialogTitle[] = "Save composite";
 constexpr char initialName[] = "Composite";
 constexpr ULONG dialogStyle =

@@ -27,6 +27,7 @@
 #include "engine/composite.h"
 
 #include "engine/linetable.h"
+#include "engine/options.h"
 #include "shell/settings.h"
 
 #include <algorithm>
@@ -147,7 +148,7 @@ void appendColourGroup(int32_t& line, int32_t hi, int32_t& last)
 // of B (or alternating), then one colour group of each file in turn.
 void mergeRanges(const Division& d)
 {
-    const bool interleave = settings.interleaveUnmatched != 0;
+    const bool interleave = jobOptions.interleaveUnmatched != 0;
     int32_t a = d.aLo;
     int32_t b = d.bLo;
     int32_t last = d.prev;

@@ -2,9 +2,11 @@
 add_library(duv_engine STATIC
     ${CMAKE_SOURCE_DIR}/src/engine/linetable.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/loading.cpp
+    ${CMAKE_SOURCE_DIR}/src/engine/fullpath.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/hashing.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/matching.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/composite.cpp
+    ${CMAKE_SOURCE_DIR}/src/engine/options.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/worker.cpp
     ${CMAKE_SOURCE_DIR}/src/shell/settings.cpp)
 target_include_directories(duv_engine PUBLIC ${CMAKE_SOURCE_DIR}/src)

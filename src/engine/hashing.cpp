@@ -1,7 +1,11 @@
 // Line splitting and hashing in one pass over a file's text: each line is
 // numbered, pointed at in place and given a position-weighted sum of its
-// bytes, with the blank and case options deciding which bytes count. Lines
-// compare equal for the whole comparison exactly when their hashes do.
+// bytes, with the blank and case options deciding which bytes count.
+//
+// The hash only sorts lines: lines are equal when the sequences of bytes
+// that the hash rules take from them are equal, all of them, not only the
+// 512 that the hash weighs. So different lines may share a hash, and
+// sameLines decides, looking at bytes only for lines whose hashes agree.
 //
 // This is most of a job's work, so the per-byte loop is kept free of
 // branches: the text's end (its first 0x1A) and each line's LF are found by
@@ -11,10 +15,11 @@
 #include "engine/hashing.h"
 
 #include "engine/linetable.h"
-#include "shell/settings.h"
+#include "engine/options.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -22,9 +27,6 @@ namespace {
 
 constexpr uint32_t hashedBytesLimit = 512; // later bytes of a line do not count
 constexpr uint32_t multiplierSeed = 0xABCDEF01u;
-constexpr unsigned char endMarker = 0x1A;
-constexpr unsigned char lineFeed = 0x0A;
-constexpr unsigned char carriageReturn = 0x0D;
 constexpr unsigned char lastBlank = 0x20; // 0x00..0x20 are blanks
 constexpr int lineWidthExtra = 7;          // room the viewer keeps beside a line
 
@@ -126,6 +128,33 @@ constexpr std::array<Splitter, splitterCount> makeSplitters(std::integer_sequenc
 constexpr std::array<Splitter, splitterCount> splitters =
     makeSplitters(std::make_integer_sequence<unsigned, splitterCount>{});
 
+// The bytes of a line that the hash rules take, as [begin, end) with the
+// bytes to skip inside: leading blanks cut when they are ignored, trailing
+// blanks (the LF among them) when they are ignored and all blanks are not.
+struct HashedSpan {
+    const unsigned char* begin;
+    const unsigned char* end;
+};
+
+HashedSpan hashedSpan(int32_t line)
+{
+    const unsigned char* begin = reinterpret_cast<const unsigned char*>(lineText[line]);
+    const unsigned char* end = begin + lineLength(line);
+    if (jobOptions.ignoreLeadingBlanks != 0)
+        while (begin < end && *begin <= lastBlank && *begin != lineFeed)
+            begin++;
+    if (jobOptions.ignoreTrailingBlanks != 0 && jobOptions.ignoreAllBlanks == 0)
+        while (end > begin && end[-1] <= lastBlank)
+            end--;
+    return {begin, end};
+}
+
+// Folded as the hash folds: A..Z only.
+inline unsigned char folded(unsigned char v, bool foldCase)
+{
+    return foldCase && v - unsigned('A') <= unsigned('Z' - 'A') ? v + ('a' - 'A') : v;
+}
+
 const unsigned char* textEnd(const char* start)
 {
     return static_cast<const unsigned char*>(rawmemchr(start, endMarker));
@@ -146,15 +175,38 @@ int32_t split(const char* start, int32_t first, unsigned options)
 int32_t splitAndHash(const char* start, int32_t first)
 {
     unsigned options = 0;
-    if (settings.ignoreAllBlanks != 0)
+    if (jobOptions.ignoreAllBlanks != 0)
         options |= IGNORE_ALL_BLANKS;
-    if (settings.caseSensitive == 0)
+    if (jobOptions.caseSensitive == 0)
         options |= FOLD_CASE;
-    if (settings.ignoreTrailingBlanks != 0)
+    if (jobOptions.ignoreTrailingBlanks != 0)
         options |= IGNORE_TRAILING;
-    if (settings.ignoreLeadingBlanks != 0)
+    if (jobOptions.ignoreLeadingBlanks != 0)
         options |= IGNORE_LEADING;
     return split(start, first, options);
+}
+
+bool sameLines(int32_t x, int32_t y)
+{
+    const uint32_t length = lineLength(x);
+    // Most lines that share a hash are the same bytes, whatever the options.
+    if (lineLength(y) == length && std::memcmp(lineText[x], lineText[y], length) == 0)
+        return true;
+    const bool allBlanks = jobOptions.ignoreAllBlanks != 0;
+    const bool foldCase = jobOptions.caseSensitive == 0;
+    const auto skipped = [allBlanks](unsigned char v) { return allBlanks ? v <= lastBlank : v == carriageReturn; };
+    auto [p, pEnd] = hashedSpan(x);
+    auto [q, qEnd] = hashedSpan(y);
+    for (;; p++, q++) {
+        while (p < pEnd && skipped(*p))
+            p++;
+        while (q < qEnd && skipped(*q))
+            q++;
+        if (p == pEnd || q == qEnd)
+            return p == pEnd && q == qEnd;
+        if (folded(*p, foldCase) != folded(*q, foldCase))
+            return false;
+    }
 }
 
 int32_t splitOnly(const char* start, int32_t first)

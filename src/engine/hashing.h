@@ -1,5 +1,5 @@
 // Line splitting and hashing: numbers the lines of one file's text and gives
-// each a hash under the blank and case options of the settings record.
+// each a hash under the blank and case options the job took.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,10 @@
 // number given, first - 1 for no line, 65536 when a line would need a
 // number above 65535. Raises maxLineWidth.
 int32_t splitAndHash(const char* start, int32_t first);
+// Whether lines x and y (of file A or B, already split) are equal: the
+// sequences of bytes the hash rules take from them are the same, every byte
+// of them, under the options the job took.
+bool sameLines(int32_t x, int32_t y);
 // The same numbering and measuring, without hashing.
 int32_t splitOnly(const char* start, int32_t first);
 // Whether two texts, each ended by its first 0x1A, are byte for byte equal.

@@ -29,19 +29,17 @@ const char* fileBStart;
 
 char messageBuffer[messageBufferSize];
 
-namespace {
-
-constexpr char endMarker = 0x1A;
-
-} // namespace
-
-uint32_t lineLength(int32_t line)
+uint32_t lineLength(int32_t n)
 {
-    const char* text = lineText[line];
+    const char* text = lineText[n];
+    // The lines of each file lie back to back, so all but a file's last end
+    // where the next begins; pasted lines and a file's last line are scanned.
+    if (n < totalLines && n != lineCount[0])
+        return uint32_t(lineText[n + 1] - text);
     const char* end = text;
-    while (*end != '\n' && *end != endMarker)
+    while (*end != lineFeed && *end != endMarker)
         ++end;
-    return uint32_t(end - text) + (*end == '\n');
+    return uint32_t(end - text) + (*end == lineFeed);
 }
 
 void* allocCommitted(uint32_t size)

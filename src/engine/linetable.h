@@ -9,12 +9,19 @@
 #include <cstdint>
 
 constexpr int32_t maxLines = 65536; // line numbers 0..65535
+
+// Bytes with a meaning of their own in a file's text.
+constexpr char endMarker = 0x1A;      // ends a file's text; belongs to no line
+constexpr char lineFeed = 0x0A;       // ends a line and belongs to it
+constexpr char carriageReturn = 0x0D; // never compared
 // A failure text joins a short phrase and a path of up to PATH_MAX bytes, so
 // the buffer holds both whole; the viewer's scratch line uses its first 512.
 constexpr uint32_t messageBufferSize = 512 + 4096;
 
 extern const char** lineText;    // first byte of each line, in place
-extern uint32_t* lineHash;       // hash of each line; lives inside a job only
+// Hash of each line; after the hash chains are built, the number of the
+// first line equal to it instead (its equality class). Inside a job only.
+extern uint32_t* lineHash;
 extern int32_t* lineLink;        // partner in the other file, 0 = unmatched
 extern int32_t* hashBucket;      // open-addressing table; matching only
 extern int32_t* nextLine;        // composite successor, 0 = none
@@ -35,14 +42,14 @@ extern const char* fileBStart; // file B's first byte in fileBuffer
 // Failure texts of a job, path messages and the viewer's scratch line.
 extern char messageBuffer[messageBufferSize];
 
-// Bytes of a line's text: up to and including its LF, or up to but not
-// including the 0x1A that ends the last line of a text without a final LF.
-uint32_t lineLength(int32_t line);
-
 // Block sizes of the reserved arrays.
 constexpr uint32_t pointerBlockSize = maxLines * sizeof(const char*);
 constexpr uint32_t wordBlockSize = maxLines * 4;
 constexpr uint32_t halfBlockSize = maxLines * 2;
+
+// Bytes of line n (of a file or pasted): up to and including its LF, or up to
+// but not including the 0x1A that ends its text.
+uint32_t lineLength(int32_t n);
 
 // Obtains size committed bytes; on failure writes "can't allocate %u bytes:
 // rc=%u" into messageBuffer and returns nullptr.

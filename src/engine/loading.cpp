@@ -24,7 +24,6 @@ static std::mutex pathLock;
 static char jobPathA[PATH_MAX];
 static char jobPathB[PATH_MAX];
 
-constexpr char endMarker = 0x1A;
 // The memory service backs a block of whole huge pages with huge pages where
 // it can, and the first touch of a small page costs about a tenth of what
 // clearing a huge one does. The reads write every byte of the buffer, so
@@ -67,7 +66,7 @@ int completePathB()
     return 1;
 }
 
-uint32_t openAndMeasure(const char* path, HFILE* handle)
+int openAndMeasure(const char* path, HFILE* handle, uint32_t* size)
 {
     ULONG action = 0;
     if (DosOpen(path, handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
@@ -81,12 +80,10 @@ uint32_t openAndMeasure(const char* path, HFILE* handle)
         DosClose(*handle);
         return 0;
     }
-    if (status.cbFile == 0) {
-        setMessage(path, " is zero length");
-        DosClose(*handle);
-        return 0;
-    }
-    return status.cbFile;
+    // An empty file is a file without lines: a new file compared with
+    // nothing, say, which is what a version-control tool passes.
+    *size = status.cbFile;
+    return 1;
 }
 
 int readWhole(HFILE handle, char* destination, uint32_t* size)
@@ -100,7 +97,7 @@ int readWhole(HFILE handle, char* destination, uint32_t* size)
         setMessage("error in reading ", "");
         return 0;
     }
-    if (destination[*size - 1] != endMarker) {
+    if (*size == 0 || destination[*size - 1] != endMarker) {
         destination[*size] = endMarker;
         *size += 1;
     }
@@ -141,17 +138,17 @@ static int takePaths()
     return taken;
 }
 
-int loadFiles()
+JobResult loadFiles()
 {
     if (!takePaths())
         return JOB_FAILED;
     HFILE fileA = 0;
     HFILE fileB = 0;
-    uint32_t sizeA = openAndMeasure(jobPathA, &fileA);
-    if (sizeA == 0)
+    uint32_t sizeA = 0;
+    uint32_t sizeB = 0;
+    if (!openAndMeasure(jobPathA, &fileA, &sizeA))
         return JOB_FAILED;
-    uint32_t sizeB = openAndMeasure(jobPathB, &fileB);
-    if (sizeB == 0) {
+    if (!openAndMeasure(jobPathB, &fileB, &sizeB)) {
         DosClose(fileA);
         return JOB_FAILED;
     }

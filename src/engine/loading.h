@@ -2,6 +2,7 @@
 // by a 0x1A end marker unless its last byte already is one.
 #pragma once
 
+#include "engine/worker.h"
 #include "host/base/base.h"
 
 #include <cstdint>
@@ -21,13 +22,15 @@ void unlockPaths();
 // when the completed path would not fit its buffer, with "failed to open "
 // and pathB as it stands in messageBuffer.
 int completePathB();
-// Opens and measures one file; returns its size with the file left open, or
-// 0 with the file closed and the failure text in messageBuffer.
-uint32_t openAndMeasure(const char* path, HFILE* handle);
+// Opens and measures one file: returns 1 with its size (0 for an empty file)
+// and the file left open, or 0 with the file closed and the failure text in
+// messageBuffer.
+int openAndMeasure(const char* path, HFILE* handle, uint32_t* size);
 // Reads size bytes in one request, closes the file and adds the end marker
-// unless the last byte is one (size then grows by 1). Returns 1, or 0 with
+// unless the last byte is one (size then grows by 1); an empty file becomes
+// the marker alone, a text without lines. Returns 1, or 0 with
 // "error in reading " in messageBuffer when the read fails or delivers fewer
 // bytes than asked (the file shrank); the caller appends the path.
 int readWhole(HFILE handle, char* destination, uint32_t* size);
-// The whole loading phase of a RELOAD job: 1 loaded, 0 failed, 2 cancelled.
-int loadFiles();
+// The whole loading phase of a RELOAD job.
+JobResult loadFiles();

@@ -1,4 +1,4 @@
-// Line matching after Heckel: lines whose hash occurs once in each file are
+// Line matching after Heckel: lines that occur once in each file are
 // paired first, the pairs then spread to equal neighbours (also from virtual
 // pairs before and after both files), and every matched block gets one of
 // four colours that none of the blocks it touches has. The order of each
@@ -6,11 +6,15 @@
 // block gets, so the passes run exactly in the order written here.
 #include "engine/matching.h"
 
+#include "engine/hashing.h"
 #include "engine/linetable.h"
 #include "shell/settings.h"
 
-// Every hash value becomes a chain from its last line back to its first,
-// through lineLink; hashBucket keeps the last line of each hash.
+// Every set of equal lines becomes a chain from its last line back to its
+// first, through lineLink; hashBucket, keyed by hash, keeps the last line of
+// each set. Lines that share a hash but differ take slots of their own
+// further on. Then each line's hash is replaced by its set's number (its
+// first line), so that the extensions compare numbers, never bytes.
 void buildHashChains()
 {
     const int32_t nA = lineCount[0];
@@ -21,17 +25,20 @@ void buildHashChains()
         lineBackground[i] = i <= nA ? slotFileABackground : slotFileBBackground;
         lineColour[i] = slotUnmatched;
         const uint32_t h = lineHash[i];
-        // As many slots as lines, so probing ends at h's slot or an empty one.
+        // As many slots as lines, so probing ends at the slot of i's equals
+        // or an empty one. Bytes are compared only where the hashes agree.
         uint32_t slot = h % slots;
-        while (hashBucket[slot] != 0 && lineHash[hashBucket[slot]] != h)
+        for (int32_t e = hashBucket[slot]; e != 0 && !(lineHash[e] == h && sameLines(e, i)); e = hashBucket[slot])
             slot = (slot + 1) % slots;
         lineLink[i] = hashBucket[slot];
         hashBucket[slot] = i;
     }
+    for (int32_t i = 1; i <= totalLines; i++)
+        lineHash[i] = lineLink[i] == 0 ? uint32_t(i) : lineHash[lineLink[i]];
 }
 
-// Keeps a link only between the two lines of a hash that occurs once in
-// file A and once in file B.
+// Keeps a link only between the two lines of a set of equal lines that has
+// one line in file A and one in file B.
 void pairUniqueLines()
 {
     const int32_t nA = lineCount[0];

@@ -10,22 +10,24 @@
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/matching.h"
+#include "engine/options.h"
 
 #include <algorithm>
 #include <cstdio>
 
-std::atomic<uint16_t> pendingWork{RELOAD};
+std::atomic<WorkLevel> pendingWork{RELOAD};
 std::atomic<uint32_t> requestNumber{0};
 HEV workEvent;
 ResultPoster postResult;
 CancellationHook cancellationHook;
+TakeHook takeHook;
 
 constexpr int32_t firstLineWidth = 7;  // width before any line is measured
 constexpr int32_t widestLineWidth = 512; // the viewer's horizontal range ends here
 
-uint32_t requestWork(uint16_t level)
+uint32_t requestWork(WorkLevel level)
 {
-    uint16_t current = pendingWork.load();
+    WorkLevel current = pendingWork.load();
     while (current < level && !pendingWork.compare_exchange_weak(current, level)) {
     }
     // Numbered after the level is raised: whoever sees the number sees the level.
@@ -41,7 +43,7 @@ bool jobCancelled(CancelPoint point)
     return DosWaitEventSem(workEvent, SEM_IMMEDIATE_RETURN) == NO_ERROR;
 }
 
-void releaseByLevel(uint16_t level)
+void releaseByLevel(WorkLevel level)
 {
     if (level >= RELOAD)
         releaseBlock(fileBuffer);
@@ -58,7 +60,7 @@ void releaseByLevel(uint16_t level)
 }
 
 // Splitting, hashing and matching of both files already in fileBuffer.
-static uint16_t matchFiles()
+static JobResult matchFiles()
 {
     lineText = static_cast<const char**>(allocCommitted(pointerBlockSize));
     if (lineText == nullptr)
@@ -135,15 +137,15 @@ static uint16_t matchFiles()
     return JOB_DONE;
 }
 
-static uint16_t runPhases(uint16_t level)
+static JobResult runPhases(WorkLevel level)
 {
     if (level >= RELOAD) {
-        const int loaded = loadFiles();
+        const JobResult loaded = loadFiles();
         if (loaded != JOB_DONE)
-            return uint16_t(loaded);
+            return loaded;
     }
     if (level >= REMATCH) {
-        const uint16_t matched = matchFiles();
+        const JobResult matched = matchFiles();
         if (matched != JOB_DONE)
             return matched;
     }
@@ -153,9 +155,10 @@ static uint16_t runPhases(uint16_t level)
     return JOB_DONE;
 }
 
-uint16_t runComparison(uint16_t level)
+JobResult runComparison(WorkLevel level)
 {
-    const uint16_t result = runPhases(level);
+    takeJobOptions();
+    const JobResult result = runPhases(level);
     // The matching temporaries never outlive a job, however it ended.
     releaseBlock(lineHash);
     releaseBlock(hashBucket);
@@ -164,22 +167,37 @@ uint16_t runComparison(uint16_t level)
 
 void comparisonWorker(ULONG)
 {
-    uint16_t carried = NO_WORK; // level of the last job that did not complete
-    for (;;) {
+    WorkLevel carried = NO_WORK;   // level taken but not yet completed
+    uint32_t answered = UINT32_MAX; // request the last answer covered; none yet
+    for (;; DosWaitEventSem(workEvent, SEM_INDEFINITE_WAIT)) {
         ULONG posts = 0;
         DosResetEventSem(workEvent, &posts);
+        if (takeHook != nullptr)
+            takeHook();
         // The number first: a request counted here has already raised
         // pendingWork, so the job covers it. A post after the reset cancels
         // the job and its level is carried over to the next one.
         const uint32_t request = requestNumber.load();
-        const uint16_t level = std::max({carried, pendingWork.exchange(NO_WORK), uint16_t(REBUILD_COMPOSITE)});
-        releaseByLevel(level);
-        if (level >= QUIT)
+        carried = std::max(carried, pendingWork.exchange(NO_WORK));
+        if (carried >= QUIT) {
+            releaseByLevel(QUIT);
             return;
-        const uint16_t result = runComparison(level);
-        carried = result == JOB_DONE ? uint16_t(NO_WORK) : level;
-        if (result != JOB_CANCELLED && postResult != nullptr)
+        }
+        // The last answer already covers every request up to this number
+        // (a post of a request that its job took): nothing to do. A level
+        // raised but not yet numbered waits for its number and post.
+        if (request == answered)
+            continue;
+        const WorkLevel level = std::max(carried, REBUILD_COMPOSITE);
+        releaseByLevel(level);
+        const JobResult result = runComparison(level);
+        if (result == JOB_CANCELLED) {
+            carried = level;
+            continue;
+        }
+        carried = result == JOB_DONE ? NO_WORK : level;
+        answered = request;
+        if (postResult != nullptr)
             postResult(result, request);
-        DosWaitEventSem(workEvent, SEM_INDEFINITE_WAIT);
     }
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
+// Levels of work, ordered: a higher level redoes everything a lower one does.
 enum WorkLevel : uint16_t { NO_WORK = 0, REBUILD_COMPOSITE = 1, REMATCH = 2, RELOAD = 3, QUIT = 4 };
 enum JobResult : uint16_t { JOB_FAILED = 0, JOB_DONE = 1, JOB_CANCELLED = 2 };
 
@@ -16,28 +17,29 @@ enum JobResult : uint16_t { JOB_FAILED = 0, JOB_DONE = 1, JOB_CANCELLED = 2 };
 // so the first job runs without a post. The worker takes it when it starts
 // a job and keeps the level of a job that was cancelled or failed, so no
 // job builds on a phase that was released or never finished.
-extern std::atomic<uint16_t> pendingWork;
+extern std::atomic<WorkLevel> pendingWork;
 // Number of the latest request; the worker reports with each result the
 // number of the latest request the job covered (0 for the first job), so a
-// result whose number is below requestNumber is stale.
+// result whose number is below requestNumber is stale. Answers carry
+// strictly increasing numbers: a wake-up with no newer request runs no job.
 extern std::atomic<uint32_t> requestNumber;
 extern HEV workEvent;
 
 // How the worker reports a result (JOB_FAILED with its text in messageBuffer,
 // or JOB_DONE); the window layer turns it into a posted message.
-using ResultPoster = void (*)(uint16_t result, uint32_t request);
+using ResultPoster = void (*)(JobResult result, uint32_t request);
 extern ResultPoster postResult;
 
 // UI side: raises pendingWork to level, numbers the request and posts
 // workEvent, which also cancels a running job. Returns the request number.
-uint32_t requestWork(uint16_t level);
+uint32_t requestWork(WorkLevel level);
 // Worker thread body; argument unused. Returns when QUIT is requested,
 // after releasing everything a job holds.
 void comparisonWorker(ULONG);
-// Runs one job at the given level: JOB_FAILED, JOB_DONE or JOB_CANCELLED.
-uint16_t runComparison(uint16_t level);
+// Runs one job at the given level, under the options it copies first.
+JobResult runComparison(WorkLevel level);
 // Releases what a job of the given level redoes.
-void releaseByLevel(uint16_t level);
+void releaseByLevel(WorkLevel level);
 // The points of a job at which it tests for cancellation, in job order.
 enum CancelPoint : uint16_t {
     AFTER_READING_A,
@@ -56,6 +58,11 @@ bool jobCancelled(CancelPoint point);
 // can request work at a chosen point of a job; null in the program.
 using CancellationHook = void (*)(CancelPoint point);
 extern CancellationHook cancellationHook;
+// Called by the worker after it has reset workEvent and before it takes the
+// request number and level, so tests can make a request arrive exactly
+// there; null in the program.
+using TakeHook = void (*)();
+extern TakeHook takeHook;
 // Stack size for the worker thread. The composite is built without
 // recursion, so the deepest frames are the host calls'.
 constexpr ULONG workerStackSize = 256 * 1024;

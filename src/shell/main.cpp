@@ -8,6 +8,7 @@
 
 #include "commands/commands.h"
 #include "dialogs/opendlg.h"
+#include "engine/fullpath.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
@@ -26,7 +27,7 @@ HWND clientWindow;
 PVOID smallHeap;
 
 // The worker's answer, turned into a message for the client window.
-void postComparisonResult(uint16_t result, uint32_t request)
+void postComparisonResult(JobResult result, uint32_t request)
 {
     WinPostMsg(clientWindow, result == JOB_DONE ? WM_COMPARE_DONE : WM_COMPARE_FAILED,
                MPFROMLONG(request), 0);
@@ -125,9 +126,11 @@ ShutdownStep runUntilShutdown(int argc, char** argv)
     QMSG message;
     while (WinGetMsg(anchorBlock, &message, 0, 0, 0))
         WinDispatchMsg(anchorBlock, &message);
-    // The worker is not waited for: a running job is cancelled by the post
-    // and the end of the process ends the thread.
+    // The post cancels a running job at its next cancellation test; the
+    // layer goes only once the thread has ended, so no job posts into a
+    // queue being freed and no thread runs while static data is destroyed.
     requestWork(QUIT);
+    DosWaitThread(&worker, DCWW_WAIT);
     return DESTROY_WINDOW;
 }
 
@@ -204,40 +207,25 @@ BOOL createMainWindow()
 
 int resolvePath(char* path)
 {
-    const size_t length = std::strlen(path);
-    // The root keeps its slash; any other trailing slash goes, so that the
-    // directory is found and gets exactly one slash back below.
-    if (length >= 2 && path[length - 1] == '/')
-        path[length - 1] = '\0';
-    char* fullName = static_cast<char*>(smallAlloc(maxPathLength));
-    if (fullName == nullptr)
-        return PATH_ABORT;
-    if (DosQueryPathInfo(path, FIL_QUERYFULLNAME, fullName, maxPathLength) != NO_ERROR) {
-        smallFree(fullName, maxPathLength);
+    APIRET failure = NO_ERROR;
+    switch (fullPath(path, path, &failure)) {
+    case FULL_PATH_FILE:
+    case FULL_PATH_DIRECTORY:
+        return PATH_OK;
+    case FULL_PATH_MISSING:
+        std::snprintf(messageBuffer, messageBufferSize, "Can't find %s", path);
+        showProblem(messageBuffer);
+        break;
+    case FULL_PATH_TOO_LONG:
+        // Also a current directory too deep for any full name below it.
+        showPathTooLong();
+        break;
+    case FULL_PATH_FAILED:
         std::snprintf(messageBuffer, messageBufferSize, "Cannot query %s", path);
         showProblem(messageBuffer);
         return PATH_ASK;
     }
-    std::strcpy(path, fullName);
-    smallFree(fullName, maxPathLength);
-    if (endsWithSlash(path))
-        return PATH_OK;
-    FILESTATUS3 status;
-    if (DosQueryPathInfo(path, FIL_STANDARD, &status, sizeof status) != NO_ERROR) {
-        std::snprintf(messageBuffer, messageBufferSize, "Can't find %s", path);
-        showProblem(messageBuffer);
-        return currentDirectoryPath(path) ? PATH_ASK : PATH_ABORT;
-    }
-    if (status.attrFile & FILE_DIRECTORY) {
-        const size_t fullLength = std::strlen(path);
-        if (fullLength + 2 > maxPathLength) {
-            showPathTooLong();
-            return currentDirectoryPath(path) ? PATH_ASK : PATH_ABORT;
-        }
-        path[fullLength] = '/';
-        path[fullLength + 1] = '\0';
-    }
-    return PATH_OK;
+    return currentDirectoryPath(path) ? PATH_ASK : PATH_ABORT;
 }
 
 int currentDirectoryPath(char* path)

@@ -3,6 +3,7 @@
 // about a problem.
 #pragma once
 
+#include "engine/worker.h"
 #include "host/host.h"
 
 // Results of resolvePath, combined bitwise by start-up.
@@ -30,7 +31,7 @@ int pathsFromCommandLine(int argc, char** argv);
 BOOL createMainWindow();
 // What the worker reports through: posts WM_COMPARE_DONE or
 // WM_COMPARE_FAILED with the request number to the client window.
-void postComparisonResult(uint16_t result, uint32_t request);
+void postComparisonResult(JobResult result, uint32_t request);
 // Copies an argument (a name given by the user) into a path buffer whole and
 // resolves it; PATH_ASK when it does not fit or cannot be used.
 int takeArgument(const char* argument, char* path);

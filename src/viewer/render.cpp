@@ -22,9 +22,6 @@ namespace {
 constexpr int32_t compositeView = 2;
 constexpr int32_t noCharSet = -1;
 constexpr char tabByte = 9;
-constexpr char lineFeed = 10;
-constexpr char carriageReturn = 13;
-constexpr char endOfText = 26;
 
 // The number a line shows: its number within its own file; 0 for a pasted line.
 int32_t shownNumber(int32_t line)
@@ -72,7 +69,7 @@ uint32_t renderLine(int32_t line, int32_t firstColumn, LONG* foreground, LONG* b
     int32_t column = 1;
     for (const char* p = lineText[line]; n < displayLimit; ++p) {
         const char c = *p;
-        if (c == carriageReturn || c == lineFeed || c == endOfText)
+        if (c == carriageReturn || c == lineFeed || c == endMarker)
             break;
         if (c == tabByte) {
             // A TAB is a fixed run of blanks, not a move to a tab stop.

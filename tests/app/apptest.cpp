@@ -125,13 +125,9 @@ bool quitPosted()
     return posted;
 }
 
-void finishComparison(uint16_t level)
+void finishComparison(WorkLevel level)
 {
-    // Earlier requests posted workEvent, which would cancel the job at once.
-    ULONG posts;
-    DosResetEventSem(workEvent, &posts);
-    releaseByLevel(level);
-    ASSERT_EQ(runComparison(level), JOB_DONE);
+    runJob(level);
     WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
     pumpEvents();
     ASSERT_EQ(resultsAvailable, 1);
@@ -232,13 +228,10 @@ void MainWindowTest::compareTexts(const std::string& textA, const std::string& t
 {
     std::strcpy(pathA, writeFile("a.txt", textA).c_str());
     std::strcpy(pathB, writeFile("b.txt", textB).c_str());
-    runJob(RELOAD);
-    WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
-    pumpEvents();
-    ASSERT_EQ(resultsAvailable, 1);
+    finishComparison(RELOAD);
 }
 
-void MainWindowTest::runJob(uint16_t level)
+void runJob(WorkLevel level)
 {
     // Earlier requests posted workEvent, which would cancel the job at once.
     ULONG posts;

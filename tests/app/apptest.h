@@ -6,6 +6,7 @@
 // closed at once and fails the test.
 #pragma once
 
+#include "engine/worker.h"
 #include "host/host.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,11 @@ void scriptDialogs(std::vector<std::function<void(HWND)>> scripts);
 int dialogsShown();
 // Whether WM_QUIT was posted (and not yet taken) since the test began.
 bool quitPosted();
-// The worker's part, done on the test thread and answered as the worker
-// answers: the latest request's job, then WM_COMPARE_DONE.
-void finishComparison(uint16_t level);
+// The worker's part of a request of this level, done on the test thread.
+void runJob(WorkLevel level);
+// The same, answered as the worker answers: the latest request's job, then
+// WM_COMPARE_DONE.
+void finishComparison(WorkLevel level);
 // A window's text.
 std::string windowText(HWND window);
 
@@ -60,8 +63,6 @@ protected:
     // Writes the texts as a.txt and b.txt, runs the real job on the test
     // thread and hands the result over the way the worker does.
     void compareTexts(const std::string& textA, const std::string& textB);
-    // The worker's part of a request of this level.
-    static void runJob(uint16_t level);
 };
 
 // Starts the layer, the small heap and the path buffers once per process;

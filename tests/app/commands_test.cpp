@@ -136,7 +136,7 @@ TEST_F(ClientTest, StaleAnswersAreIgnored)
 struct OptionCase {
     USHORT id;
     uint16_t Settings::*field;
-    uint16_t level;
+    WorkLevel level;
 };
 
 class OptionCommandTest : public ClientTest, public ::testing::WithParamInterface<OptionCase> {};

@@ -44,7 +44,7 @@ protected:
 struct RequestCase {
     const char* name;
     USHORT command;
-    uint16_t level;
+    WorkLevel level;
     bool edited; // the overwrite question comes and is answered Yes
 };
 

@@ -1,16 +1,23 @@
-// Whole runs of the program that end before the main window opens: the Open
-// Files dialog at start-up, what it starts from, and that cancelling it ends
-// the program with 0 and leaves the stored settings alone. Each test is a
-// process of its own under CTest, since a run takes the layer down.
+// Whole runs of the program: those that end before the main window opens
+// (the Open Files dialog at start-up, what it starts from, and that
+// cancelling it ends the program with 0 and leaves the stored settings
+// alone), and an exit while a comparison is held in its middle, which waits
+// for the worker before the layer goes. Each test is a process of its own
+// under CTest, since a run takes the layer down.
 #include "apptest.h"
 
+#include "engine/linetable.h"
 #include "engine/loading.h"
+#include "engine/worker.h"
 #include "resources/resources.h"
 #include "shell/main.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -114,5 +121,42 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"missingSecond", {"a.txt", "missing.txt"}, 1, {"a.txt", "", "@/", "@/"}},
                       StartCase{"overlong", {std::string(5000, 'x')}, 1, {"", "", "@/", "@/"}}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.what); });
+
+// On the worker thread: in the middle of the first job, closes the window
+// and stays until the quit request comes, then lingers, as a job that takes
+// a while to reach its next cancellation test does.
+std::atomic<bool> jobLeftHook;
+void closeWhileHeld(CancelPoint point)
+{
+    if (point != AFTER_PAIRING)
+        return;
+    const uint32_t before = requestNumber.load();
+    WinPostMsg(clientWindow, WM_CLOSE, 0, 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (requestNumber.load() == before && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    jobLeftHook = true;
+}
+
+TEST_F(StartupTest, ExitWhileAJobIsHeldWaitsForTheWorker)
+{
+    FILE* file = std::fopen("b.txt", "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("b\n", file);
+    std::fclose(file);
+    jobLeftHook = false;
+    cancellationHook = closeWhileHeld;
+    EXPECT_EQ(run({"a.txt", "b.txt"}), 0);
+    cancellationHook = nullptr;
+    // The run returned only after the worker had ended: the held job went on,
+    // was cancelled by the quit, and the worker released everything.
+    EXPECT_TRUE(jobLeftHook);
+    EXPECT_EQ(pendingWork.load(), NO_WORK);
+    EXPECT_EQ(fileBuffer, nullptr);
+    EXPECT_EQ(lineText, nullptr);
+    EXPECT_EQ(lineLink, nullptr);
+    EXPECT_TRUE(profileExists()) << "the close wrote the settings";
+}
 
 } // namespace

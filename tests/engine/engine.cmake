@@ -7,6 +7,7 @@ add_executable(engine_tests
     ${CMAKE_SOURCE_DIR}/tests/engine/loading_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/hashing_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/matching_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/engine/equality_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/composite_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/property_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/job_test.cpp

@@ -6,6 +6,7 @@
 
 #include "engine/hashing.h"
 #include "engine/linetable.h"
+#include "engine/options.h"
 #include "shell/settings.h"
 
 #include <string>
@@ -23,6 +24,7 @@ protected:
         ASSERT_NE(lineText, nullptr);
         ASSERT_NE(lineHash, nullptr);
         maxLineWidth = 7;
+        takeJobOptions();
     }
     // Splits text (an end marker is added) from line 1; returns the count.
     int32_t split(const std::string& text)
@@ -43,6 +45,16 @@ struct Options {
     uint16_t leading, trailing, allBlanks, caseSensitive;
 };
 constexpr Options defaults = {0, 0, 1, 1};
+
+// Sets the options and lets the job take them, as a job does when it starts.
+void useOptions(const Options& o)
+{
+    settings.ignoreLeadingBlanks = o.leading;
+    settings.ignoreTrailingBlanks = o.trailing;
+    settings.ignoreAllBlanks = o.allBlanks;
+    settings.caseSensitive = o.caseSensitive;
+    takeJobOptions();
+}
 
 struct CheckValue {
     const char* line;
@@ -65,10 +77,7 @@ const CheckValue checkValues[] = {
 TEST_F(SplitTest, CheckValues)
 {
     for (const CheckValue& c : checkValues) {
-        settings.ignoreLeadingBlanks = c.options.leading;
-        settings.ignoreTrailingBlanks = c.options.trailing;
-        settings.ignoreAllBlanks = c.options.allBlanks;
-        settings.caseSensitive = c.options.caseSensitive;
+        useOptions(c.options);
         EXPECT_EQ(hashOf(c.line), c.hash) << "line \"" << c.line << "\"";
     }
 }
@@ -99,10 +108,7 @@ const Equality equalities[] = {
 TEST_F(SplitTest, OptionsDecideWhichLinesAreEqual)
 {
     for (const Equality& e : equalities) {
-        settings.ignoreLeadingBlanks = e.options.leading;
-        settings.ignoreTrailingBlanks = e.options.trailing;
-        settings.ignoreAllBlanks = e.options.allBlanks;
-        settings.caseSensitive = e.options.caseSensitive;
+        useOptions(e.options);
         uint32_t first = hashOf(e.first);
         uint32_t second = hashOf(e.second);
         EXPECT_EQ(first == second, e.equal) << '"' << e.first << "\" against \"" << e.second << '"';
@@ -164,10 +170,7 @@ TEST_F(SplitTest, EveryOptionCombinationHashesAsTheRulesSay)
         for (unsigned bits = 0; bits < 16; bits++) {
             const Options o = {uint16_t(bits & 1), uint16_t(bits >> 1 & 1), uint16_t(bits >> 2 & 1),
                                uint16_t(bits >> 3 & 1)};
-            settings.ignoreLeadingBlanks = o.leading;
-            settings.ignoreTrailingBlanks = o.trailing;
-            settings.ignoreAllBlanks = o.allBlanks;
-            settings.caseSensitive = o.caseSensitive;
+            useOptions(o);
             ASSERT_EQ(hashOf(line), plainHash(line, o)) << "sample " << sample << " options " << bits;
         }
     }
@@ -185,7 +188,7 @@ TEST_F(SplitTest, OnlyTheFirst512HashedBytesCount)
 
 TEST_F(SplitTest, LinesEndAtLineFeedOrMarker)
 {
-    settings.ignoreAllBlanks = 0;
+    useOptions({0, 0, 0, 1});
     EXPECT_EQ(split("one\r\ntwo\nlast"), 3);
     EXPECT_EQ(lineText[1], held.data());
     EXPECT_EQ(lineText[2], held.data() + 5);

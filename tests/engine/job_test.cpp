@@ -117,13 +117,33 @@ TEST_F(JobRunTest, EntryNextFreeLineIsWritable)
     EXPECT_EQ(n, 5);
 }
 
+// An empty file, or one whose text ends at once, is a file without lines:
+// the composite is the other file, or empty when both have none.
 TEST_F(JobRunTest, FilesWithoutLinesCompare)
 {
-    ASSERT_EQ(compare("\x1A", "\x1A"), JOB_DONE);
-    EXPECT_EQ(totalLines, 0);
-    EXPECT_EQ(nextLine[0], 0);
-    EXPECT_EQ(prevLine[0], 0);
-    EXPECT_EQ(lineCount[2], 0);
+    struct Case {
+        const char* textA;
+        const char* textB;
+        int32_t nA, nB;
+        std::vector<int32_t> composite;
+    } cases[] = {
+        {"", "", 0, 0, {}},
+        {"\x1A", "\x1A", 0, 0, {}},
+        {"", "x\ny\n", 0, 2, {1, 2}},
+        {"x\ny\n", "", 2, 0, {1, 2}},
+        {"\x1A", "", 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("A \"") + c.textA + "\" B \"" + c.textB + '"');
+        ASSERT_EQ(compare(c.textA, c.textB), JOB_DONE) << messageBuffer;
+        EXPECT_EQ(lineCount[0], c.nA);
+        EXPECT_EQ(lineCount[1], c.nB);
+        EXPECT_EQ(composite(), c.composite);
+        EXPECT_EQ(prevLine[0], c.composite.empty() ? 0 : c.composite.back());
+        EXPECT_EQ(lineCount[2], int32_t(c.composite.size()));
+        for (int32_t line = 1; line <= totalLines; line++)
+            EXPECT_EQ(lineLink[line], 0) << "line " << line;
+    }
 }
 
 TEST_F(JobRunTest, EachLevelRedoesItsPhasesOnly)

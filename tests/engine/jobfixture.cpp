@@ -66,7 +66,7 @@ void JobTest::setPaths(const std::string& a, const std::string& b)
     snprintf(pathB, maxPathLength, "%s", b.c_str());
 }
 
-uint16_t JobTest::compare(const std::string& textA, const std::string& textB)
+JobResult JobTest::compare(const std::string& textA, const std::string& textB)
 {
     setPaths(writeFile("a.txt", textA), writeFile("b.txt", textB));
     releaseByLevel(RELOAD);

@@ -3,6 +3,8 @@
 // helpers that run one job on two texts and read the composite back.
 #pragma once
 
+#include "engine/worker.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,7 +24,7 @@ protected:
     // Points pathA and pathB at the given paths.
     void setPaths(const std::string& a, const std::string& b);
     // Writes both texts as files a.txt and b.txt and runs a RELOAD job.
-    uint16_t compare(const std::string& textA, const std::string& textB);
+    JobResult compare(const std::string& textA, const std::string& textB);
     // The composite list from nextLine[0] to its end.
     std::vector<int32_t> composite() const;
 

@@ -108,8 +108,8 @@ const LoadFailure loadFailures[] = {
     {"missing A", MISSING, "", TEXT, "b\n", nullptr, nullptr, 0, "failed to open A"},
     {"missing B", TEXT, "a\n", MISSING, "", nullptr, nullptr, 0, "failed to open B"},
     {"both missing", MISSING, "", MISSING, "", nullptr, nullptr, 0, "failed to open A"},
-    {"empty A", EMPTY, "", MISSING, "", nullptr, nullptr, 0, "A is zero length"},
-    {"empty B", TEXT, "a\n", EMPTY, "", nullptr, nullptr, 0, "B is zero length"},
+    {"empty A, missing B", EMPTY, "", MISSING, "", nullptr, nullptr, 0, "failed to open B"},
+    {"empty A, read B fails", EMPTY, "", TEXT, "b\n", "read", standIn(&readFailing), 1, "error in reading B"},
     {"folder A", FOLDER, "", TEXT, "b\n", nullptr, nullptr, 0, "failed to open A"},
     {"fifo B", TEXT, "a\n", FIFO, "", nullptr, nullptr, 0, "failed to open B"},
     {"no status A", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 2,
@@ -169,23 +169,36 @@ TEST_F(LoadTest, EveryFailureLeavesItsTextAndClosesItsFiles)
     }
 }
 
+// Root reads every file whatever its permissions: the refusal of file B
+// comes from the syscall table, as the kernel gives it to anyone else.
+int openRefusingB(const char* path, int flags, mode_t mode)
+{
+    if (std::string(path).ends_with("/b.txt")) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::open(path, flags, mode);
+}
+
 TEST_F(LoadTest, UnreadableFileFailsToOpen)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     std::string a = writeFile("a.txt", "a\n");
     std::string b = writeFile("b.txt", "b\n");
-    ASSERT_EQ(chmod(b.c_str(), 0), 0);
     setPaths(a, b);
+    const int before = openDescriptors();
+    ASSERT_TRUE(hostSetSyscall("open", &openRefusingB));
     EXPECT_EQ(loadFiles(), JOB_FAILED);
+    hostResetSyscalls();
     EXPECT_EQ(std::string(messageBuffer), "failed to open " + b);
+    EXPECT_EQ(openDescriptors(), before) << "file A must be closed";
 }
 
 TEST_F(LoadTest, FileThatShrankAfterMeasuringFailsToRead)
 {
     std::string path = writeFile("a.txt", "0123456789\n");
     HFILE handle = -1;
-    uint32_t size = openAndMeasure(path.c_str(), &handle);
+    uint32_t size = 0;
+    ASSERT_EQ(openAndMeasure(path.c_str(), &handle, &size), 1);
     ASSERT_EQ(size, 11u);
     ASSERT_EQ(truncate(path.c_str(), 4), 0);
     std::vector<char> buffer(size + 1, '?');
@@ -262,6 +275,9 @@ const Markers markers[] = {
     {"\x1A", "b\n", "\x1A" "b\n\x1A", 1},
     {"a", "\x1A", "a\x1A\x1A", 2},
     {"a\x1Az", "b\n", "a\x1Az\x1A" "b\n\x1A", 4},
+    {"", "b\n", "\x1A" "b\n\x1A", 1}, // an empty file is its marker alone
+    {"a\n", "", "a\n\x1A" "\x1A", 3},
+    {"", "", "\x1A\x1A", 1},
 };
 
 TEST_F(LoadTest, EachFileEndsWithOneMarker)

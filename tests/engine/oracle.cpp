@@ -1,10 +1,15 @@
-// The composite built the plain way, step by step as the rules state it:
-// scan the A range for the first longest run of equal colour whose partners
-// lie in the B range, place it, divide around it; merge when none is found.
+// The matching and the composite built the plain way, step by step as the
+// rules state them. Matching: lines keyed by their hashed bytes, chains as
+// lists per key, pairs of keys that occur once in each file, extensions in
+// ascending anchor order, colours from the three neighbours. Composite: scan
+// the A range for the first longest run of equal colour whose partners lie
+// in the B range, place it, divide around it; merge when none is found.
 #include "oracle.h"
 
 #include "engine/linetable.h"
 #include "shell/settings.h"
+
+#include <map>
 
 namespace {
 
@@ -25,6 +30,86 @@ void appendGroup(int32_t& line, int32_t hi, int32_t& last)
 }
 
 } // namespace
+
+std::string oracleHashedBytes(const std::string& line)
+{
+    std::string bytes;
+    size_t kept = 0; // length up to the last byte above 0x20
+    size_t p = 0;
+    if (settings.ignoreLeadingBlanks)
+        while (p < line.size() && (unsigned char)line[p] <= 0x20 && line[p] != '\n')
+            p++;
+    for (; p < line.size(); p++) {
+        unsigned char v = (unsigned char)line[p];
+        if (settings.ignoreAllBlanks ? v <= 0x20 : v == '\r')
+            continue;
+        if (!settings.caseSensitive && v >= 'A' && v <= 'Z')
+            v = (unsigned char)(v + 32);
+        bytes += char(v);
+        if (v > 0x20)
+            kept = bytes.size();
+    }
+    if (settings.ignoreTrailingBlanks && !settings.ignoreAllBlanks)
+        bytes.resize(kept);
+    return bytes;
+}
+
+OracleMatch oracleMatch()
+{
+    const int32_t nA = lineCount[0];
+    const int32_t total = totalLines;
+    std::vector<std::string> key(total + 2);
+    std::map<std::string, std::vector<int32_t>> occurrences;
+    for (int32_t line = 1; line <= total; line++) {
+        key[line] = oracleHashedBytes(std::string(lineText[line], lineLength(line)));
+        occurrences[key[line]].push_back(line);
+    }
+    OracleMatch m{std::vector<int32_t>(total + 2, 0), std::vector<uint16_t>(total + 2, 4)};
+    std::vector<int32_t>& link = m.links;
+    for (const auto& [bytes, lines] : occurrences)
+        if (lines.size() == 2 && lines[0] <= nA && lines[1] > nA) {
+            link[lines[0]] = lines[1];
+            link[lines[1]] = lines[0];
+        }
+    const auto pairable = [&](int32_t a, int32_t b) { return key[a] == key[b] && link[a] == 0 && link[b] == 0; };
+    for (int32_t i = 0; i <= nA + 1; i++) {
+        const int32_t j = i == 0 ? nA : i == nA + 1 ? total + 1 : link[i];
+        if (j == 0)
+            continue;
+        for (int32_t d = 1; i + d <= nA && j + d <= total && pairable(i + d, j + d); d++) {
+            link[i + d] = j + d;
+            link[j + d] = i + d;
+        }
+        for (int32_t d = 1; i - d >= 1 && j - d > nA && pairable(i - d, j - d); d++) {
+            link[i - d] = j - d;
+            link[j - d] = i - d;
+        }
+    }
+    std::vector<uint16_t>& colour = m.colours;
+    for (int32_t i = 1; i <= nA;) {
+        if (link[i] == 0) {
+            i++;
+            continue;
+        }
+        int32_t end = i;
+        while (end + 1 <= nA && link[end + 1] != 0 && link[end + 1] == link[end] + 1)
+            end++;
+        const int32_t startB = link[i], lastB = link[end];
+        uint16_t c = 0;
+        const auto taken = [&](uint16_t k) {
+            return (i > 1 && colour[i - 1] == k) || (startB - 1 > nA && colour[startB - 1] == k) ||
+                   (lastB < total && colour[lastB + 1] == k);
+        };
+        while (taken(c))
+            c++;
+        for (int32_t a = i; a <= end; a++)
+            colour[a] = colour[link[a]] = c;
+        i = end + 1;
+    }
+    m.links = std::vector<int32_t>(link.begin() + 1, link.end() - 1);
+    m.colours = std::vector<uint16_t>(colour.begin() + 1, colour.end() - 1);
+    return m;
+}
 
 void oracleComposite(int32_t aLo, int32_t aHi, int32_t bLo, int32_t bHi, int32_t prev, int32_t next)
 {

@@ -1,7 +1,9 @@
 // Random file pairs (edits, moved and repeated blocks, blank lines, CR LF,
-// no final LF, a 0x1A inside) under random options: the invariants of the
-// matching and the composite hold, and the indexed composite equals the
-// plain construction line for line, with the same count and backgrounds.
+// no final LF, a 0x1A inside, lines that share a hash, long lines that
+// differ late) under random options: the matching equals the plain one that
+// compares the hashed bytes themselves, the invariants of the matching and
+// the composite hold, and the indexed composite equals the plain
+// construction line for line, with the same count and backgrounds.
 // Two files of the same text, matched without hashes, give what the hashes
 // would give.
 #include "jobfixture.h"
@@ -11,6 +13,7 @@
 #include "engine/hashing.h"
 #include "engine/linetable.h"
 #include "engine/matching.h"
+#include "engine/options.h"
 #include "engine/worker.h"
 #include "shell/settings.h"
 
@@ -27,8 +30,13 @@ constexpr int pairCount = 2000;
 constexpr int sameTextCount = 30; // each under all 32 option combinations
 constexpr uint32_t seed = 20261215;
 
-const char* const vocabulary[] = {"alpha", "Alpha", "al pha", "beta", "  beta", "beta  ", "gamma",
-                                  "",      "   ",   "\t",     "}",    "return 0;", "delta", "x"};
+const std::string longLine = "long " + std::string(520, '-');
+// Pairs of lines here share a hash under some options: the config lines by
+// (+5k, -6k, +k) changes, the long lines by differing after byte 512.
+const std::string vocabulary[] = {"alpha", "Alpha", "al pha", "beta", "  beta", "beta  ", "gamma",
+                                  "",      "   ",   "\t",     "}",    "return 0;", "delta", "x",
+                                  "max = 160", "max = 601", "MAX = 160", "port = 8080", "port = 8521",
+                                  longLine + "a", longLine + "b", longLine + "A", longLine + "a  "};
 
 struct Generator {
     std::mt19937 rng{seed};
@@ -191,6 +199,9 @@ TEST_F(PropertyTest, RandomPairsKeepTheInvariantsAndMatchThePlainConstruction)
         SCOPED_TRACE("pair " + std::to_string(pair) + "\nA:\n" + textA + "\nB:\n" + textB);
 
         ASSERT_EQ(compare(textA, textB), JOB_DONE) << messageBuffer;
+        const OracleMatch plain = oracleMatch();
+        EXPECT_EQ(std::vector<int32_t>(lineLink + 1, lineLink + totalLines + 1), plain.links);
+        EXPECT_EQ(std::vector<uint16_t>(lineColour + 1, lineColour + totalLines + 1), plain.colours);
         checkInvariants();
         const Snapshot fast = snapshot(composite());
 
@@ -246,6 +257,7 @@ void matchByHashes()
     ASSERT_NE(lineHash, nullptr);
     ASSERT_NE(hashBucket, nullptr);
     maxLineWidth = 7;
+    takeJobOptions();
     const int32_t nA = splitAndHash(fileBuffer, 1);
     ASSERT_EQ(nA, lineCount[0]);
     ASSERT_EQ(splitAndHash(fileBStart, nA + 1), totalLines);

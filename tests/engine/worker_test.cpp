@@ -1,7 +1,10 @@
 // The worker thread and its protocol: the first job runs unasked, each
-// request numbers its answer, a request during a job cancels it and the next
-// job does at least everything the cancelled one was to do, and QUIT ends
-// the thread after releasing everything.
+// request numbers its answer and answers come with strictly increasing
+// numbers, a wake-up for a request already answered runs no job, a request
+// during a job cancels it and the next job does at least everything the
+// cancelled one was to do, a job works under the options it took at its
+// start, and QUIT ends the thread after releasing everything, also while a
+// job is held in its middle.
 #include "jobfixture.h"
 
 #include "engine/linetable.h"
@@ -21,7 +24,7 @@
 namespace {
 
 struct Answer {
-    uint16_t result;
+    JobResult result;
     uint32_t request;
     uint32_t latest; // requestNumber when the answer arrived
     bool operator==(const Answer&) const = default;
@@ -32,7 +35,7 @@ std::condition_variable answered;
 std::vector<Answer> answers;
 ResultPoster onFirstAnswer; // called once, inside the first answer
 
-void recordAnswer(uint16_t result, uint32_t request)
+void recordAnswer(JobResult result, uint32_t request)
 {
     {
         std::lock_guard<std::mutex> hold(answerLock);
@@ -47,7 +50,7 @@ void recordAnswer(uint16_t result, uint32_t request)
 
 // Requests at one point of the first job that reaches it.
 std::atomic<int> hookPoint;
-std::atomic<uint16_t> hookLevel;
+std::atomic<WorkLevel> hookLevel;
 void (*hookAction)();
 void requestAtPoint(CancelPoint point)
 {
@@ -69,6 +72,7 @@ protected:
         hookPoint = -1;
         hookAction = nullptr;
         cancellationHook = &requestAtPoint;
+        takeHook = nullptr;
         postResult = &recordAnswer;
         pendingWork = RELOAD;
         requestNumber = 0;
@@ -77,6 +81,7 @@ protected:
     {
         if (worker.joinable())
             stop();
+        takeHook = nullptr;
         postResult = nullptr;
         JobTest::TearDown();
     }
@@ -196,7 +201,7 @@ TEST_F(WorkerTest, OptionToggledDuringReloadTakesEffect)
     EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 1, 1}}));
 }
 
-void requestRematch(uint16_t, uint32_t)
+void requestRematch(JobResult, uint32_t)
 {
     requestWork(REMATCH);
 }
@@ -220,7 +225,7 @@ TEST_F(WorkerTest, BurstsOfRequestsEndInOneCurrentAnswer)
     start("a\nb\nc\n", "a\nx\nc\n");
     uint32_t last = 0;
     for (int i = 0; i < 300; i++) {
-        last = requestWork(uint16_t(1 + rng() % 3));
+        last = requestWork(WorkLevel(1 + rng() % 3));
         if (rng() % 4 == 0)
             std::this_thread::yield();
     }
@@ -230,8 +235,104 @@ TEST_F(WorkerTest, BurstsOfRequestsEndInOneCurrentAnswer)
     stop();
     const std::vector<Answer> got = answersSoFar();
     for (size_t i = 1; i < got.size(); i++)
-        EXPECT_LE(got[i - 1].request, got[i].request);
+        EXPECT_LT(got[i - 1].request, got[i].request);
     EXPECT_EQ(got.back(), (Answer{JOB_DONE, last, last}));
+}
+
+// The request that arrives between the worker's reset of workEvent and its
+// taking of the request: the job takes it and answers it, and the post it
+// left must not make the worker build and answer the same request again
+// while the UI already shows the answer.
+std::atomic<int> takes;
+void requestOnSecondTake()
+{
+    if (++takes == 2)
+        requestWork(REBUILD_COMPOSITE);
+}
+
+TEST_F(WorkerTest, RequestTakenByARunningJobIsAnsweredOnce)
+{
+    takes = 0;
+    takeHook = &requestOnSecondTake;
+    start("a\nb\n", "a\nc\n");
+    ASSERT_TRUE(awaitAnswerTo(0));
+    const uint32_t first = requestWork(REBUILD_COMPOSITE);
+    ASSERT_TRUE(awaitAnswerTo(first + 1));
+    // The post left behind wakes the worker a third time; whatever it does
+    // then is done well within this wait.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (takes < 3 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    EXPECT_EQ(takes, 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop();
+    EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 0, 0}, {JOB_DONE, 2, 2}}));
+}
+
+// Holds a job at one point until the test lets it go.
+std::atomic<bool> holding;
+std::atomic<bool> held;
+void holdAtPairing(CancelPoint point)
+{
+    if (point != AFTER_PAIRING)
+        return;
+    held = true;
+    while (holding)
+        std::this_thread::yield();
+}
+
+TEST_F(WorkerTest, QuitWhileAJobIsHeldEndsTheThreadWithEverythingReleased)
+{
+    holding = true;
+    held = false;
+    cancellationHook = &holdAtPairing;
+    setPaths(writeFile("a.txt", "a\nb\n"), writeFile("b.txt", "a\nc\n"));
+    TID tid = 0;
+    ASSERT_EQ(DosCreateThread(&tid, comparisonWorker, 0, 0, workerStackSize), NO_ERROR);
+    while (!held)
+        std::this_thread::yield();
+    requestWork(QUIT);
+    holding = false;
+    ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
+    // The held job was cancelled by the quit: nothing answered.
+    EXPECT_TRUE(answersSoFar().empty());
+    EXPECT_EQ(fileBuffer, nullptr);
+    EXPECT_EQ(lineText, nullptr);
+    EXPECT_EQ(lineHash, nullptr);
+    EXPECT_EQ(hashBucket, nullptr);
+    EXPECT_EQ(lineLink, nullptr);
+    EXPECT_EQ(nextLine, nullptr);
+}
+
+// The UI flips options while a job is held after splitting file A: the job
+// finishes under the options it took at its start, so file B is split, and
+// the composite built, as file A was. The request that follows the flips
+// then applies them.
+void flipOptionsWhileHeld(CancelPoint point)
+{
+    if (point != AFTER_SPLITTING_A)
+        return;
+    lockPaths();
+    settings.ignoreAllBlanks = 0;
+    settings.interleaveUnmatched = 1;
+    unlockPaths();
+}
+
+TEST_F(WorkerTest, JobWorksUnderTheOptionsItTookAtItsStart)
+{
+    cancellationHook = &flipOptionsWhileHeld;
+    // Under the defaults "a b" equals "ab", and x, y stay apart.
+    start(joinLines({"a b", "x1", "x2", "end"}), joinLines({"ab", "y1", "y2", "end"}));
+    ASSERT_TRUE(awaitAnswerTo(0));
+    EXPECT_EQ(lineLink[1], 5);
+    EXPECT_EQ(composite(), (std::vector<int32_t>{1, 2, 3, 6, 7, 4}));
+
+    cancellationHook = nullptr;
+    const uint32_t request = requestWork(REMATCH);
+    ASSERT_TRUE(awaitAnswerTo(request));
+    EXPECT_EQ(lineLink[1], 0);
+    EXPECT_EQ(composite(), (std::vector<int32_t>{1, 5, 2, 6, 3, 7, 4}));
+    stop();
 }
 
 } // namespace

@@ -109,13 +109,20 @@ TEST_F(FilesTest, OnlyRegularFilesOpenAndNothingElseBlocksOrLeaks) {
     close(socketFd);
 }
 
+// Root reads every file whatever its permissions, so the refusal comes
+// from the syscall table, as the kernel would give it to anyone else.
+int openRefused(const char*, int, mode_t) {
+    errno = EACCES;
+    return -1;
+}
+
 TEST_F(FilesTest, FileWithoutReadPermissionIsRefused) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file whatever its permissions";
     std::string path = scratch.file("secret", "x");
-    chmod(path.c_str(), 0);
+    ASSERT_TRUE(hostSetSyscall("open", &openRefused));
     HFILE handle = -1;
     EXPECT_EQ(openForReading(path, &handle), APIRET(EACCES));
+    EXPECT_EQ(handle, -1);
+    hostResetSyscalls();
 }
 
 TEST_F(FilesTest, SizeOf4GiBOrMoreCannotBeDescribed) {

@@ -1,5 +1,6 @@
-// Paths: full names worked out by text, the status of existing paths, the
-// current directory without its leading '/', and the maximum path length.
+// Paths: full names that name what the kernel would open (".." after a link
+// goes to its real parent), the status of existing paths, the current
+// directory without its leading '/', and the maximum path length.
 #include "base_testing.h"
 #include "host/base/base.h"
 
@@ -39,8 +40,17 @@ protected:
     std::string work;
 };
 
-TEST_F(PathsTest, FullNameIsAbsoluteAndLexicallyNormalised) {
-    // "@" stands for the current directory in both columns.
+// Layout under the scratch folder: work/ (the current directory) holding
+// sub/ with f, and lnk, a link to deep/inner, whose real parent is deep.
+TEST_F(PathsTest, FullNameNamesWhatTheKernelWouldOpen) {
+    scratch.dir("work/sub");
+    scratch.file("work/sub/f", "sub's f");
+    scratch.dir("deep");
+    scratch.dir("deep/inner");
+    scratch.file("deep/f", "deep's f");
+    ASSERT_EQ(symlink("../deep/inner", (work + "/lnk").c_str()), 0);
+    const std::string deep = work.substr(0, work.rfind('/')) + "/deep";
+    // "@" stands for the current directory, "%" for the link's real parent.
     struct Case {
         const char* path;
         const char* expected;
@@ -48,32 +58,38 @@ TEST_F(PathsTest, FullNameIsAbsoluteAndLexicallyNormalised) {
         {"/", "/"},
         {"//", "/"},
         {"/..", "/"},
-        {"/../../a", "/a"},
-        {"/a//b/../c/.", "/a/c"},
-        {"/a/b/", "/a/b"},
-        {"/a/./b/./", "/a/b"},
-        {"/a/b/../..", "/"},
-        {"/a/b/..c", "/a/b/..c"},
-        {"/a/.../b", "/a/.../b"},
         {".", "@"},
         {"./", "@"},
-        {"file.txt", "@/file.txt"},
+        {"file.txt", "@/file.txt"},        // need not exist
         {"sub/", "@/sub"},
-        {"./a/./b/", "@/a/b"},
-        {"a/../b", "@/b"},
-        {"x/../../work/y", "@/y"},
+        {"./sub/./f", "@/sub/f"},
+        {"sub/../sub/f", "@/sub/f"},
+        {"sub//f", "@/sub/f"},
         {".hidden", "@/.hidden"},
-        {"missing/dir/../file", "@/missing/file"},
+        {"lnk", "@/lnk"},                  // the last part stays as given
+        {"lnk/../f", "%/f"},               // ".." after a link: its real parent
+        {"lnk/..", "%"},
+        {"lnk/../../work/sub", "@/sub"},
+        // A directory part that is not there keeps its text: it names
+        // nothing, and no other file by cutting "missing/.." away.
+        {"missing/../sub/f", "@/missing/../sub/f"},
+        {"sub/f/../f", "@/sub/f/../f"},    // f is no directory
     };
     for (const Case& c : cases) {
         std::string expected = c.expected;
         if (expected[0] == '@')
             expected = work + expected.substr(1);
+        if (expected[0] == '%')
+            expected = deep + expected.substr(1);
         EXPECT_EQ(fullName(c.path), expected) << '"' << c.path << '"';
     }
     std::string parent = work.substr(0, work.rfind('/'));
     EXPECT_EQ(fullName(".."), parent);
     EXPECT_EQ(fullName("../"), parent);
+    // The name opens the file the shell would open.
+    FILESTATUS3 status = {};
+    ASSERT_EQ(DosQueryPathInfo(fullName("lnk/../f").c_str(), FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    EXPECT_EQ(status.cbFile, 8u);
 }
 
 TEST_F(PathsTest, FullNameMustFitTheBuffer) {
@@ -85,12 +101,13 @@ TEST_F(PathsTest, FullNameMustFitTheBuffer) {
     ASSERT_EQ(DosQueryPathInfo("name", FIL_QUERYFULLNAME, buffer.data(), exact), NO_ERROR);
     EXPECT_EQ(std::string(buffer.c_str()), expected);
 
-    // Only the result counts: parts that ".." takes away need no room.
-    std::string longPath = std::string(3000, 'x') + "/../n";
-    char small[16];
-    EXPECT_EQ(DosQueryPathInfo(("/" + longPath).c_str(), FIL_QUERYFULLNAME, small, sizeof small),
+    // Only the result counts: parts that resolve away need no room.
+    std::string longPath;
+    for (int i = 0; i < 1000; i++)
+        longPath += "./";
+    EXPECT_EQ(DosQueryPathInfo((longPath + "name").c_str(), FIL_QUERYFULLNAME, buffer.data(), exact),
               NO_ERROR);
-    EXPECT_STREQ(small, "/n");
+    EXPECT_EQ(std::string(buffer.c_str()), expected);
     fullName("", APIRET(ENOENT));
     fullName(std::string(PATH_MAX, 'a'), APIRET(ENAMETOOLONG));
 }
@@ -100,13 +117,33 @@ char* failingGetcwd(char*, size_t) {
     return nullptr;
 }
 
+char* tooLongGetcwd(char*, size_t) {
+    errno = ERANGE;
+    return nullptr;
+}
+
+char* failingRealpath(const char*, char*) {
+    errno = EIO;
+    return nullptr;
+}
+
 TEST_F(PathsTest, FullNameOfRelativePathNeedsTheCurrentDirectory) {
     ASSERT_TRUE(hostSetSyscall("getcwd", failingGetcwd));
     fullName("relative", APIRET(EACCES));
-    EXPECT_EQ(fullName("/abs/./olute"), "/abs/olute");
+    EXPECT_EQ(fullName("/"), "/");
     char buffer[PATH_MAX];
     ULONG size = sizeof buffer;
     EXPECT_EQ(DosQueryCurrentDir(0, buffer, &size), APIRET(EACCES));
+    // A current directory longer than any path is too long a name, not a
+    // range error of getcwd's.
+    ASSERT_TRUE(hostSetSyscall("getcwd", tooLongGetcwd));
+    fullName("relative", APIRET(ENAMETOOLONG));
+    size = sizeof buffer;
+    EXPECT_EQ(DosQueryCurrentDir(0, buffer, &size), APIRET(ENAMETOOLONG));
+    hostResetSyscalls();
+    // Failures other than a missing directory are reported as they are.
+    ASSERT_TRUE(hostSetSyscall("realpath", failingRealpath));
+    fullName("sub/f", APIRET(EIO));
 }
 
 TEST_F(PathsTest, StandardInfoDescribesExistingPathsOnly) {

@@ -1,10 +1,11 @@
 // Threads and event semaphores: a thread runs its entry on the stack it
-// asked for and can end itself early; an event stays posted until reset and
-// wakes a thread that waits for it.
+// asked for, can end itself early and can be waited for once; an event stays
+// posted until reset and wakes a thread that waits for it.
 #include "base_testing.h"
 #include "host/base/base.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cerrno>
@@ -19,7 +20,7 @@ struct Report {
     HEV done = nullptr;
     std::atomic<ULONG> argument{0};
     std::atomic<size_t> stackSize{0};
-    std::atomic<bool> detached{false};
+    std::atomic<bool> joinable{false};
     std::atomic<bool> pastExit{false};
 };
 Report report;
@@ -33,7 +34,7 @@ void recordThread(ULONG argument) {
         pthread_attr_getstacksize(&attributes, &size);
         pthread_attr_getdetachstate(&attributes, &state);
         report.stackSize = size;
-        report.detached = state == PTHREAD_CREATE_DETACHED;
+        report.joinable = state == PTHREAD_CREATE_JOINABLE;
         pthread_attr_destroy(&attributes);
     }
     DosPostEventSem(report.done);
@@ -60,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(ThreadRun, RunsDetachedOnTheStackSizeAskedFor) {
+TEST_F(ThreadRun, RunsOnTheStackSizeAskedFor) {
     struct Case {
         ULONG asked;
         size_t atLeast;
@@ -77,17 +78,44 @@ TEST_F(ThreadRun, RunsDetachedOnTheStackSizeAskedFor) {
         ULONG posts = 0;
         DosResetEventSem(report.done, &posts);
         EXPECT_EQ(report.argument, c.asked);
-        EXPECT_TRUE(report.detached);
+        EXPECT_TRUE(report.joinable);
         // The system may add a guard page, but never gives less than asked.
         EXPECT_GE(report.stackSize, c.atLeast) << c.asked;
         EXPECT_LT(report.stackSize, c.atLeast + 64 * 1024) << c.asked;
+        EXPECT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
     }
+}
+
+// Holds the thread until released, then marks that it went on to its end.
+std::atomic<bool> releaseHeld;
+std::atomic<bool> heldEnded;
+void heldThread(ULONG) {
+    DosPostEventSem(report.done);
+    while (!releaseHeld)
+        sched_yield();
+    heldEnded = true;
+}
+
+TEST_F(ThreadRun, WaitReturnsOnlyAfterTheThreadEndedAndOnlyOnce) {
+    releaseHeld = false;
+    heldEnded = false;
+    TID tid = 0;
+    ASSERT_EQ(DosCreateThread(&tid, heldThread, 0, 0, 65536), NO_ERROR);
+    ASSERT_EQ(DosWaitEventSem(report.done, SEM_INDEFINITE_WAIT), NO_ERROR);
+    releaseHeld = true;
+    ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
+    EXPECT_TRUE(heldEnded);
+    EXPECT_EQ(DosWaitThread(&tid, DCWW_WAIT), ERROR_INVALID_THREADID) << "waited for twice";
+    TID never = 1;
+    EXPECT_EQ(DosWaitThread(&never, DCWW_WAIT), ERROR_INVALID_THREADID);
+    EXPECT_EQ(DosWaitThread(nullptr, DCWW_WAIT), ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(ThreadRun, DosExitEndsTheCallingThreadOnly) {
     TID tid = 0;
     ASSERT_EQ(DosCreateThread(&tid, exitingThread, 0, 0, 65536), NO_ERROR);
-    ASSERT_EQ(DosWaitEventSem(report.done, SEM_INDEFINITE_WAIT), NO_ERROR);
+    ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
+    EXPECT_EQ(DosWaitEventSem(report.done, 0), NO_ERROR);
     EXPECT_FALSE(report.pastExit);
 }
 

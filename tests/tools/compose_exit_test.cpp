@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <ostream>
 #include <string>
@@ -77,9 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"MissingFileA", {"missing.txt", "b.txt"}, 2, "failed to open @/missing.txt\n", ""},
         ExitCase{"MissingFileB", {"a.txt", "sub/../missing.txt"}, 2, "failed to open @/missing.txt\n", ""},
         ExitCase{"MissingInDirectoryB", {"a.txt", "sub"}, 2, "failed to open @/sub/a.txt\n", ""},
-        ExitCase{"DirectoryAsFileA", {"sub", "b.txt"}, 2, "failed to open @/sub\n", ""},
-        ExitCase{"EmptyFileA", {"empty.txt", "b.txt"}, 2, "@/empty.txt is zero length\n", ""},
-        ExitCase{"EmptyFileB", {"a.txt", "empty.txt"}, 2, "@/empty.txt is zero length\n", ""},
+        ExitCase{"DirectoryAsFileA", {"sub", "b.txt"}, 2, "failed to open @/sub/\n", ""},
+        ExitCase{"MissingFolderThenDotDot", {"gone/../a.txt", "b.txt"}, 2, "failed to open @/gone/../a.txt\n", ""},
+        // An empty file is a file without lines.
+        ExitCase{"EmptyFileA", {"empty.txt", "b.txt"}, 0, "", ""},
+        ExitCase{"EmptyFileB", {"a.txt", "empty.txt"}, 0, "", ""},
         // File A is measured first, so its problem is the one reported.
         ExitCase{"BothMissing", {"gone1", "gone2"}, 2, "failed to open @/gone1\n", ""},
         ExitCase{"UnknownOption", {"--frobnicate", "a.txt", "b.txt"}, 2, "", "unknown option --frobnicate"},
@@ -91,9 +96,28 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"MissingFileBArgument", {"a.txt"}, 2, "", "missing FILE_B"},
         ExitCase{"TooManyNames", {"a.txt", "b.txt", "c.txt"}, 2, "", "too many file names: c.txt"},
         ExitCase{"EmptyName", {"", "b.txt"}, 2, "", "empty file name"},
-        ExitCase{"PathTooLong", {tooLong, "b.txt"}, 2, "", "FILE_A is too long for a path"},
-        ExitCase{"PathTooLongOnceFull", {"a.txt", tooLongOnceFull}, 2, "", "FILE_B is too long for a path"}),
+        ExitCase{"PathTooLong", {tooLong, "b.txt"}, 2, "", "FILE_A: path too long - must be less than 4096 bytes"},
+        ExitCase{"PathTooLongOnceFull", {"a.txt", tooLongOnceFull}, 2, "",
+                 "FILE_B: path too long - must be less than 4096 bytes"}),
     [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+// A working folder deeper than any full name can be: the tool says the path
+// is too long, not a bare error number.
+TEST(ComposeExit, WorkingFolderTooDeepForAFullName)
+{
+    TempFolder folder;
+    ASSERT_EQ(chdir(folder.path.c_str()), 0);
+    const std::string level(200, 'd');
+    int depth = 0;
+    for (; depth < 25; depth++)
+        ASSERT_TRUE(mkdir(level.c_str(), 0700) == 0 && chdir(level.c_str()) == 0);
+    ComposeRun run = runCompose({"a.txt", "b.txt"}, ".");
+    for (; depth > 0; depth--)
+        ASSERT_TRUE(chdir("..") == 0 && rmdir(level.c_str()) == 0);
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("FILE_A: path too long"), std::string::npos) << run.err;
+}
 
 TEST(ComposeExit, HelpAndVersionGoToStandardOutput)
 {

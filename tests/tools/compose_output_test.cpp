@@ -1,9 +1,11 @@
 // duv-compose output, byte for byte: the composite form with its single 0x1A
 // terminator, the --annotate form, the effect of every comparison option,
-// and FILE_B naming a directory.
+// FILE_B naming a directory, and names with ".." after a link.
 #include "compose_runner.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -87,6 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"FileEndingWithMarker", "p\n\x1A", "p\n\x1A", "p\n" + eof, "A 1 0 7 1\tp\n"},
         // File A without any line: the composite is file B.
         BytesCase{"FileAWithoutLines", "\x1A", "k\n", "k\n" + eof, "B 1 4 6 0\tk\n"},
+        // An empty file is a file without lines: a new file against nothing.
+        BytesCase{"EmptyFileA", "", "k\n", "k\n" + eof, "B 1 4 6 0\tk\n"},
+        BytesCase{"EmptyFileB", "k\n", "", "k\n" + eof, "A 1 4 5 0\tk\n"},
+        BytesCase{"BothEmpty", "", "", eof, ""},
+        // Lines that share a hash but differ are not matched.
+        BytesCase{"LinesSharingAHash", "port = 8080\n", "port = 8521\n", "port = 8080\nport = 8521\n" + eof,
+                  "A 1 4 5 0\tport = 8080\nB 1 4 6 0\tport = 8521\n"},
         // A lone CR inside a line does not end it.
         BytesCase{"LoneCrInsideLine", "a\rb\n", "ab\n", "a\rb\n" + eof, "A 1 0 7 1\ta\rb\n"}),
     [](const testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
@@ -189,6 +198,24 @@ TEST(ComposeOutput, DirectoryAsFileBTakesFileAsName)
         EXPECT_EQ(run.status, 0) << dir << ": " << run.err;
         EXPECT_EQ(run.out, expected) << dir;
     }
+}
+
+// ".." after a link to a directory goes to the directory's real parent, as
+// it does for every other program: lnk/../f is the f that cat shows.
+TEST(ComposeOutput, DotDotAfterALinkNamesTheFileTheShellNames)
+{
+    TempFolder folder;
+    folder.makeFolder("real/inner");
+    folder.write("real/f", "real parent\n");
+    folder.write("f", "link's own folder\n");
+    ASSERT_EQ(symlink("real/inner", (folder.path + "/lnk").c_str()), 0);
+    ComposeRun run = runCompose({"lnk/../f", "real/f"}, folder.path);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "real parent\n" + eof);
+    // A folder as FILE_B reached the same way.
+    ComposeRun asFolder = runCompose({"f", "lnk/.."}, folder.path);
+    EXPECT_EQ(asFolder.status, 0) << asFolder.err;
+    EXPECT_EQ(asFolder.out, "link's own folder\nreal parent\n" + eof);
 }
 
 } // namespace

@@ -41,6 +41,7 @@ constexpr APIRET ERROR_INVALID_LEVEL = 124;
 constexpr APIRET ERROR_SEM_BUSY = 301;
 constexpr APIRET ERROR_DOSSUB_NOMEM = 310;
 constexpr APIRET ERROR_DOSSUB_OVERLAP = 311;
+constexpr APIRET ERROR_INVALID_THREADID = 309;
 constexpr APIRET ERROR_INVALID_ADDRESS = 487;
 
 // Memory flags.
@@ -148,7 +149,8 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew);
 APIRET DosDelete(PCSZ pszFile);
 // FIL_STANDARD fills a FILESTATUS3. A file of 4 GiB or more fails.
 APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
-// FIL_QUERYFULLNAME: absolute, lexically normalised name (needs no existence);
+// FIL_QUERYFULLNAME: absolute name of what the kernel would open: the
+// directory part made real, the last part as given (see paths.cpp);
 // FIL_STANDARD: a FILESTATUS3 of an existing path.
 APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);
 // Directory search over "dir/pattern"; names beginning with a dot are hidden
@@ -171,6 +173,10 @@ constexpr ULONG EXIT_PROCESS = 1;
 constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
 constexpr ULONG SEM_IMMEDIATE_RETURN = 0;
 APIRET DosCreateThread(TID* ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG cbStack);
+// Waits until the thread has ended (DCWW_WAIT, the only option); a thread is
+// waited for once, after which its id is unknown (ERROR_INVALID_THREADID).
+constexpr ULONG DCWW_WAIT = 0;
+APIRET DosWaitThread(TID* ptid, ULONG option);
 void DosExit(ULONG action, ULONG result);
 APIRET DosCreateEventSem(PCSZ pszName, HEV* phev, ULONG flAttr, BOOL32 fState);
 APIRET DosCloseEventSem(HEV hev);

@@ -1,9 +1,11 @@
 // Paths, the current directory and the maximum path length. '/' is the only
 // separator and the root; there are no drives, so the disk number is 0 and
-// the drive map empty. A full name is worked out by text alone: the path is
-// put after the current directory unless it starts with '/', then empty and
-// "." parts are dropped and each ".." takes away the part before it (never
-// the root), so the named file need not exist.
+// the drive map empty. A full name names what the kernel would open: the
+// path is put after the current directory unless it starts with '/', its
+// directory part is made real (links followed, so ".." after a link goes to
+// the real parent, as the kernel takes it) and its last part is kept as
+// given. When the directory part does not exist the name keeps its text, so
+// that it still names nothing rather than some other file.
 #include "host/base/base.h"
 #include "host/base/filestatus.h"
 #include "host/base/syscalls.h"
@@ -14,52 +16,79 @@
 
 namespace {
 
-// Appends the parts of one path to the normalised text in full, which holds
-// "/a/b" (no trailing slash) or nothing for the root.
-void appendParts(const char* path, char* full, size_t* length) {
-    const char* part = path;
-    while (*part) {
-        const char* end = std::strchr(part, '/');
-        size_t size = end ? static_cast<size_t>(end - part) : std::strlen(part);
-        if (size == 2 && part[0] == '.' && part[1] == '.') {
-            while (*length > 0 && full[*length - 1] != '/')
-                --*length;
-            if (*length > 0)
-                --*length;
-        } else if (size != 0 && !(size == 1 && part[0] == '.')) {
-            full[(*length)++] = '/';
-            std::memcpy(full + *length, part, size);
-            *length += size;
-        }
-        part += size;
-        if (*part == '/')
-            part++;
-    }
+// The current directory into buffer (PATH_MAX bytes); one too long for
+// that is reported as too long a name.
+APIRET currentDirectory(char* buffer) {
+    if (sysGetcwd(buffer, PATH_MAX))
+        return NO_ERROR;
+    return errno == ERANGE ? APIRET(ENAMETOOLONG) : APIRET(errno);
+}
+
+bool isDots(const char* part) {
+    return std::strcmp(part, ".") == 0 || std::strcmp(part, "..") == 0;
 }
 
 APIRET queryFullName(PCSZ path, char* into, ULONG cbInfoBuf) {
     if (path[0] == '\0')
         return ENOENT;
-    size_t pathLength = std::strlen(path);
+    const size_t pathLength = std::strlen(path);
     if (pathLength >= PATH_MAX)
         return ENAMETOOLONG;
-    // Room for the current directory, a slash and the path: nothing that the
-    // parts add can make the text longer than both together.
-    char full[2 * PATH_MAX + 2];
+    // The absolute text: the current directory, a slash and the path.
+    char text[2 * PATH_MAX + 2];
     size_t length = 0;
     if (path[0] != '/') {
-        char current[PATH_MAX];
-        if (!sysGetcwd(current, sizeof current))
-            return errno;
-        appendParts(current, full, &length);
+        if (APIRET rc = currentDirectory(text); rc != NO_ERROR)
+            return rc;
+        length = std::strlen(text);
+        text[length++] = '/';
     }
-    appendParts(path, full, &length);
-    if (length == 0)
-        full[length++] = '/';
-    if (length + 1 > cbInfoBuf)
+    std::memcpy(text + length, path, pathLength + 1);
+    length += pathLength;
+    while (length > 1 && text[length - 1] == '/')
+        text[--length] = '\0';
+
+    // The last part stays as given unless it is "." or "..", which only the
+    // directory it stands for can say; then the whole text is made real.
+    char* slash = std::strrchr(text, '/');
+    const char* last = slash + 1;
+    const bool wholeIsDirectory = *last == '\0' || isDots(last);
+    char directory[PATH_MAX];
+    char real[PATH_MAX];
+    const char* result = text;
+    char joined[PATH_MAX + NAME_MAX + 2];
+    if (wholeIsDirectory) {
+        if (sysRealpath(text, real))
+            result = real;
+        else if (errno != ENOENT && errno != ENOTDIR)
+            return errno;
+    } else {
+        const size_t directoryLength = slash == text ? 1 : size_t(slash - text);
+        if (directoryLength >= sizeof directory)
+            return ENAMETOOLONG;
+        std::memcpy(directory, text, directoryLength);
+        directory[directoryLength] = '\0';
+        if (sysRealpath(directory, real)) {
+            const size_t realLength = std::strlen(real);
+            const size_t lastLength = std::strlen(last);
+            if (realLength + 1 + lastLength >= sizeof joined)
+                return ENAMETOOLONG;
+            std::memcpy(joined, real, realLength);
+            size_t at = realLength;
+            if (real[realLength - 1] != '/')
+                joined[at++] = '/';
+            std::memcpy(joined + at, last, lastLength + 1);
+            result = joined;
+        } else if (errno != ENOENT && errno != ENOTDIR) {
+            return errno;
+        }
+    }
+    const size_t resultLength = std::strlen(result);
+    if (resultLength >= PATH_MAX)
+        return ENAMETOOLONG;
+    if (resultLength + 1 > cbInfoBuf)
         return ERROR_BUFFER_OVERFLOW;
-    std::memcpy(into, full, length);
-    into[length] = '\0';
+    std::memcpy(into, result, resultLength + 1);
     return NO_ERROR;
 }
 
@@ -96,8 +125,8 @@ APIRET DosQueryCurrentDir(ULONG disknum, PSZ pBuf, ULONG* pcbBuf) {
     if (disknum != 0)
         return ERROR_INVALID_DRIVE;
     char current[PATH_MAX];
-    if (!sysGetcwd(current, sizeof current))
-        return errno;
+    if (APIRET rc = currentDirectory(current); rc != NO_ERROR)
+        return rc;
     const char* directory = current[0] == '/' ? current + 1 : current;
     ULONG needed = static_cast<ULONG>(std::strlen(directory) + 1);
     if (needed > *pcbBuf) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -37,6 +38,7 @@ enum SyscallIndex {
     SYS_GETCWD,
     SYS_RENAME,
     SYS_UNLINK,
+    SYS_REALPATH,
     SYS_PTHREAD_CREATE,
     SYS_COUNT
 };
@@ -74,6 +76,7 @@ Syscall syscalls[SYS_COUNT] = {
     {"getcwd", entry<decltype(&sysGetcwd)>(&::getcwd), nullptr},
     {"rename", entry<decltype(&sysRename)>(&::rename), nullptr},
     {"unlink", entry<decltype(&sysUnlink)>(&::unlink), nullptr},
+    {"realpath", entry<decltype(&sysRealpath)>(&::realpath), nullptr},
     {"pthread_create", entry<decltype(&sysPthreadCreate)>(&::pthread_create), nullptr},
 };
 
@@ -159,6 +162,9 @@ int sysRename(const char* from, const char* to) {
 }
 int sysUnlink(const char* path) {
     return current<decltype(&sysUnlink)>(SYS_UNLINK)(path);
+}
+char* sysRealpath(const char* path, char* resolved) {
+    return current<decltype(&sysRealpath)>(SYS_REALPATH)(path, resolved);
 }
 int sysPthreadCreate(pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*),
                      void* argument) {

@@ -44,5 +44,7 @@ int sysClosedir(DIR* dir);
 char* sysGetcwd(char* buffer, size_t size);
 int sysRename(const char* from, const char* to);
 int sysUnlink(const char* path);
+// resolved holds PATH_MAX bytes.
+char* sysRealpath(const char* path, char* resolved);
 int sysPthreadCreate(pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*),
                      void* argument);

@@ -1,8 +1,9 @@
-// Threads: each runs detached on a stack of the size asked for, rounded up
-// to whole pages and to the system's minimum, and ends when its entry
-// returns or when it calls DosExit with EXIT_THREAD. Nobody ever waits for a
-// thread, so none is joinable. Thread ids are numbered from 2 (1 being the
-// main thread) and never reused.
+// Threads: each runs on a stack of the size asked for, rounded up to whole
+// pages and to the system's minimum, and ends when its entry returns or when
+// it calls DosExit with EXIT_THREAD. DosWaitThread waits for a thread's end,
+// so that shutdown can be sure no thread runs while the layer is torn down;
+// a thread nobody waits for keeps its stack until the process ends. Thread
+// ids are numbered from 2 (1 being the main thread) and never reused.
 #include "host/base/base.h"
 #include "host/base/syscalls.h"
 
@@ -10,7 +11,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 namespace {
 
@@ -20,6 +23,10 @@ struct ThreadStart {
 };
 
 std::atomic<TID> nextThreadId{2};
+
+// Threads that may still be waited for, by id.
+std::mutex threadsLock;
+std::unordered_map<TID, pthread_t> waitableThreads;
 
 void* threadMain(void* start) {
     ThreadStart what = *static_cast<ThreadStart*>(start);
@@ -49,9 +56,9 @@ APIRET DosCreateThread(TID* ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG 
         return rc;
     }
     rc = pthread_attr_setstacksize(&attributes, stackSizeFor(cbStack));
-    if (rc == 0)
-        rc = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
     pthread_t thread;
+    // Registered under the lock before anyone can learn the id.
+    std::lock_guard<std::mutex> hold(threadsLock);
     if (rc == 0)
         rc = sysPthreadCreate(&thread, &attributes, threadMain, start);
     pthread_attr_destroy(&attributes);
@@ -60,7 +67,25 @@ APIRET DosCreateThread(TID* ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG 
         return rc;
     }
     *ptid = nextThreadId++;
+    waitableThreads.emplace(*ptid, thread);
     return NO_ERROR;
+}
+
+APIRET DosWaitThread(TID* ptid, ULONG option) {
+    if (!ptid || option != DCWW_WAIT)
+        return ERROR_INVALID_PARAMETER;
+    pthread_t thread;
+    {
+        // Taken out first, so that the thread is joined only once.
+        std::lock_guard<std::mutex> hold(threadsLock);
+        auto found = waitableThreads.find(*ptid);
+        if (found == waitableThreads.end())
+            return ERROR_INVALID_THREADID;
+        thread = found->second;
+        waitableThreads.erase(found);
+    }
+    const int rc = pthread_join(thread, nullptr);
+    return rc == 0 ? NO_ERROR : APIRET(rc);
 }
 
 void DosExit(ULONG action, ULONG result) {
