@@ -6,40 +6,29 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-namespace host {
-
-namespace {
-
-bool opened = false;
-std::string heldText;
-
-} // namespace
-
-} // namespace host
-
 using namespace host;
 
 BOOL WinOpenClipbrd(HAB hab)
 {
     if (!qApp)
         return BOOL(fail(PMERR_NO_APPLICATION));
-    opened = true;
+    state().clipboardOpen = true;
     return TRUE;
 }
 
 BOOL WinCloseClipbrd(HAB hab)
 {
-    if (!opened)
+    if (!state().clipboardOpen)
         return BOOL(fail(PMERR_CLIPBOARD_NOT_OPEN));
-    opened = false;
-    heldText.clear();
-    heldText.shrink_to_fit();
+    state().clipboardOpen = false;
+    state().heldText.clear();
+    state().heldText.shrink_to_fit();
     return TRUE;
 }
 
 BOOL WinEmptyClipbrd(HAB hab)
 {
-    if (!opened)
+    if (!state().clipboardOpen)
         return BOOL(fail(PMERR_CLIPBOARD_NOT_OPEN));
     QGuiApplication::clipboard()->clear();
     return TRUE;
@@ -47,20 +36,20 @@ BOOL WinEmptyClipbrd(HAB hab)
 
 uintptr_t WinQueryClipbrdData(HAB hab, ULONG fmt)
 {
-    if (!opened)
+    if (!state().clipboardOpen)
         return fail(PMERR_CLIPBOARD_NOT_OPEN);
     if (fmt != CF_TEXT)
         return 0;
     QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
         return 0;
-    heldText = toBytes(text);
-    return reinterpret_cast<uintptr_t>(heldText.c_str());
+    state().heldText = toBytes(text);
+    return reinterpret_cast<uintptr_t>(state().heldText.c_str());
 }
 
 BOOL WinSetClipbrdData(HAB hab, uintptr_t ulData, ULONG fmt, ULONG rgfFmtInfo)
 {
-    if (!opened)
+    if (!state().clipboardOpen)
         return BOOL(fail(PMERR_CLIPBOARD_NOT_OPEN));
     if (fmt != CF_TEXT || !(rgfFmtInfo & CFI_POINTER) || !ulData)
         return BOOL(fail(PMERR_INVALID_PARAMETER));

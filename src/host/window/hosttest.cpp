@@ -206,7 +206,7 @@ void hostTestMouse(HWND hwnd, ULONG msg, LONG x, LONG y)
     }
 }
 
-void hostTestScroll(HWND scrollBar, USHORT command, SHORT position)
+void hostTestScroll(HWND scrollBar, USHORT command, USHORT position)
 {
     Window* w = find(scrollBar);
     auto* bar = w ? qobject_cast<QAbstractSlider*>(w->widget.data()) : nullptr;

@@ -1,6 +1,8 @@
-// The layer's side of the test-only modal answers: a queue of scripted
-// message box answers and a one-shot call from inside the next modal loop.
-// Nothing is queued unless a test asks, so the program never meets them.
+// The test and benchmark builds' side of the layer's hooks: a queue of
+// scripted message box answers, the last box asked for, a one-shot call from
+// inside the next modal loop and a call after every paint. Linking this unit
+// installs the hooks before main; build/duv does not link it, so the shipped
+// program answers every box through the user.
 #include "host/window/hosttest.h"
 #include "host/window/layer.h"
 
@@ -12,13 +14,12 @@ namespace {
 
 std::deque<ULONG> scriptedAnswers;
 void (*modalHook)(HWND) = nullptr;
+void (*paintHook)(HWND) = nullptr;
 struct {
     std::string text;
     ULONG style = 0;
     ULONG idWindow = 0;
 } lastBox;
-
-} // namespace
 
 bool takeScriptedAnswer(ULONG* result)
 {
@@ -44,6 +45,22 @@ void runModalHook(HWND dialog)
         hook(dialog);
 }
 
+void runPaintHook(HWND hwnd)
+{
+    if (paintHook)
+        paintHook(hwnd);
+}
+
+const bool hooksInstalled = [] {
+    testHooks.scriptedAnswer = takeScriptedAnswer;
+    testHooks.messageBoxShown = recordMessageBox;
+    testHooks.modalStarted = runModalHook;
+    testHooks.painted = runPaintHook;
+    return true;
+}();
+
+} // namespace
+
 } // namespace host
 
 using namespace host;
@@ -65,4 +82,9 @@ void hostTestLastMessageBox(char* text, LONG max, ULONG* style, ULONG* idWindow)
 void hostTestOnModal(void (*hook)(HWND dialog))
 {
     modalHook = hook;
+}
+
+void hostTestOnPaint(void (*hook)(HWND hwnd))
+{
+    paintHook = hook;
 }
