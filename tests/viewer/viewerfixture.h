@@ -35,7 +35,7 @@ protected:
 
     // Sizes the frame so that the client is cx by cy pixels.
     void sizeClient(LONG cx, LONG cy);
-    // Compares the texts and hands the result to the window, as WM_COMPARE_DONE does.
+    // Compares the texts and hands the result to the window as WM_COMPARE_DONE does.
     void showPair(const std::string& textA, const std::string& textB);
     // Repaints the whole client now.
     void repaint();
