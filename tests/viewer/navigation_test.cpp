@@ -47,14 +47,8 @@ class NavigationTest : public ViewerTest {
 protected:
     void apply(const Action& a)
     {
-        for (int k = 0; k < a.times; ++k) {
-            if (a.message == WM_CHAR)
-                key(a.code);
-            else if (a.message == WM_VSCROLL)
-                vscroll(a.code, a.position);
-            else
-                hscroll(a.code, a.position);
-        }
+        for (int k = 0; k < a.times; ++k)
+            move(a.message, a.code, a.position);
     }
     // The line at a 1-based position of the composite.
     static int32_t compositeLineAt(int32_t position)

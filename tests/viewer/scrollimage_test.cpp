@@ -83,12 +83,7 @@ class ScrollImageTest : public ViewerTest, public ::testing::WithParamInterface<
 protected:
     void send(const Move& m)
     {
-        if (m.message == WM_CHAR)
-            key(m.code);
-        else if (m.message == WM_VSCROLL)
-            vscroll(m.code, m.position);
-        else
-            hscroll(m.code, m.position);
+        move(m.message, m.code, m.position);
         runPending();
     }
     // Pixels of the image left by the last move that differ from a full

@@ -184,3 +184,13 @@ void ViewerTest::hscroll(USHORT command, USHORT position)
 {
     WinSendMsg(client, WM_HSCROLL, MPFROMSHORT(ID_HORIZONTAL_SCROLLBAR), MPFROM2SHORT(position, command));
 }
+
+void ViewerTest::move(ULONG message, USHORT code, USHORT position)
+{
+    if (message == WM_CHAR)
+        key(code);
+    else if (message == WM_VSCROLL)
+        vscroll(code, position);
+    else
+        hscroll(code, position);
+}
