@@ -153,6 +153,9 @@ struct TestHooks {
     void (*messageBoxShown)(PCSZ text, ULONG style, ULONG idWindow) = nullptr;
     void (*modalStarted)(HWND dialog) = nullptr;     // inside a dialog's or box's modal loop
     void (*painted)(HWND hwnd) = nullptr;            // after a window handled WM_PAINT
+    // Notes what a file dialog was asked to show; true when a test scripted
+    // its answer (an empty name for Cancel).
+    bool (*scriptedFileName)(const FILEDLG* request, std::string* name) = nullptr;
 };
 
 // Everything the layer keeps between calls. WinTerminate ends it, and the
@@ -288,6 +291,7 @@ void dropCursor(Window* w);
 
 // pointers.cpp
 HPOINTER pointerSet(); // the pointer last given to WinSetPointer, 0 before any
+QWidget* captureWidget(); // the widget of WinSetCapture's window, null when none
 
 // timers.cpp
 void dropTimers(Window* w);

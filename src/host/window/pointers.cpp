@@ -23,6 +23,11 @@ HPOINTER pointerSet()
     return state().lastPointer;
 }
 
+QWidget* captureWidget()
+{
+    return state().captured;
+}
+
 } // namespace host
 
 using namespace host;

@@ -1,6 +1,7 @@
 // The test and benchmark builds' side of the layer's hooks: a queue of
-// scripted message box answers, the last box asked for, a one-shot call from
-// inside the next modal loop and a call after every paint. Linking this unit
+// scripted message box answers, one of file dialog answers, the last box and
+// file dialog asked for, a one-shot call from inside the next modal loop and
+// a call after every paint. Linking this unit
 // installs the hooks before main; build/duv does not link it, so the shipped
 // program answers every box through the user.
 #include "host/window/hosttest.h"
@@ -20,6 +21,12 @@ struct {
     ULONG style = 0;
     ULONG idWindow = 0;
 } lastBox;
+std::deque<std::string> scriptedNames;
+struct {
+    std::string title;
+    std::string initialName;
+    ULONG style = 0;
+} lastFileDialog;
 
 bool takeScriptedAnswer(ULONG* result)
 {
@@ -45,6 +52,18 @@ void runModalHook(HWND dialog)
         hook(dialog);
 }
 
+bool takeScriptedFileName(const FILEDLG* request, std::string* name)
+{
+    lastFileDialog.title = request->pszTitle ? request->pszTitle : "";
+    lastFileDialog.initialName = request->szFullFile;
+    lastFileDialog.style = request->fl;
+    if (scriptedNames.empty())
+        return false;
+    *name = scriptedNames.front();
+    scriptedNames.pop_front();
+    return true;
+}
+
 void runPaintHook(HWND hwnd)
 {
     if (paintHook)
@@ -56,6 +75,7 @@ const bool hooksInstalled = [] {
     testHooks.messageBoxShown = recordMessageBox;
     testHooks.modalStarted = runModalHook;
     testHooks.painted = runPaintHook;
+    testHooks.scriptedFileName = takeScriptedFileName;
     return true;
 }();
 
@@ -64,6 +84,18 @@ const bool hooksInstalled = [] {
 } // namespace host
 
 using namespace host;
+
+void hostTestScriptFileDialog(const char* fullName)
+{
+    scriptedNames.emplace_back(fullName ? fullName : "");
+}
+
+void hostTestLastFileDialog(char* title, LONG titleMax, char* initialName, LONG nameMax, ULONG* style)
+{
+    copyText(lastFileDialog.title, titleMax, title);
+    copyText(lastFileDialog.initialName, nameMax, initialName);
+    *style = lastFileDialog.style;
+}
 
 void hostTestScriptAnswer(ULONG result)
 {
