@@ -10,6 +10,7 @@
 #include "commands/editing.h"
 #include "commands/jumps.h"
 #include "commands/save.h"
+#include "dialogs/fonts.h"
 #include "dialogs/opendlg.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
@@ -58,6 +59,12 @@ constexpr char overwriteQuestion[] = "Do you want to overwrite the changed compo
 constexpr char saveQuestion[] = "Do you want to save the changed composite?";
 constexpr char busyQuestion[] =
     "The changed composite can't be saved while a comparison runs. Do you want to exit anyway?";
+
+// The View menu's items follow the views' order.
+USHORT viewItem(View view)
+{
+    return USHORT(IDM_FILE_A + int32_t(view));
+}
 
 void setEditItemsDisabled(BOOL disabled)
 {
@@ -117,7 +124,7 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case IDM_FILE_A:
     case IDM_FILE_B:
     case IDM_COMPOSITE:
-        switchView(id);
+        switchView(View(id - IDM_FILE_A));
         return 0;
     case IDM_NEXT_DIFFERENCE:
         jumpToDifference(client, 1);
@@ -196,26 +203,11 @@ void setFrameTitle(HWND client)
 
 // The File A and File B titles are the paths, which a loading job may be
 // completing while the title strip copies them.
-void showViewTitle(int32_t view)
+void showViewTitle(View view)
 {
     lockPaths();
     WinSetWindowText(titleStrip, viewTitles[view]);
     unlockPaths();
-}
-
-MRESULT compareDone(HWND client)
-{
-    endDrag(client);
-    const int32_t firstLines[3] = {1, lineCount[0] + 1, nextLine[0]};
-    for (int view = 0; view < 3; ++view)
-        savedPositions[view] = {firstLines[view], 1, 1, 1};
-    livePosition = savedPositions[currentView];
-    resultsAvailable = 1;
-    compositeEdited = 0;
-    overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
-    setFrameTitle(client);
-    WinInvalidateRect(client, nullptr, TRUE);
-    return 0;
 }
 
 MRESULT compareFailed()
@@ -265,6 +257,21 @@ MRESULT closeMessage(HWND client, MPARAM mp1, MPARAM mp2)
 
 } // namespace
 
+MRESULT compareDone(HWND client)
+{
+    endDrag(client);
+    const int32_t firstLines[viewCount] = {1, lineCount[VIEW_FILE_A] + 1, nextLine[0]};
+    for (int32_t view = 0; view < viewCount; ++view)
+        savedPositions[view] = {firstLines[view], 1, 1, 1};
+    livePosition = savedPositions[currentView];
+    resultsAvailable = 1;
+    compositeEdited = 0;
+    overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
+    setFrameTitle(client);
+    WinInvalidateRect(client, nullptr, TRUE);
+    return 0;
+}
+
 void setMenuItemAttr(USHORT id, USHORT attribute, BOOL on)
 {
     WinSendMsg(menuHandle, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
@@ -275,7 +282,7 @@ void startComparison(WorkLevel level)
 {
     WinSetPointer(HWND_DESKTOP, waitPointer);
     dropPastedLines();
-    viewTitles[2] = compositeTitle;
+    viewTitles[VIEW_COMPOSITE] = compositeTitle;
     showViewTitle(currentView);
     resultsAvailable = 0;
     latestRequest = requestWork(level);
@@ -289,21 +296,20 @@ BOOL confirmDiscardEdits()
                          MSGBOX_REFRESH, MB_YESNO | MB_ICONEXCLAMATION | MB_HELP) == MBID_YES;
 }
 
-void switchView(USHORT id)
+void switchView(View to)
 {
-    const int32_t from = currentView;
-    const int32_t to = id - IDM_FILE_A;
+    const View from = currentView;
     savedPositions[from] = livePosition;
-    setMenuItemAttr(USHORT(IDM_FILE_A + from), MIA_CHECKED, FALSE);
-    setMenuItemAttr(USHORT(IDM_FILE_A + from), MIA_DISABLED, FALSE);
-    if (from == 2)
+    setMenuItemAttr(viewItem(from), MIA_CHECKED, FALSE);
+    setMenuItemAttr(viewItem(from), MIA_DISABLED, FALSE);
+    if (from == VIEW_COMPOSITE)
         for (USHORT item : compositeOnlyItems)
             setMenuItemAttr(item, MIA_DISABLED, TRUE);
     currentView = to;
     livePosition = savedPositions[to];
-    setMenuItemAttr(id, MIA_CHECKED, TRUE);
-    setMenuItemAttr(USHORT(IDM_FILE_A + to), MIA_DISABLED, TRUE);
-    if (to == 2)
+    setMenuItemAttr(viewItem(to), MIA_CHECKED, TRUE);
+    setMenuItemAttr(viewItem(to), MIA_DISABLED, TRUE);
+    if (to == VIEW_COMPOSITE)
         for (USHORT item : compositeOnlyItems)
             setMenuItemAttr(item, MIA_DISABLED, FALSE);
     showViewTitle(to);
@@ -328,6 +334,9 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
         return 0;
     case WM_SIZE:
         sizeViewer(client, mp2);
+        return 0;
+    case WM_DESTROY:
+        freeFontList();
         return 0;
     case WM_PAINT:
         return paintClient(client);

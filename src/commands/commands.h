@@ -5,6 +5,7 @@
 
 #include "engine/worker.h"
 #include "host/host.h"
+#include "viewer/navigation.h"
 
 #include <cstdint>
 
@@ -21,6 +22,9 @@ extern int32_t compositeEdited;
 extern uint32_t latestRequest;
 
 MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2);
+// The latest request's results arrived: every view starts at its first line,
+// the LineTable is the window's again and the frame is titled with the paths.
+MRESULT compareDone(HWND client);
 // Sets or clears an attribute (MIA_CHECKED, MIA_DISABLED) of a menu item,
 // searching the submenus.
 void setMenuItemAttr(USHORT id, USHORT attribute, BOOL on);
@@ -29,7 +33,7 @@ void setMenuItemAttr(USHORT id, USHORT attribute, BOOL on);
 void startComparison(WorkLevel level);
 // True when there is no edited composite or the user agrees to lose it.
 BOOL confirmDiscardEdits();
-// Shows File A (20), File B (21) or the Composite (22).
-void switchView(USHORT id);
+// Shows another view, with the position it had when it was left.
+void switchView(View to);
 // Invalidates the text area with its children.
 void invalidateTextArea(HWND client);

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t compositeView = 2;
 constexpr uint16_t pastedColour = 4;     // the unmatched foreground
 constexpr uint16_t pastedBackground = 7; // the matched background
 
@@ -36,7 +35,7 @@ PasteBlock* lastPaste;
 void setEdited()
 {
     compositeEdited = 1;
-    viewTitles[compositeView] = compositeEditedTitle;
+    viewTitles[VIEW_COMPOSITE] = compositeEditedTitle;
     WinSetWindowText(titleStrip, viewTitles[currentView]);
 }
 
@@ -104,7 +103,7 @@ bool insertText(const char* text, int32_t lines, int32_t after)
             *to++ = endMarker;
         prev = n;
         ++nextFreeLine;
-        ++lineCount[compositeView];
+        ++lineCount[VIEW_COMPOSITE];
     }
     compositeBytes += size;
     return true;
@@ -114,7 +113,7 @@ bool insertText(const char* text, int32_t lines, int32_t after)
 
 BOOL compositeEditable()
 {
-    return resultsAvailable && currentView == compositeView;
+    return resultsAvailable && currentView == VIEW_COMPOSITE;
 }
 
 uint32_t compositeText(char* block, BOOL markedOnly)
@@ -181,7 +180,7 @@ void deleteMarkedLines()
     }
     p.cursorRow = p.topRow + offset < count ? p.topRow + offset : count;
     markedCount = 0;
-    lineCount[compositeView] = count;
+    lineCount[VIEW_COMPOSITE] = count;
     setEdited();
     WinInvalidateRect(clientWindow, nullptr, TRUE);
 }
@@ -221,7 +220,7 @@ void setAllMarks(int16_t mark)
 {
     if (!compositeEditable())
         return;
-    markedCount = mark != 0 ? lineCount[compositeView] : 0;
+    markedCount = mark != 0 ? lineCount[VIEW_COMPOSITE] : 0;
     for (int32_t line = nextLine[0]; line != 0; line = nextLine[line])
         lineMark[line] = mark;
     invalidateTextArea(clientWindow);

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t compositeView = 2;
-
 bool notInPlace(int32_t line)
 {
     return line != 0 && lineBackground[line] != slotMatchedBackground;
@@ -33,7 +31,7 @@ bool startsDifference(int32_t previous, int32_t line)
         return false;
     if (!notInPlace(previous))
         return true;
-    if (currentView == compositeView)
+    if (currentView == VIEW_COMPOSITE)
         return false;
     // Both not in place in a file view: a new moved block, or the change
     // from a moved block to unmatched lines or back.
@@ -98,16 +96,16 @@ void jumpToPartner(HWND client)
     // Pasted lines have no partner; in the Composite a line placed in common
     // stands for both files and has no other copy.
     int32_t partner = line >= 1 && line <= totalLines ? lineLink[line] : 0;
-    if (currentView == compositeView && !notInPlace(line))
+    if (currentView == VIEW_COMPOSITE && !notInPlace(line))
         partner = 0;
     const int32_t nA = lineCount[0];
     int32_t position = 0;
-    if (partner != 0 && currentView == compositeView) {
+    if (partner != 0 && currentView == VIEW_COMPOSITE) {
         position = compositePosition(partner);
     } else if (partner != 0) {
-        const int32_t otherView = partner <= nA ? 0 : 1;
-        switchView(USHORT(IDM_FILE_A + otherView));
-        position = otherView == 0 ? partner : partner - nA;
+        const View otherView = partner <= nA ? VIEW_FILE_A : VIEW_FILE_B;
+        switchView(otherView);
+        position = otherView == VIEW_FILE_A ? partner : partner - nA;
     }
     if (position == 0)
         WinAlarm(HWND_DESKTOP, WA_NOTE);

@@ -1,7 +1,7 @@
 // The font list: every public font of the display that is fixed-pitch, not a
 // symbol font and made for the display's font resolution, as FontEntry records
-// in a small sub-allocated heap of their own that lives as long as the
-// program. The list holds the fonts in the reverse of the host's order;
+// in a small sub-allocated heap of their own that lives as long as the client
+// window. The list holds the fonts in the reverse of the host's order;
 // currentFont is the saved face and size when met, else the smallest font.
 #include "dialogs/fonts.h"
 
@@ -62,8 +62,21 @@ bool isSavedFont(const FontEntry* entry)
 
 } // namespace
 
+void freeFontList()
+{
+    if (fontHeap != nullptr) {
+        DosSubUnsetMem(fontHeap);
+        DosFreeMem(fontHeap);
+        fontHeap = nullptr;
+    }
+    fontList = currentFont = nullptr;
+}
+
 FontEntry* buildFontList(HWND client)
 {
+    // One list at a time: a window made again builds a new one, and the old
+    // heap must not stay behind.
+    freeFontList();
     SHORT smallest = noFontYet;
     FontEntry* head = nullptr;
     currentFont = nullptr;

@@ -1,6 +1,6 @@
 // The usable fixed-pitch fonts of the display and the one in use. The list is
-// built once when the client window is created and lives as long as the
-// program; currentFont is the saved font when it is found, else the smallest.
+// built when the client window is created and lives as long as the window;
+// currentFont is the saved font when it is found, else the smallest.
 #pragma once
 
 #include "host/host.h"
@@ -14,6 +14,8 @@ struct FontEntry {
 extern FontEntry* fontList;
 extern FontEntry* currentFont;
 
-// Builds the list, chooses currentFont and returns the head (nullptr when no
-// font is usable).
+// Builds the list in place of any earlier one, chooses currentFont and
+// returns the head (nullptr when no font is usable).
 FontEntry* buildFontList(HWND client);
+// Gives the list and its heap back; fontList and currentFont become nullptr.
+void freeFontList();

@@ -57,17 +57,28 @@ MRESULT initDialog(HWND dialog)
 {
     WinAssociateHelpInstance(helpInstance, dialog);
     entryFieldSetUp[0] = entryFieldSetUp[1] = FALSE;
-    char* buffer = takeBuffer();
+    char* path = takeBuffer();
+    char* buffer = path != nullptr ? takeBuffer() : nullptr;
     if (buffer == nullptr) {
+        if (path != nullptr)
+            giveBuffer(path);
         WinSendMsg(dialog, WM_CLOSE, 0, 0);
         return 0;
     }
-    // A job that is still loading may be completing pathB.
-    lockPaths();
-    showPath(dialog, pathA, buffer, DID_NAME_A);
-    showPath(dialog, pathB, buffer, DID_NAME_B);
-    unlockPaths();
+    // A job that is still loading may be completing pathB, so each path is
+    // copied under the lock. Showing it lists a directory and may show a
+    // problem box, whose loop may handle a compare result that takes the
+    // lock in turn: it is not held then.
+    const char* const paths[2] = {pathA, pathB};
+    const USHORT nameIds[2] = {DID_NAME_A, DID_NAME_B};
+    for (int half = 0; half < 2; ++half) {
+        lockPaths();
+        std::strcpy(path, paths[half]);
+        unlockPaths();
+        showPath(dialog, path, buffer, nameIds[half]);
+    }
     giveBuffer(buffer);
+    giveBuffer(path);
     return 0;
 }
 
@@ -258,6 +269,7 @@ void fillFileLists(char* directory, HWND filesList, HWND directoriesList)
     directory[length + 1] = '\0';
     // Only the root's pattern is "/*": everywhere else ".." leads up.
     const BOOL atRoot = length == 1;
+    BOOL parentListed = FALSE;
     HDIR search = HDIR_CREATE;
     FILEFINDBUF3 found;
     ULONG count = 1;
@@ -269,6 +281,7 @@ void fillFileLists(char* directory, HWND filesList, HWND directoriesList)
             const BOOL parent = std::strcmp(found.achName, parentDirectory) == 0;
             list = std::strcmp(found.achName, ".") == 0 || (parent && atRoot) ? NULLHANDLE
                                                                                : directoriesList;
+            parentListed = parentListed || (parent && list != NULLHANDLE);
         }
         if (list != NULLHANDLE)
             WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_SORTASCENDING)),
@@ -277,6 +290,11 @@ void fillFileLists(char* directory, HWND filesList, HWND directoriesList)
         rc = DosFindNext(search, &found, sizeof found, &count);
     }
     DosFindClose(search);
+    // A directory that cannot be listed (removed, or not readable) still
+    // needs a way up, or only Cancel would leave it.
+    if (!atRoot && !parentListed)
+        WinSendMsg(directoriesList, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_SORTASCENDING)),
+                   MPFROMP(parentDirectory));
 }
 
 int composePath(HWND dialog, const char* entryText, ULONG labelId, char* result)

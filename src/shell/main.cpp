@@ -195,8 +195,9 @@ BOOL createMainWindow()
     if (!WinRegisterClass(anchorBlock, "DUV", CLIENTWNDPROC, CS_SIZEREDRAW, 0))
         return FALSE;
     ULONG frameFlags = FCF_STANDARD;
-    // The title stays empty until the first results arrive.
-    frameWindow = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, "DUV", nullptr, 0, 0,
+    // Until the first results name both paths the title is the program's
+    // name: an empty one would show the executable's file name instead.
+    frameWindow = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, "DUV", "DUV", 0, 0,
                                      RES_MAIN, &clientWindow);
     if (frameWindow == NULLHANDLE)
         return FALSE;

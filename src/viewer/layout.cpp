@@ -15,7 +15,7 @@ HWND verticalScrollBar, horizontalScrollBar, titleStrip, menuHandle;
 HPOINTER arrowPointer, waitPointer;
 int32_t resultsAvailable;
 char compositeTitle[20], compositeEditedTitle[20];
-const char* viewTitles[3] = {nullptr, nullptr, compositeTitle};
+const char* viewTitles[viewCount] = {nullptr, nullptr, compositeTitle};
 
 namespace {
 
@@ -86,8 +86,8 @@ void createViewer(HWND client)
     WinLoadString(anchorBlock, NULLHANDLE, stringCompositeEdited, sizeof compositeEditedTitle,
                   compositeEditedTitle);
     // The file views are titled with the paths, which start-up has settled by now.
-    viewTitles[0] = pathA;
-    viewTitles[1] = pathB;
+    viewTitles[VIEW_FILE_A] = pathA;
+    viewTitles[VIEW_FILE_B] = pathB;
 
     ViewerLayout& v = viewerLayout;
     v.scrollBarWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "host/host.h"
+#include "viewer/navigation.h"
 
 #include <cstdint>
 
@@ -39,7 +40,7 @@ extern HPOINTER arrowPointer, waitPointer;
 // the LineTable.
 extern int32_t resultsAvailable;
 // Titles of File A, File B and the Composite.
-extern const char* viewTitles[3];
+extern const char* viewTitles[viewCount];
 extern char compositeTitle[20], compositeEditedTitle[20];
 
 // WM_CREATE: child windows, pointers, titles, system values, font list.

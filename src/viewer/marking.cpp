@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t compositeView = 2;
 constexpr int16_t marked = -1;
 
 struct DragState {
@@ -34,7 +33,7 @@ DragState drag;
 
 bool markingAllowed()
 {
-    return resultsAvailable && currentView == compositeView;
+    return resultsAvailable && currentView == VIEW_COMPOSITE;
 }
 
 int16_t opposite(int16_t value)
@@ -129,7 +128,7 @@ MRESULT buttonDownMessage(HWND client, MPARAM mp1, MPARAM mp2)
     const int32_t row = (v.textTopY - y) / v.lineHeight;
     const int32_t position = livePosition.topRow + row;
     if (WinQueryFocus(HWND_DESKTOP) != client || !markingAllowed() || x >= v.textAreaWidth ||
-        y > v.textTopY || position < 1 || position > lineCount[compositeView])
+        y > v.textTopY || position < 1 || position > lineCount[VIEW_COMPOSITE])
         return WinDefWindowProc(client, WM_BUTTON1DOWN, mp1, mp2);
     drag.anchorRow = drag.lastRow = position;
     drag.line = stepLines(livePosition.topLine, row);
@@ -148,7 +147,7 @@ MRESULT mouseMoveMessage(HWND client, MPARAM mp1, MPARAM mp2)
         return FALSE;
     const ViewerLayout& v = viewerLayout;
     const ViewPosition& p = livePosition;
-    const int32_t lines = lineCount[compositeView];
+    const int32_t lines = lineCount[VIEW_COMPOSITE];
     const int32_t newRow = std::clamp(p.topRow + rowAt(SHORT(SHORT2FROMMP(mp1))), 1, std::max(lines, 1));
     if (lines == 0 || newRow == drag.lastRow)
         return FALSE;

@@ -12,13 +12,11 @@
 
 #include <algorithm>
 
-int32_t currentView = 2;
+View currentView = VIEW_COMPOSITE;
 ViewPosition livePosition;
-ViewPosition savedPositions[3];
+ViewPosition savedPositions[viewCount];
 
 namespace {
-
-constexpr int32_t compositeView = 2;
 
 // WinScrollWindow takes 16-bit amounts. A jump of a whole area or more
 // uncovers the whole area at any amount, so larger moves are clamped rather
@@ -33,7 +31,7 @@ LONG scrollAmount(int64_t pixels, LONG extent)
 
 int32_t stepLines(int32_t line, int32_t count)
 {
-    if (currentView != compositeView)
+    if (currentView != VIEW_COMPOSITE)
         return line + count;
     if (count == 0)
         return line;
@@ -58,7 +56,11 @@ void scrollVertically(HWND client, int32_t d)
     const int32_t viewLines = lineCount[currentView];
 
     p.cursorRow = std::max(std::min(p.cursorRow + d, viewLines), 1);
-    const int32_t newTop = std::max(std::min(p.cursorRow - v.visibleRows / 2, viewLines - v.visibleRows + 1), 1);
+    // A client a few pixels high has no whole row, or fewer than none; centring
+    // on such a count would put the top past the view's end. It stands on the
+    // cursor's line instead, so the top stays in the view at every size.
+    const int32_t rows = std::max<int32_t>(v.visibleRows, 1);
+    const int32_t newTop = std::max(std::min(p.cursorRow - rows / 2, viewLines - rows + 1), 1);
     const int32_t delta = newTop - p.topRow;
     if (delta != 0) {
         p.topRow = newTop;
@@ -142,7 +144,7 @@ MRESULT charMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case VK_DOWN: scrollVertically(client, 1); return TRUE;
     case VK_SPACE:
         // Marking is the Composite's; elsewhere the key goes on like any other.
-        if (currentView == compositeView)
+        if (currentView == VIEW_COMPOSITE)
             return toggleCursorMark(client);
         return WinDefWindowProc(client, WM_CHAR, mp1, mp2);
     case VK_HOME:

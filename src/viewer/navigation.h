@@ -16,10 +16,14 @@ struct ViewPosition {
     int32_t cursorRow;   // position of the line under the text cursor
 };
 
-// 0 File A, 1 File B, 2 Composite.
-extern int32_t currentView;
+// The three views, numbered as lineCount, viewTitles and the saved positions
+// are indexed.
+enum View : int32_t { VIEW_FILE_A, VIEW_FILE_B, VIEW_COMPOSITE };
+constexpr int32_t viewCount = 3;
+
+extern View currentView;
 extern ViewPosition livePosition;
-extern ViewPosition savedPositions[3];
+extern ViewPosition savedPositions[viewCount];
 
 // The line count positions after line (before it when count < 0) in the
 // current view's order; in the Composite 0 once the chain ends.

@@ -12,14 +12,23 @@
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 
+#include <algorithm>
+
 int32_t overviewScale;
 
 namespace {
 
-constexpr int32_t compositeView = 2;
-
 // Lines of each file noted by the row walk of the current paint.
 int32_t firstShownA, lastShownA, firstShownB, lastShownB;
+
+// Scroll bar values are unsigned 16-bit. A view shorter than the window
+// would give a negative last position, which must reach the bar as a range
+// that ends before it begins (0), not wrap into one of some 65,000 positions;
+// a tiny window's negative row count is likewise no thumb at all.
+USHORT barValue(int32_t value)
+{
+    return USHORT(std::clamp<int32_t>(value, 0, 0xFFFF));
+}
 
 // One pixel edge of the band rule. The product is formed before the
 // truncating division; 64 bits keep it exact for the tallest window.
@@ -123,7 +132,7 @@ void trackShownLine(int32_t line)
     const int32_t nA = lineCount[0];
     if (line >= 1 && line <= nA) {
         // In the Composite a matched line stands for its partner as well.
-        if (currentView == compositeView && lineBackground[line] == slotMatchedBackground &&
+        if (currentView == VIEW_COMPOSITE && lineBackground[line] == slotMatchedBackground &&
             lineLink[line] != 0)
             noteLine(lineLink[line], &firstShownB, &lastShownB);
         noteLine(line, &firstShownA, &lastShownA);
@@ -141,14 +150,14 @@ void updateScrollBarsAndStrips(HWND client)
 {
     const ViewerLayout& v = viewerLayout;
     const int32_t viewLines = lineCount[currentView];
-    WinSendMsg(verticalScrollBar, SBM_SETSCROLLBAR, MPFROMSHORT(USHORT(livePosition.topRow)),
-               MPFROM2SHORT(1, USHORT(viewLines + 1 - v.visibleRows)));
-    WinSendMsg(verticalScrollBar, SBM_SETTHUMBSIZE, MPFROM2SHORT(USHORT(v.visibleRows), USHORT(viewLines)),
+    WinSendMsg(verticalScrollBar, SBM_SETSCROLLBAR, MPFROMSHORT(barValue(livePosition.topRow)),
+               MPFROM2SHORT(1, barValue(viewLines + 1 - v.visibleRows)));
+    WinSendMsg(verticalScrollBar, SBM_SETTHUMBSIZE, MPFROM2SHORT(barValue(v.visibleRows), barValue(viewLines)),
                MPVOID);
-    WinSendMsg(horizontalScrollBar, SBM_SETSCROLLBAR, MPFROMSHORT(USHORT(livePosition.firstColumn)),
-               MPFROM2SHORT(1, USHORT(maxLineWidth + 1 - v.visibleColumns)));
+    WinSendMsg(horizontalScrollBar, SBM_SETSCROLLBAR, MPFROMSHORT(barValue(livePosition.firstColumn)),
+               MPFROM2SHORT(1, barValue(maxLineWidth + 1 - v.visibleColumns)));
     WinSendMsg(horizontalScrollBar, SBM_SETTHUMBSIZE,
-               MPFROM2SHORT(USHORT(v.visibleColumns), USHORT(maxLineWidth)), MPVOID);
+               MPFROM2SHORT(barValue(v.visibleColumns), barValue(maxLineWidth)), MPVOID);
 
     // The strips are redrawn whole at every paint, whatever was invalid.
     const LONG w = v.scrollBarWidth, cx = v.clientWidth, height = v.clientHeight;

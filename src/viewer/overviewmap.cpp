@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int32_t noBar = -1;
-constexpr int32_t compositeView = 2;
-
 int32_t draggedBar = noBar; // the bar a drag began in
 
 int32_t barAt(LONG x)
@@ -82,7 +80,7 @@ int32_t viewPositionNear(int32_t wanted)
     // One walk through the view, keeping the nearest line; the first of
     // equally near ones wins.
     int32_t best = 0, bestDistance = -1;
-    int32_t line = currentView == compositeView ? nextLine[0] : (currentView == 0 ? 1 : nA + 1);
+    int32_t line = currentView == VIEW_COMPOSITE ? nextLine[0] : (currentView == VIEW_FILE_A ? 1 : nA + 1);
     for (int32_t position = 1; position <= viewLines && line != 0; ++position) {
         const int32_t d = distance(line, wanted);
         if (d >= 0 && (bestDistance < 0 || d < bestDistance)) {
@@ -91,7 +89,7 @@ int32_t viewPositionNear(int32_t wanted)
             if (d == 0)
                 break;
         }
-        line = currentView == compositeView ? nextLine[line] : line + 1;
+        line = currentView == VIEW_COMPOSITE ? nextLine[line] : line + 1;
     }
     return best;
 }

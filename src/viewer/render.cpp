@@ -15,11 +15,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-constexpr int32_t compositeView = 2;
 constexpr int32_t noCharSet = -1;
 constexpr char tabByte = 9;
 
@@ -35,17 +33,7 @@ int32_t shownNumber(int32_t line)
 
 bool shownMarked(int32_t line)
 {
-    return currentView == compositeView && lineMark[line] != 0;
-}
-
-// For the window benchmark (bench/window): with DUV_EXIT_AFTER_FIRST_PAINT
-// set, the process ends at once after the first paint that drew lines, so
-// the time from start to the first painted view can be taken from outside.
-void exitIfBenchmarkAsked()
-{
-    static const bool asked = std::getenv("DUV_EXIT_AFTER_FIRST_PAINT") != nullptr;
-    if (asked)
-        std::_Exit(0);
+    return currentView == VIEW_COMPOSITE && lineMark[line] != 0;
 }
 
 } // namespace
@@ -153,6 +141,5 @@ MRESULT paintClient(HWND client)
     updateScrollBarsAndStrips(client);
     placeCursor(client, CURSOR_FLASH);
     WinShowCursor(client, TRUE);
-    exitIfBenchmarkAsked();
     return 0;
 }

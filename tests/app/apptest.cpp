@@ -215,7 +215,7 @@ void MainWindowTest::SetUp()
     AppTest::SetUp();
     settings = defaultSettings;
     compositeEdited = 0;
-    currentView = 2;
+    currentView = VIEW_COMPOSITE;
     resultsAvailable = 0; // as at start-up: the table is the worker's
     viewTitles[2] = compositeTitle;
     pendingWork = NO_WORK;

@@ -72,33 +72,38 @@ TEST_F(ClientTest, MenuStartsFromTheResourceAndTheSettings)
         EXPECT_TRUE(disabled(id)) << id;
     for (USHORT id : {IDM_PASTE, IDM_MARK_ALL, IDM_UNMARK_ALL, IDM_FILE_A, IDM_FILE_B})
         EXPECT_FALSE(disabled(id)) << id;
-    // Defaults: all blanks ignored and case sensitive.
-    const struct {
-        USHORT id;
-        bool on;
-    } marks[] = {{IDM_LEADING_BLANKS, false}, {IDM_TRAILING_BLANKS, false}, {IDM_ALL_BLANKS, true},
-                 {IDM_CASE_SENSITIVE, true},  {IDM_INTERLEAVE, false},      {IDM_LINE_NUMBERS, false}};
-    for (const auto& mark : marks)
-        EXPECT_EQ(checked(mark.id), mark.on) << mark.id;
 }
 
-TEST_F(ClientTest, EveryStoredOptionGetsItsCheckMark)
+// The options and the menu items that show them, in the order of the menu.
+const struct OptionItem {
+    uint16_t Settings::*field;
+    USHORT id;
+} optionItems[] = {
+    {&Settings::ignoreLeadingBlanks, IDM_LEADING_BLANKS}, {&Settings::ignoreTrailingBlanks, IDM_TRAILING_BLANKS},
+    {&Settings::ignoreAllBlanks, IDM_ALL_BLANKS},         {&Settings::caseSensitive, IDM_CASE_SENSITIVE},
+    {&Settings::interleaveUnmatched, IDM_INTERLEAVE},     {&Settings::showLineNumbers, IDM_LINE_NUMBERS},
+};
+
+// A window made with exactly one option on checks that option's item and no
+// other; with all of them off it checks none.
+TEST_F(ClientTest, EachStoredOptionChecksItsOwnItemOnly)
 {
-    WinDestroyWindow(frameWindow);
-    settings.ignoreLeadingBlanks = settings.ignoreTrailingBlanks = 1;
-    settings.ignoreAllBlanks = 0;
-    settings.caseSensitive = 0;
-    settings.interleaveUnmatched = settings.showLineNumbers = 1;
-    ASSERT_TRUE(createMainWindow());
-    pumpEvents();
-    for (USHORT id : {IDM_LEADING_BLANKS, IDM_TRAILING_BLANKS, IDM_INTERLEAVE, IDM_LINE_NUMBERS})
-        EXPECT_TRUE(checked(id)) << id;
-    for (USHORT id : {IDM_ALL_BLANKS, IDM_CASE_SENSITIVE})
-        EXPECT_FALSE(checked(id)) << id;
+    for (int on = -1; on < int(std::size(optionItems)); ++on) {
+        WinDestroyWindow(frameWindow);
+        for (int k = 0; k < int(std::size(optionItems)); ++k)
+            settings.*optionItems[k].field = k == on ? 1 : 0;
+        ASSERT_TRUE(createMainWindow());
+        pumpEvents();
+        for (int k = 0; k < int(std::size(optionItems)); ++k)
+            EXPECT_EQ(checked(optionItems[k].id), k == on) << "option " << on << ", item " << optionItems[k].id;
+    }
 }
 
 TEST_F(ClientTest, ResultsResetEveryViewAndTitleTheFrame)
 {
+    // Before results the title is the program's name; an empty one would
+    // show the executable's file name.
+    EXPECT_EQ(text(frameWindow), "DUV");
     command(IDM_FILE_B); // the view shown stays shown
     livePosition = {3, 4, 2, 3};
     compare();
@@ -305,6 +310,51 @@ void emptyClipboard()
     WinCloseClipbrd(anchorBlock);
 }
 
+// The composite list from its first line to its last.
+std::vector<int32_t> compositeChain()
+{
+    std::vector<int32_t> lines;
+    for (int32_t line = nextLine[0]; line != 0 && lines.size() <= size_t(maxLines); line = nextLine[line])
+        lines.push_back(line);
+    return lines;
+}
+
+// The menu's state is no guard: while a comparison runs every key reaches
+// the client, and none of them may read or change the LineTable, which is
+// the worker's then, or move the view.
+TEST_F(ClientTest, KeysWhileAComparisonRunsLeaveTheLineTableAlone)
+{
+    compare();
+    putClipboardText("pasted\n");
+    const std::vector<int32_t> chain = compositeChain();
+    command(IDM_INTERLEAVE);
+    ASSERT_EQ(resultsAvailable, 0);
+    const ViewPosition before = livePosition;
+    const struct {
+        USHORT vk;
+        USHORT character;
+        ULONG modifiers;
+    } keys[] = {
+        {VK_INSERT, 0, HOSTTEST_SHIFT}, {VK_INSERT, 0, HOSTTEST_CTRL}, {VK_DELETE, 0, HOSTTEST_SHIFT},
+        {VK_DELETE, 0, HOSTTEST_ALT},   {0, 'm', HOSTTEST_ALT},        {0, 'w', HOSTTEST_ALT},
+        {0, 'v', HOSTTEST_ALT},         {VK_SPACE, 0, 0},              {VK_DOWN, 0, 0},
+        {VK_PAGEDOWN, 0, 0},            {VK_RIGHT, 0, 0},
+    };
+    for (const auto& key : keys) {
+        // Save refuses with a problem box while there is no composite.
+        if (key.character == 'v')
+            answerMessageBoxes({MBID_OK});
+        hostTestKey(clientWindow, key.vk, key.character, key.modifiers);
+        pumpEvents();
+        const std::string name = std::to_string(key.vk) + "/" + char(key.character ? key.character : ' ');
+        EXPECT_EQ(resultsAvailable, 0) << name;
+        EXPECT_TRUE(samePosition(livePosition, before)) << name;
+        EXPECT_EQ(compositeChain(), chain) << name;
+        EXPECT_EQ(markedCount, 0) << name;
+        EXPECT_EQ(compositeEdited, 0) << name;
+    }
+}
+
 TEST_F(ClientTest, EditMenuFollowsMarksClipboardAndResults)
 {
     const struct {
@@ -393,32 +443,41 @@ TEST_F(ClientTest, FailedComparisonCancelledEndsTheProgram)
     EXPECT_TRUE(profileWritten());
 }
 
-TEST_F(ClientTest, ExitWithAnEditedCompositeCancelledKeepsEverything)
-{
-    compare();
-    markEdited();
-    answerMessageBoxes({MBID_CANCEL});
-    command(IDM_EXIT);
-    EXPECT_EQ(lastMessage(), "Do you want to save the changed composite?");
-    EXPECT_FALSE(quitPosted());
-    EXPECT_FALSE(profileWritten());
-    EXPECT_EQ(compositeEdited, 1);
-}
+// Exit with an edited composite asks whether to save it: Cancel keeps the
+// program and everything in it; No writes the settings and ends. (Yes saves
+// first: the save tests drive it.)
+struct ExitCase {
+    const char* name;
+    ULONG answer;
+    bool ends;
+};
 
-TEST_F(ClientTest, ExitAnsweredNoWritesTheSettingsAndEnds)
+class ExitTest : public ClientTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitTest, AnswerDecidesWhetherTheProgramEnds)
 {
+    const ExitCase& c = GetParam();
     compare();
     markEdited();
     settings.showLineNumbers = 1;
-    answerMessageBoxes({MBID_NO});
+    answerMessageBoxes({c.answer});
     command(IDM_EXIT);
-    EXPECT_TRUE(quitPosted());
-    ASSERT_TRUE(profileWritten());
+    EXPECT_EQ(lastMessage(), "Do you want to save the changed composite?");
+    EXPECT_EQ(quitPosted(), c.ends);
+    ASSERT_EQ(profileWritten(), c.ends);
+    if (!c.ends) {
+        EXPECT_EQ(compositeEdited, 1);
+        return;
+    }
     Settings stored = {};
     ULONG size = settingsSize;
     PrfQueryProfileData(HINI_USERPROFILE, "DUV", "Options", &stored, &size);
     EXPECT_EQ(stored.showLineNumbers, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExitTest,
+                         ::testing::Values(ExitCase{"Cancel", MBID_CANCEL, false}, ExitCase{"No", MBID_NO, true}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ClientTest, SaveApplicationWritesWithoutEnding)
 {

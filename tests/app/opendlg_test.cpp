@@ -9,6 +9,9 @@
 #include "resources/resources.h"
 #include "shell/main.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -143,6 +146,39 @@ TEST_F(OpenDialogTest, ChangingDirectoryRefillsTheHalf)
         EXPECT_EQ(itemText(dialog, DID_NAME_B), "a.txt"); // B proposes A's name
         EXPECT_EQ(itemText(dialog, DID_DIRECTORY_A), root); // A's half untouched
     });
+}
+
+// A directory that cannot be listed (removed, or not readable) shows ".."
+// all the same, so the user can go back up instead of only cancelling.
+TEST_F(OpenDialogTest, ADirectoryThatCannotBeListedStillLeadsUp)
+{
+    const struct {
+        const char* name;
+        bool removed; // else its permissions are taken away
+    } cases[] = {{"gone", true}, {"locked", false}};
+    for (const auto& c : cases) {
+        const std::string folder = makeFolder(std::string("tree/") + c.name) + "/";
+        if (c.removed) {
+            ASSERT_EQ(rmdir(folder.c_str()), 0);
+        } else {
+            ASSERT_EQ(chmod(folder.c_str(), 0), 0);
+            // The superuser reads it all the same; then there is no case to try.
+            if (access(folder.c_str(), R_OK) == 0) {
+                chmod(folder.c_str(), 0700);
+                continue;
+            }
+        }
+        run(folder + "a.txt", root, [&](HWND dialog) {
+            EXPECT_EQ(itemText(dialog, DID_DIRECTORY_A), folder) << c.name;
+            EXPECT_TRUE(items(dialog, DID_FILES_A).empty()) << c.name;
+            EXPECT_EQ(items(dialog, DID_DIRECTORIES_A), std::vector<std::string>{".."}) << c.name;
+            pick(dialog, DID_DIRECTORIES_A, "..", LN_ENTER);
+            EXPECT_EQ(itemText(dialog, DID_DIRECTORY_A), root) << c.name;
+            EXPECT_EQ(sorted(items(dialog, DID_FILES_A)), rootFiles) << c.name;
+        });
+        if (!c.removed)
+            chmod(folder.c_str(), 0700);
+    }
 }
 
 TEST_F(OpenDialogTest, ParentOfATopLevelDirectoryIsTheRoot)

@@ -6,6 +6,10 @@ if(TARGET duv)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/start_views_exit.py
                    $<TARGET_FILE:duv>)
   set_tests_properties(e2e_start_views_exit PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  # Without a display duv says so and ends with status 1.
+  add_test(NAME e2e_no_display
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/no_display.py $<TARGET_FILE:duv>)
+  set_tests_properties(e2e_no_display PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   add_test(NAME e2e_wheel_jump
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/wheel_jump.py $<TARGET_FILE:duv>)
   set_tests_properties(e2e_wheel_jump PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

@@ -120,16 +120,40 @@ TEST_F(ControlTest, ScrollBarReportsUserActionsAndLeavesTheThumbToTheOwner)
     EXPECT_EQ(SHORT2FROMMP(scrolls[2].mp2), SB_ENDSCROLL);
 }
 
-TEST_F(ControlTest, ScrollBarRangeEndingBeforeItsStartIsKeptAsGiven)
+// Positions and ranges are unsigned 16-bit: a bar of more than 32,767
+// positions has a thumb that can be dragged anywhere along it.
+TEST_F(ControlTest, ScrollBarRangesAndPositionsAreUnsigned)
 {
     HWND bar = create(WC_SCROLLBAR, SBS_HORZ, barId);
-    ASSERT_TRUE(WinSendMsg(bar, SBM_SETSCROLLBAR, MPFROMSHORT(3), MPFROM2SHORT(1, USHORT(-7))));
-    EXPECT_EQ(WinSendMsg(bar, SBM_QUERYRANGE, 0, 0), MRFROM2SHORT(1, USHORT(-7)));
-    EXPECT_EQ(WinSendMsg(bar, SBM_QUERYPOS, 0, 0), MRESULT(1));
-    hostTestScroll(bar, SB_LINEDOWN, 0); // an empty bar: still reported, position kept
-    EXPECT_EQ(WinSendMsg(bar, SBM_QUERYPOS, 0, 0), MRESULT(1));
-    ASSERT_TRUE(WinSendMsg(bar, SBM_SETSCROLLBAR, MPFROMSHORT(300), MPFROM2SHORT(1, 50)));
-    EXPECT_EQ(WinSendMsg(bar, SBM_QUERYPOS, 0, 0), MRESULT(50));
+    const struct {
+        USHORT first, last, position;
+        USHORT kept;   // the position the bar then holds
+        USHORT dragTo; // 0: the range is empty and nothing can be dragged
+    } cases[] = {
+        {1, 100, 5, 5, 99},
+        {1, 40000, 39000, 39000, 32768},
+        {1, 65534, 65534, 65534, 65533},
+        {1, 50, 300, 50, 2},   // a position past the end is the end
+        {5, 2, 3, 5, 0},       // ends before it begins: kept as given, nothing to scroll
+        {1, 0, 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WinSendMsg(bar, SBM_SETSCROLLBAR, MPFROMSHORT(c.position), MPFROM2SHORT(c.first, c.last)));
+        EXPECT_EQ(WinSendMsg(bar, SBM_QUERYRANGE, 0, 0), MRFROM2SHORT(c.first, c.last)) << c.last;
+        EXPECT_EQ(WinSendMsg(bar, SBM_QUERYPOS, 0, 0), MRESULT(c.kept)) << c.last;
+        received.clear();
+        if (c.dragTo == 0) {
+            hostTestScroll(bar, SB_LINEDOWN, 0); // still reported, the position kept
+            EXPECT_EQ(WinSendMsg(bar, SBM_QUERYPOS, 0, 0), MRESULT(c.kept)) << c.last;
+            continue;
+        }
+        hostTestScroll(bar, SB_SLIDERTRACK, c.dragTo);
+        hostTestScroll(bar, SB_SLIDERPOSITION, c.dragTo);
+        std::vector<Received> scrolls = messagesOf(WM_HSCROLL);
+        ASSERT_EQ(scrolls.size(), 3u) << c.last;
+        EXPECT_EQ(scrolls[0].mp2, MPFROM2SHORT(c.dragTo, SB_SLIDERTRACK)) << c.last;
+        EXPECT_EQ(scrolls[1].mp2, MPFROM2SHORT(c.dragTo, SB_SLIDERPOSITION)) << c.last;
+    }
 }
 
 TEST_F(ControlTest, PlainCheckBoxOnlyNotifiesAutomaticOneToggles)

@@ -70,13 +70,14 @@ TEST_F(ProfileTest, DamagedFileNeverOverrunsTheBuffer)
         std::ofstream damaged(profileFile(), std::ios::trunc);
         damaged << "[DUV]\nOptions=@ByteArray(" << std::string(5000, 'Q') << "\n\x01\x02garbage=\n[[[\n";
     }
-    char buffer[116];
-    char guard[8];
-    std::memset(guard, 'G', sizeof guard);
-    ULONG length = sizeof buffer;
-    PrfQueryProfileData(HINI_USERPROFILE, "DUV", "Options", buffer, &length);
-    EXPECT_LE(length, sizeof buffer);
-    EXPECT_EQ(std::string(guard, sizeof guard), std::string(sizeof guard, 'G'));
+    // The call is told of 116 bytes; the 8 behind them must stay as they are.
+    constexpr ULONG told = 116;
+    char area[told + 8];
+    std::memset(area, 'G', sizeof area);
+    ULONG length = told;
+    PrfQueryProfileData(HINI_USERPROFILE, "DUV", "Options", area, &length);
+    EXPECT_LE(length, told);
+    EXPECT_EQ(std::string(area + told, 8), std::string(8, 'G'));
 }
 
 TEST_F(ProfileTest, ClipboardTextGoesOutAndComesBackWhileOpen)

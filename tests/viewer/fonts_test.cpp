@@ -19,24 +19,17 @@ namespace {
 
 class FontListTest : public ViewerTest {
 protected:
-    // The usable public fonts in the host's order, by the list's own rule.
+    // The public fonts in the host's order. The layer offers fixed-pitch,
+    // non-symbol fonts made for the display alone, so every one is usable.
     std::vector<FONTMETRICS> usableFonts()
     {
         HPS ps = WinGetPS(client);
-        LONG xResolution = 0, yResolution = 0;
-        DevQueryCaps(GpiQueryDevice(ps), CAPS_HORIZONTAL_FONT_RES, 1, &xResolution);
-        DevQueryCaps(GpiQueryDevice(ps), CAPS_VERTICAL_FONT_RES, 1, &yResolution);
         LONG count = 0;
         count = GpiQueryFonts(ps, QF_PUBLIC, nullptr, &count, 0, nullptr);
         std::vector<FONTMETRICS> all(size_t(count > 0 ? count : 0));
         GpiQueryFonts(ps, QF_PUBLIC, nullptr, &count, sizeof(FONTMETRICS), all.data());
         WinReleasePS(ps);
-        std::vector<FONTMETRICS> usable;
-        for (const FONTMETRICS& m : all)
-            if (m.sXDeviceRes == SHORT(xResolution) && m.sYDeviceRes == SHORT(yResolution) &&
-                (m.fsType & FM_TYPE_FIXED) && m.usCodePage != 65400)
-                usable.push_back(m);
-        return usable;
+        return all;
     }
     static std::vector<FontEntry*> entries(FontEntry* head)
     {

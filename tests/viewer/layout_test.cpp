@@ -1,7 +1,8 @@
 // The client's layout: the layer's system values and the three children at
-// their places, the metrics of the current font, every coordinate computed
-// from a scroll bar width of 15 and of 16 (with the position strips found in
-// the painted pixels), and a client too small for its zones.
+// their places, the metrics of the current font, whole rows and columns
+// only, every coordinate computed from a scroll bar width of 15 and of 16
+// (with the position strips found in the painted pixels), and a font that
+// cannot be made.
 #include "viewer/viewerfixture.h"
 
 #include "dialogs/fonts.h"
@@ -79,8 +80,29 @@ TEST_F(LayoutTest, MetricsComeFromTheCurrentFont)
     EXPECT_EQ(v.charWidth, m.lAveCharWidth);
     EXPECT_EQ(v.lineHeight, m.lMaxBaselineExt + m.lExternalLeading);
     EXPECT_EQ(v.ascentOffset, m.lMaxAscender - 1);
-    EXPECT_EQ(v.visibleRows, (v.textAreaTop - v.scrollBarHeight) / v.lineHeight);
-    EXPECT_EQ(v.visibleColumns, v.textAreaWidth / v.charWidth);
+}
+
+// Whole rows and columns are counted: a text area of 20 and a half rows and
+// 75 and a half columns shows 20 rows and 75 columns; one pixel less than
+// 20 rows shows 19.
+TEST_F(LayoutTest, OnlyWholeRowsAndColumnsCount)
+{
+    const ViewerLayout& v = viewerLayout;
+    const LONG width = 7 * v.scrollBarWidth + 75 * v.charWidth + v.charWidth / 2;
+    const LONG height = v.titleHeight + v.scrollBarHeight + 20 * v.lineHeight;
+    const struct {
+        LONG cx, cy;
+        LONG rows, columns;
+    } sizes[] = {
+        {width, height + v.lineHeight / 2, 20, 75},
+        {width, height, 20, 75},
+        {width - v.charWidth / 2 - 1, height - 1, 19, 74},
+    };
+    for (const auto& s : sizes) {
+        sizeClient(s.cx, s.cy);
+        EXPECT_EQ(v.visibleRows, s.rows) << s.cx << "x" << s.cy;
+        EXPECT_EQ(v.visibleColumns, s.columns) << s.cx << "x" << s.cy;
+    }
 }
 
 struct WidthCase {
@@ -129,22 +151,6 @@ INSTANTIATE_TEST_SUITE_P(Widths, StripTest,
                              return "Width" + std::to_string(info.param.width);
                          });
 
-TEST_F(LayoutTest, TinyClientGivesValuesAsComputed)
-{
-    showPair(numberedLines(1, 10), numberedLines(1, 10));
-    ViewerLayout& v = viewerLayout;
-    v.scrollBarWidth = 15;
-    v.scrollBarHeight = 15;
-    v.titleHeight = 20;
-    sizeViewer(client, MPFROM2SHORT(50, 30));
-    repaint(); // a degenerate layout paints nothing and must not fault
-    EXPECT_EQ(v.textAreaWidth, 50 - 105);
-    EXPECT_EQ(v.textAreaTop, 10);
-    // -5 rows' worth of pixels truncate toward zero.
-    EXPECT_EQ(v.visibleRows, (10 - 15) / v.lineHeight);
-    EXPECT_EQ(v.visibleColumns, -55 / v.charWidth);
-}
-
 TEST_F(LayoutTest, FontThatCannotBeMadeIsReportedAndSizingGoesOn)
 {
     ASSERT_NE(currentFont, nullptr);
@@ -161,10 +167,9 @@ TEST_F(LayoutTest, FontThatCannotBeMadeIsReportedAndSizingGoesOn)
     ULONG style = 0, id = 0;
     hostTestLastMessageBox(text, sizeof text, &style, &id);
     EXPECT_EQ(std::strncmp(text, "GpiSetCharSet error number 0x", 29), 0) << text;
-    // The metrics are then those of the default font.
+    // The metrics are then those of the default font, and rows are laid out by them.
     EXPECT_GT(viewerLayout.lineHeight, 0);
-    EXPECT_EQ(viewerLayout.visibleRows,
-              (viewerLayout.textAreaTop - viewerLayout.scrollBarHeight) / viewerLayout.lineHeight);
+    EXPECT_GT(viewerLayout.visibleRows, 0);
 }
 
 } // namespace

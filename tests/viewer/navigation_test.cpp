@@ -47,14 +47,8 @@ class NavigationTest : public ViewerTest {
 protected:
     void apply(const Action& a)
     {
-        for (int k = 0; k < a.times; ++k) {
-            if (a.message == WM_CHAR)
-                key(a.code);
-            else if (a.message == WM_VSCROLL)
-                vscroll(a.code, a.position);
-            else
-                hscroll(a.code, a.position);
-        }
+        for (int k = 0; k < a.times; ++k)
+            move(a.message, a.code, a.position);
     }
     // The line at a 1-based position of the composite.
     static int32_t compositeLineAt(int32_t position)
@@ -106,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NavigationTest, FileViewTopLineIsNumberedFromFileB)
 {
     showPair(numberedLines(1, 30), numberedLines(1, 100));
-    currentView = 1;
+    currentView = VIEW_FILE_B;
     livePosition = savedPositions[1];
     viewerLayout.visibleRows = 20;
     key(VK_PAGEDOWN);
@@ -151,7 +145,7 @@ TEST_F(NavigationTest, KeysPassedOnAnswerLikeTheDefault)
 {
     const std::string text = numberedLines(1, 100);
     showPair(text, text);
-    currentView = 0;
+    currentView = VIEW_FILE_A;
     livePosition = savedPositions[0];
     const ViewPosition before = livePosition;
     for (USHORT passed : {USHORT(VK_SPACE), USHORT(VK_HOME), USHORT(VK_END)}) {
@@ -256,7 +250,7 @@ TEST_F(NavigationTest, StepLinesWalksTheCompositeAndStopsAtItsEnds)
     showPair(numberedLines(1, 5), numberedLines(1, 5));
     const int32_t first = nextLine[0];
     const int32_t last = prevLine[0];
-    currentView = 2;
+    currentView = VIEW_COMPOSITE;
     EXPECT_EQ(stepLines(first, 0), first);
     EXPECT_EQ(stepLines(first, 4), last);
     EXPECT_EQ(stepLines(last, -4), first);
@@ -264,7 +258,7 @@ TEST_F(NavigationTest, StepLinesWalksTheCompositeAndStopsAtItsEnds)
     EXPECT_EQ(stepLines(first, -1), 0);
     EXPECT_EQ(stepLines(0, 1), 0);
     EXPECT_EQ(stepLines(0, -1), 0);
-    currentView = 0;
+    currentView = VIEW_FILE_A;
     EXPECT_EQ(stepLines(3, 100), 103); // file views are not bounded
     EXPECT_EQ(stepLines(3, -5), -2);
 }
@@ -303,5 +297,138 @@ TEST_F(NavigationTest, OneLineScrollRepaintsOneTextRow)
     EXPECT_EQ(repaintedRows, v.lineHeight);
     EXPECT_EQ(lowestMarked, v.scrollBarHeight + v.lineHeight);
 }
+
+// The line at a 1-based position of the current view's order.
+int32_t lineAtPosition(int32_t position)
+{
+    if (currentView == VIEW_FILE_A)
+        return position;
+    if (currentView == VIEW_FILE_B)
+        return lineCount[VIEW_FILE_A] + position;
+    int32_t line = nextLine[0];
+    for (int32_t k = 1; k < position && line != 0; ++k)
+        line = nextLine[line];
+    return line;
+}
+
+// A client a few pixels high has no whole row, or fewer than none. Moving to
+// the last line there, then growing the window and moving again, must keep
+// the top on a line of the view: a top past the end made the next paint read
+// line 0's text.
+enum TinySize { NO_WHOLE_ROW, MINUS_TWO_ROWS, ZERO_HEIGHT };
+
+struct TinyCase {
+    View view;
+    TinySize size;
+};
+
+std::string tinyCaseName(const ::testing::TestParamInfo<TinyCase>& info)
+{
+    const char* const views[] = {"FileA", "FileB", "Composite"};
+    const char* const sizes[] = {"NoWholeRow", "MinusTwoRows", "ZeroHeight"};
+    return std::string(views[info.param.view]) + sizes[info.param.size];
+}
+
+class TinyWindowTest : public NavigationTest, public ::testing::WithParamInterface<TinyCase> {};
+
+TEST_P(TinyWindowTest, TopStaysInTheViewAfterTheWindowGrows)
+{
+    const TinyCase& c = GetParam();
+    showPair(numberedLines(1, 60), numberedLines(1, 40) + "other\n" + numberedLines(41, 50));
+    currentView = c.view;
+    livePosition = savedPositions[c.view];
+    const ViewerLayout& v = viewerLayout;
+    // The height at which the text area has no pixel rows.
+    const LONG empty = v.titleHeight + v.scrollBarHeight;
+    const LONG heights[] = {empty + v.lineHeight / 2, empty - 2 * v.lineHeight, 0};
+    const int32_t rows[] = {0, -2, empty / -v.lineHeight};
+    ASSERT_GE(heights[c.size], 0);
+    WinSendMsg(client, WM_SIZE, MPVOID, MPFROM2SHORT(640, USHORT(heights[c.size])));
+    ASSERT_EQ(v.visibleRows, rows[c.size]);
+    const int32_t viewLines = lineCount[c.view];
+    apply(down(viewLines));
+    runPending();
+    EXPECT_EQ(livePosition.cursorRow, viewLines);
+    EXPECT_LE(livePosition.topRow, viewLines);
+
+    sizeClient(640, 480);
+    apply(up());
+    repaint();
+    EXPECT_EQ(livePosition.cursorRow, viewLines - 1);
+    EXPECT_GE(livePosition.topRow, 1);
+    EXPECT_LE(livePosition.topRow, viewLines);
+    EXPECT_EQ(livePosition.topLine, lineAtPosition(livePosition.topRow));
+    // The top follows the cursor again once there are rows to centre on.
+    apply(up(viewLines));
+    EXPECT_EQ(livePosition.topRow, 1);
+    EXPECT_EQ(livePosition.topLine, lineAtPosition(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TinyWindowTest,
+    ::testing::Values(TinyCase{VIEW_FILE_A, NO_WHOLE_ROW}, TinyCase{VIEW_FILE_A, MINUS_TWO_ROWS},
+                      TinyCase{VIEW_FILE_A, ZERO_HEIGHT}, TinyCase{VIEW_FILE_B, NO_WHOLE_ROW},
+                      TinyCase{VIEW_FILE_B, MINUS_TWO_ROWS}, TinyCase{VIEW_FILE_B, ZERO_HEIGHT},
+                      TinyCase{VIEW_COMPOSITE, NO_WHOLE_ROW}, TinyCase{VIEW_COMPOSITE, MINUS_TWO_ROWS},
+                      TinyCase{VIEW_COMPOSITE, ZERO_HEIGHT}),
+    tinyCaseName);
+
+// Views longer than 32,767 positions: the scroll bar's range and position are
+// unsigned 16-bit, so the bar has a thumb and every way of moving works.
+class LongViewTest : public NavigationTest, public ::testing::WithParamInterface<int32_t> {
+protected:
+    ULONG barPosition() { return LONGFROMMR(WinSendMsg(verticalScrollBar, SBM_QUERYPOS, 0, 0)); }
+};
+
+TEST_P(LongViewTest, ScrollBarMovesTheWholeView)
+{
+    const int32_t viewLines = GetParam();
+    showPair(numberedLines(1, viewLines), "b\n");
+    currentView = VIEW_FILE_A;
+    livePosition = savedPositions[VIEW_FILE_A];
+    repaint();
+    ASSERT_EQ(lineCount[VIEW_FILE_A], viewLines);
+    const int32_t rows = viewerLayout.visibleRows;
+    const int32_t lastTop = viewLines + 1 - rows;
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(verticalScrollBar, SBM_QUERYRANGE, 0, 0)),
+              LONGFROMMP(MPFROM2SHORT(1, USHORT(lastTop))));
+
+    // Arrow and page area of the bar.
+    hostTestScroll(verticalScrollBar, SB_LINEDOWN, 0);
+    runPending();
+    EXPECT_EQ(livePosition.cursorRow, 2);
+    hostTestScroll(verticalScrollBar, SB_PAGEDOWN, 0);
+    runPending();
+    EXPECT_EQ(livePosition.cursorRow, 2 + rows - 1);
+
+    // The thumb dragged far beyond 32,767 and let go there.
+    const USHORT target = USHORT(viewLines - 1000);
+    hostTestScroll(verticalScrollBar, SB_SLIDERTRACK, target);
+    runPending();
+    EXPECT_GT(livePosition.topRow, 32767);
+    EXPECT_LE(livePosition.topRow, int32_t(target));
+    EXPECT_GT(livePosition.topRow, int32_t(target) - rows);
+    hostTestScroll(verticalScrollBar, SB_SLIDERPOSITION, target);
+    runPending();
+    EXPECT_EQ(barPosition(), ULONG(livePosition.topRow));
+    EXPECT_EQ(livePosition.topLine, livePosition.topRow);
+
+    // Keys to the end: the top stops with a full last page.
+    apply(pageDown(1000 / (rows - 1) + 2));
+    runPending();
+    EXPECT_EQ(livePosition.cursorRow, viewLines);
+    EXPECT_EQ(livePosition.topRow, lastTop);
+    EXPECT_EQ(barPosition(), ULONG(lastTop));
+    EXPECT_EQ(livePosition.topLine, lastTop);
+    apply(up(rows));
+    runPending();
+    EXPECT_EQ(livePosition.topRow, viewLines - rows - rows / 2);
+    EXPECT_EQ(barPosition(), ULONG(livePosition.topRow));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LongViewTest, ::testing::Values(40000, 65534),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return "Lines" + std::to_string(info.param);
+                         });
 
 } // namespace

@@ -118,7 +118,7 @@ TEST_F(OverviewTest, StripsShowTheLinesOnScreen)
     EXPECT_EQ(image.at(stripBX(), 400 - shown * 4 - 2), background);
 
     // File A at its end: strip A lit at the bottom, strip B dark throughout.
-    currentView = 0;
+    currentView = VIEW_FILE_A;
     livePosition = savedPositions[0];
     key(VK_PAGEDOWN, KC_VIRTUALKEY);
     for (int k = 0; k < 10; ++k)

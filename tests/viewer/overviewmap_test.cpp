@@ -55,7 +55,7 @@ protected:
         hostTestMouse(client, WM_BUTTON1UP, x, y);
         runPending();
     }
-    static void showView(int32_t view)
+    static void showView(View view)
     {
         savedPositions[currentView] = livePosition;
         currentView = view;
@@ -80,13 +80,13 @@ TEST_F(OverviewMapTest, AClickInEitherBarGoesToTheLineUnderThePointer)
     EXPECT_EQ(livePosition.cursorRow, 1);
 
     // In File A a file B line without a partner goes to the nearest that has one, t3.
-    showView(0);
+    showView(VIEW_FILE_A);
     click(v.barBLeft + 1, onlyB);
     EXPECT_EQ(livePosition.cursorRow, 7);
     click(v.barALeft + 1, changedA);
     EXPECT_EQ(livePosition.cursorRow, 4);
     // In File B likewise: onlyA goes to t3's place.
-    showView(1);
+    showView(VIEW_FILE_B);
     click(v.barALeft + 1, bandMiddle(v.barALeft, slotFileABackground, false));
     EXPECT_EQ(livePosition.cursorRow, 7);
     EXPECT_EQ(cursorLine(), lineLink[7]);

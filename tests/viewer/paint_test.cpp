@@ -79,7 +79,7 @@ TEST_F(PaintTest, MarkedLineIsItalicOnlyInTheComposite)
     const std::vector<uint32_t> marked = rowPixels(grab(), 0, left, right);
     EXPECT_NE(marked, upright);
 
-    currentView = 0;
+    currentView = VIEW_FILE_A;
     livePosition = savedPositions[0];
     repaint();
     EXPECT_EQ(rowPixels(grab(), 0, left, right), upright);

@@ -35,7 +35,7 @@ struct RenderCase {
     uint16_t showLineNumbers;
     int32_t tabWidth;
     int32_t firstColumn;
-    int32_t view;
+    View view;
     std::string expected;
 };
 
@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        currentView = 2;
+        currentView = VIEW_COMPOSITE;
         JobTest::TearDown();
     }
 
@@ -86,24 +86,24 @@ const std::string y503(503, 'y');
 INSTANTIATE_TEST_SUITE_P(
     Lines, RenderLineTest,
     ::testing::Values(
-        RenderCase{"FileALineNumber", 12, 1, 4, 1, 0, "   12 " + sep + "line12"},
-        RenderCase{"FileBLineNumberedInItsFile", 16, 1, 4, 1, 1, "    3 " + sep + "b3"},
-        RenderCase{"CompositeShowsOwnFileNumbers", 16, 1, 4, 1, 2, "    3 " + sep + "b3"},
-        RenderCase{"NoNumbers", 12, 0, 4, 1, 0, " " + sep + "line12"},
-        RenderCase{"TabIsFourBlanks", 1, 0, 4, 1, 0, " " + sep + "a    b"},
-        RenderCase{"FirstColumnStartsInsideTab", 1, 0, 4, 3, 0, " " + sep + "   b"},
-        RenderCase{"TabWidthZeroDropsTab", 1, 0, 0, 1, 0, " " + sep + "ab"},
-        RenderCase{"TabNoTabStop", 1, 1, 3, 1, 0, "    1 " + sep + "a   b"},
-        RenderCase{"OffsetPastTheText", 12, 1, 4, 50, 0, "   12 " + sep},
-        RenderCase{"LongLineCutAt512", 2, 1, 4, 1, 0, "    2 " + sep + x505},
-        RenderCase{"OffsetKeepsThePrefix", 2, 1, 4, 100, 0, "    2 " + sep + std::string(501, 'x')},
-        RenderCase{"TabCutAt512", 3, 1, 4, 1, 0, "    3 " + sep + y503 + "  "},
-        RenderCase{"StopsAtCarriageReturn", 4, 0, 4, 1, 0, " " + sep + "ab"},
-        RenderCase{"EmptyLineIsThePrefix", 5, 1, 4, 1, 0, "    5 " + sep},
-        RenderCase{"StopsAtEndOfText", 13, 0, 4, 1, 0, " " + sep + "abc"},
-        RenderCase{"MarkShownInComposite", 6, 1, 4, 1, 2, "    6*" + sep + "line6"},
-        RenderCase{"MarkHiddenInFileView", 6, 1, 4, 1, 0, "    6 " + sep + "line6"},
-        RenderCase{"MarkColumnWithoutNumbers", 6, 0, 4, 1, 2, "*" + sep + "line6"}),
+        RenderCase{"FileALineNumber", 12, 1, 4, 1, VIEW_FILE_A, "   12 " + sep + "line12"},
+        RenderCase{"FileBLineNumberedInItsFile", 16, 1, 4, 1, VIEW_FILE_B, "    3 " + sep + "b3"},
+        RenderCase{"CompositeShowsOwnFileNumbers", 16, 1, 4, 1, VIEW_COMPOSITE, "    3 " + sep + "b3"},
+        RenderCase{"NoNumbers", 12, 0, 4, 1, VIEW_FILE_A, " " + sep + "line12"},
+        RenderCase{"TabIsFourBlanks", 1, 0, 4, 1, VIEW_FILE_A, " " + sep + "a    b"},
+        RenderCase{"FirstColumnStartsInsideTab", 1, 0, 4, 3, VIEW_FILE_A, " " + sep + "   b"},
+        RenderCase{"TabWidthZeroDropsTab", 1, 0, 0, 1, VIEW_FILE_A, " " + sep + "ab"},
+        RenderCase{"TabNoTabStop", 1, 1, 3, 1, VIEW_FILE_A, "    1 " + sep + "a   b"},
+        RenderCase{"OffsetPastTheText", 12, 1, 4, 50, VIEW_FILE_A, "   12 " + sep},
+        RenderCase{"LongLineCutAt512", 2, 1, 4, 1, VIEW_FILE_A, "    2 " + sep + x505},
+        RenderCase{"OffsetKeepsThePrefix", 2, 1, 4, 100, VIEW_FILE_A, "    2 " + sep + std::string(501, 'x')},
+        RenderCase{"TabCutAt512", 3, 1, 4, 1, VIEW_FILE_A, "    3 " + sep + y503 + "  "},
+        RenderCase{"StopsAtCarriageReturn", 4, 0, 4, 1, VIEW_FILE_A, " " + sep + "ab"},
+        RenderCase{"EmptyLineIsThePrefix", 5, 1, 4, 1, VIEW_FILE_A, "    5 " + sep},
+        RenderCase{"StopsAtEndOfText", 13, 0, 4, 1, VIEW_FILE_A, " " + sep + "abc"},
+        RenderCase{"MarkShownInComposite", 6, 1, 4, 1, VIEW_COMPOSITE, "    6*" + sep + "line6"},
+        RenderCase{"MarkHiddenInFileView", 6, 1, 4, 1, VIEW_FILE_A, "    6 " + sep + "line6"},
+        RenderCase{"MarkColumnWithoutNumbers", 6, 0, 4, 1, VIEW_COMPOSITE, "*" + sep + "line6"}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderLineTest, PastedLineShowsNumberZero)
@@ -115,7 +115,7 @@ TEST_F(RenderLineTest, PastedLineShowsNumberZero)
     lineBackground[pasted] = slotMatchedBackground;
     lineMark[pasted] = 0;
     settings.showLineNumbers = 1;
-    currentView = 2;
+    currentView = VIEW_COMPOSITE;
     EXPECT_EQ(render(pasted, 1), "    0 " + sep + "pasted");
 }
 
@@ -123,7 +123,7 @@ TEST_F(RenderLineTest, HugeTabWidthStillStopsAt512)
 {
     settings.tabWidth = 0x7FFFFFFF;
     settings.showLineNumbers = 0;
-    currentView = 0;
+    currentView = VIEW_FILE_A;
     const std::string shown = render(1, 1);
     EXPECT_EQ(shown, " " + sep + "a" + std::string(509, ' '));
 }

@@ -9,6 +9,7 @@ if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
       ${CMAKE_SOURCE_DIR}/tests/viewer/layout_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/viewer/overview_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/viewer/navigation_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/viewer/scrollimage_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/viewer/fonts_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/viewer/cursor_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/viewer/overviewmap_test.cpp

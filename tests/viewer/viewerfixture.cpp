@@ -4,6 +4,7 @@
 // finished comparison makes before the client shows its result.
 #include "viewer/viewerfixture.h"
 
+#include "commands/commands.h"
 #include "dialogs/fonts.h"
 #include "engine/linetable.h"
 #include "resources/resources.h"
@@ -59,6 +60,8 @@ void startLayerOnce()
     anchorBlock = WinInitialize(0);
     messageQueue = WinCreateMsgQueue(anchorBlock, 0);
     hostRegisterResources(&programResources);
+    // The frame title of a finished comparison is built in the small heap.
+    createSmallHeap();
     WinRegisterClass(anchorBlock, testClientClass, testClientProc, CS_SIZEREDRAW, 0);
 }
 
@@ -77,14 +80,12 @@ void ViewerTest::SetUp()
     JobTest::SetUp();
     startLayerOnce();
     resultsAvailable = 0;
-    currentView = 2;
+    currentView = VIEW_COMPOSITE;
     livePosition = {};
     overviewScale = 0;
-    // One main window for the whole run: the font list is built once per
-    // client and its heap is never given back, as in the program.
+    // One main window for the whole run.
     static HWND sharedFrame = 0, sharedClient = 0;
     static ViewerLayout createdLayout;
-    static FontEntry *createdList = nullptr, *createdFont = nullptr;
     if (!sharedFrame) {
         ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MENU;
         sharedFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, testClientClass, nullptr, 0, 0,
@@ -92,19 +93,16 @@ void ViewerTest::SetUp()
         ASSERT_NE(sharedFrame, 0u);
         ASSERT_NE(sharedClient, 0u);
         createdLayout = viewerLayout;
-        createdList = fontList;
-        createdFont = currentFont;
     }
     frame = sharedFrame;
     client = sharedClient;
     frameWindow = frame;
     clientWindow = client;
-    // Undo what an earlier test changed: system values, font, font bits.
+    // Undo what an earlier test changed: system values and the font. The
+    // list is made afresh from the default settings, as at the window's
+    // creation, in place of the one the last test used.
     viewerLayout = createdLayout;
-    fontList = createdList;
-    currentFont = createdFont;
-    if (currentFont)
-        currentFont->attrs.fsSelection = 0;
+    fontList = buildFontList(client);
     paintCount = 0;
     sizeClient(640, 480);
     repaint();
@@ -113,7 +111,7 @@ void ViewerTest::SetUp()
 void ViewerTest::TearDown()
 {
     resultsAvailable = 0;
-    currentView = 2;
+    currentView = VIEW_COMPOSITE;
     livePosition = {};
     overviewScale = 0;
     runPending();
@@ -144,12 +142,7 @@ void ViewerTest::sizeClient(LONG cx, LONG cy)
 void ViewerTest::showPair(const std::string& textA, const std::string& textB)
 {
     ASSERT_EQ(compare(textA, textB), 1) << messageBuffer;
-    const int32_t firstLines[3] = {1, lineCount[0] + 1, nextLine[0]};
-    for (int view = 0; view < 3; ++view)
-        savedPositions[view] = {firstLines[view], 1, 1, 1};
-    livePosition = savedPositions[currentView];
-    overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
-    resultsAvailable = 1;
+    compareDone(client);
     repaint();
 }
 
@@ -196,4 +189,14 @@ void ViewerTest::vscroll(USHORT command, USHORT position)
 void ViewerTest::hscroll(USHORT command, USHORT position)
 {
     WinSendMsg(client, WM_HSCROLL, MPFROMSHORT(ID_HORIZONTAL_SCROLLBAR), MPFROM2SHORT(position, command));
+}
+
+void ViewerTest::move(ULONG message, USHORT code, USHORT position)
+{
+    if (message == WM_CHAR)
+        key(code);
+    else if (message == WM_VSCROLL)
+        vscroll(code, position);
+    else
+        hscroll(code, position);
 }

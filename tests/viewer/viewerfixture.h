@@ -35,7 +35,7 @@ protected:
 
     // Sizes the frame so that the client is cx by cy pixels.
     void sizeClient(LONG cx, LONG cy);
-    // Compares the texts and hands the result to the window, as WM_COMPARE_DONE does.
+    // Compares the texts and hands the result to the window as WM_COMPARE_DONE does.
     void showPair(const std::string& textA, const std::string& textB);
     // Repaints the whole client now.
     void repaint();
@@ -48,6 +48,9 @@ protected:
     MRESULT key(USHORT virtualKey, USHORT flags = KC_VIRTUALKEY);
     void vscroll(USHORT command, USHORT position = 0);
     void hscroll(USHORT command, USHORT position = 0);
+    // One of the three above: message WM_CHAR, WM_VSCROLL or WM_HSCROLL, code
+    // the virtual key or the scroll command.
+    void move(ULONG message, USHORT code, USHORT position);
 
     HWND frame = 0;
     HWND client = 0;

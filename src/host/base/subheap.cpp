@@ -29,9 +29,8 @@ struct SubHeap {
     bool sparse;     // pages are committed here as they are used
 };
 
-// The program runs two heaps (paths and fonts). A test process creates a
-// client window, and with it a font heap that lives on, for every test.
-constexpr int maxHeaps = 256;
+// The program runs two heaps (paths and fonts); tests a few more.
+constexpr int maxHeaps = 16;
 SubHeap heaps[maxHeaps];
 std::mutex heapLock;
 

@@ -3,19 +3,13 @@
 
 #include <QApplication>
 
-namespace host {
-
-ULONG alarmCount;
-
-} // namespace host
-
 using namespace host;
 
 BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType)
 {
     if (rgfType > WA_ERROR)
         return BOOL(fail(PMERR_INVALID_PARAMETER));
-    ++alarmCount;
+    ++state().alarms;
     QApplication::beep();
     return TRUE;
 }

@@ -15,18 +15,11 @@
 
 #include <cstring>
 
-namespace host {
-
 namespace {
 
 constexpr char bytesFormat[] = "application/x-duv-text-bytes";
 
-bool opened = false;
-std::string heldText;
-
 } // namespace
-
-} // namespace host
 
 using namespace host;
 
@@ -34,23 +27,23 @@ BOOL WinOpenClipbrd(HAB hab)
 {
     if (!qApp)
         return BOOL(fail(PMERR_NO_APPLICATION));
-    opened = true;
+    state().clipboardOpen = true;
     return TRUE;
 }
 
 BOOL WinCloseClipbrd(HAB hab)
 {
-    if (!opened)
+    if (!state().clipboardOpen)
         return BOOL(fail(PMERR_CLIPBOARD_NOT_OPEN));
-    opened = false;
-    heldText.clear();
-    heldText.shrink_to_fit();
+    state().clipboardOpen = false;
+    state().heldText.clear();
+    state().heldText.shrink_to_fit();
     return TRUE;
 }
 
 BOOL WinEmptyClipbrd(HAB hab)
 {
-    if (!opened)
+    if (!state().clipboardOpen)
         return BOOL(fail(PMERR_CLIPBOARD_NOT_OPEN));
     QGuiApplication::clipboard()->clear();
     return TRUE;
@@ -58,27 +51,27 @@ BOOL WinEmptyClipbrd(HAB hab)
 
 uintptr_t WinQueryClipbrdData(HAB hab, ULONG fmt)
 {
-    if (!opened)
+    if (!state().clipboardOpen)
         return fail(PMERR_CLIPBOARD_NOT_OPEN);
     if (fmt != CF_TEXT)
         return 0;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (data && data->hasFormat(bytesFormat))
-        heldText = data->data(bytesFormat).toStdString();
+        state().heldText = data->data(bytesFormat).toStdString();
     else if (data && data->hasText())
-        heldText = toBytes(data->text());
+        state().heldText = toBytes(data->text());
     else
-        heldText.clear();
+        state().heldText.clear();
     // A NUL ends the text, as it ends every text the program reads.
-    heldText.resize(std::strlen(heldText.c_str()));
-    if (heldText.empty())
+    state().heldText.resize(std::strlen(state().heldText.c_str()));
+    if (state().heldText.empty())
         return 0;
-    return reinterpret_cast<uintptr_t>(heldText.c_str());
+    return reinterpret_cast<uintptr_t>(state().heldText.c_str());
 }
 
 BOOL WinSetClipbrdData(HAB hab, uintptr_t ulData, ULONG fmt, ULONG rgfFmtInfo)
 {
-    if (!opened)
+    if (!state().clipboardOpen)
         return BOOL(fail(PMERR_CLIPBOARD_NOT_OPEN));
     if (fmt != CF_TEXT || !(rgfFmtInfo & CFI_POINTER) || !ulData)
         return BOOL(fail(PMERR_INVALID_PARAMETER));

@@ -24,22 +24,9 @@ namespace {
 constexpr ULONG buttonKindMask = 0x000F;
 constexpr MRESULT noItem = MRESULT(intptr_t(LIT_NONE)); // -1 as every reader of the result sees it
 
-// The key event an entry field is handling, so that its default procedure
-// can give the very event to Qt's editor when WM_CHAR reaches it.
-QKeyEvent* currentKey = nullptr;
-bool passingToQt = false;
-
 HWND ownerOf(const Window* w)
 {
     return w->owner ? w->owner : w->parent;
-}
-
-QString mnemonicText(const std::string& text)
-{
-    QString converted = fromBytes(text.c_str());
-    converted.replace(QLatin1Char('&'), QLatin1String("&&"));
-    converted.replace(QLatin1Char('~'), QLatin1Char('&'));
-    return converted;
 }
 
 MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -84,13 +71,13 @@ MRESULT entryProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg) {
     case WM_CHAR: {
         bool used = false;
-        if (currentKey) {
+        if (const QKeyEvent* key = state().currentKey) {
             // Qt's own editing; what the editor leaves goes on to the owner.
-            passingToQt = true;
-            QKeyEvent copy(currentKey->type(), currentKey->key(), currentKey->modifiers(), currentKey->text(),
-                           currentKey->isAutoRepeat(), ushort(currentKey->count()));
+            state().passingToQt = true;
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                           ushort(key->count()));
             QCoreApplication::sendEvent(edit, &copy);
-            passingToQt = false;
+            state().passingToQt = false;
             used = copy.isAccepted();
         } else if ((SHORT1FROMMP(mp1) & KC_CHAR) && !(SHORT1FROMMP(mp1) & (KC_KEYUP | KC_CTRL | KC_ALT))) {
             QChar character(SHORT1FROMMP(mp2));
@@ -213,28 +200,30 @@ MRESULT scrollProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     QSignalBlocker blocker(bar);
     switch (msg) {
     case SBM_SETSCROLLBAR: {
-        int first = SHORT(SHORT1FROMMP(mp2));
-        int last = SHORT(SHORT2FROMMP(mp2));
-        w->scrollFirst = SHORT(first);
-        w->scrollLast = SHORT(last);
+        // Positions and ranges are unsigned 16-bit: a view of 65,534 lines
+        // has a last position far above 32,767.
+        const int first = SHORT1FROMMP(mp2);
+        const int last = SHORT2FROMMP(mp2);
+        w->scrollFirst = USHORT(first);
+        w->scrollLast = USHORT(last);
         // A range that ends before it begins has nothing to scroll: an empty
         // bar, though the range is reported as it was given.
         bar->setEnabled(last >= first);
         bar->setRange(first, std::max(first, last));
-        bar->setValue(SHORT(SHORT1FROMMP(mp1)));
+        bar->setValue(SHORT1FROMMP(mp1));
         w->scrollPos = bar->value();
         return TRUE;
     }
     case SBM_SETPOS:
-        bar->setValue(SHORT(SHORT1FROMMP(mp1)));
+        bar->setValue(SHORT1FROMMP(mp1));
         w->scrollPos = bar->value();
         return TRUE;
     case SBM_QUERYPOS:
         return MRESULT(USHORT(w->scrollPos));
     case SBM_QUERYRANGE:
-        return MRFROM2SHORT(USHORT(w->scrollFirst), USHORT(w->scrollLast));
+        return MRFROM2SHORT(w->scrollFirst, w->scrollLast);
     case SBM_SETTHUMBSIZE:
-        bar->setPageStep(std::max(1, int(SHORT(SHORT1FROMMP(mp1)))));
+        bar->setPageStep(std::max(1, int(SHORT1FROMMP(mp1))));
         return TRUE;
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -434,14 +423,14 @@ bool controlEvent(Window* w, QWidget* widget, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (w->kind == Kind::Entry && !passingToQt) {
+        if (w->kind == Kind::Entry && !state().passingToQt) {
             // The field's procedure sees the key first; its default edits.
             MPARAM mp1, mp2;
             keyParameters(key, &mp1, &mp2);
-            QKeyEvent* outer = currentKey;
-            currentKey = key;
+            QKeyEvent* outer = state().currentKey;
+            state().currentKey = key;
             WinSendMsg(w->handle, WM_CHAR, mp1, mp2);
-            currentKey = outer;
+            state().currentKey = outer;
             return true;
         }
         if (w->kind == Kind::ListBox && event->type() == QEvent::KeyPress && isEnter(key)) {
@@ -499,7 +488,7 @@ void showText(Window* w)
         static_cast<QLabel*>(widget)->setText(fromBytes(w->text.c_str()));
         break;
     case Kind::Button:
-        static_cast<QAbstractButton*>(widget)->setText(mnemonicText(w->text));
+        static_cast<QAbstractButton*>(widget)->setText(mnemonicText(w->text.c_str()));
         break;
     case Kind::Entry:
         static_cast<QLineEdit*>(widget)->setText(fromBytes(w->text.c_str()));

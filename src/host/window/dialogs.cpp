@@ -130,7 +130,8 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
             WinSetFocus(HWND_DESKTOP, focus);
         QEventLoop loop;
         dialog->loop = &loop;
-        QTimer::singleShot(0, &loop, [hwnd] { runModalHook(hwnd); });
+        if (testHooks.modalStarted)
+            QTimer::singleShot(0, &loop, [hwnd] { testHooks.modalStarted(hwnd); });
         if (!dialog->dismissed)
             loop.exec(QEventLoop::DialogExec);
         dialog = find(hwnd);

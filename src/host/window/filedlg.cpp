@@ -61,7 +61,7 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, FILEDLG* pfild)
     pfild->lReturn = DID_CANCEL;
     pfild->lSRC = 0;
     std::string chosen;
-    if (takeScriptedFileName(pfild, &chosen)) {
+    if (testHooks.scriptedFileName && testHooks.scriptedFileName(pfild, &chosen)) {
         if (!chosen.empty() && storeName(pfild, chosen))
             pfild->lReturn = DID_OK;
         return HWND_DESKTOP;
@@ -81,7 +81,8 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, FILEDLG* pfild)
         dialog.selectFile(QFile::decodeName(pfild->szFullFile));
     if (pfild->fl & FDS_HELPBUTTON)
         addHelpButton(dialog, hwndOwner);
-    QTimer::singleShot(0, &dialog, [] { runModalHook(0); });
+    if (testHooks.modalStarted)
+        QTimer::singleShot(0, &dialog, [] { testHooks.modalStarted(0); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return HWND_DESKTOP;
     if (!storeName(pfild, QFile::encodeName(dialog.selectedFiles().first()).toStdString())) {

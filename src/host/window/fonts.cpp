@@ -23,17 +23,11 @@ constexpr USHORT codePage = 850;
 constexpr HDC displayDevice = 1;
 constexpr LONG lastLcid = 254;
 
-struct PublicFont {
-    QString family;
-    int points;
-};
-
 const std::vector<PublicFont>& publicFonts()
 {
-    static std::vector<PublicFont> fonts;
-    static bool built = false;
-    if (!built) {
-        built = true;
+    std::vector<PublicFont>& fonts = state().publicFonts;
+    if (!state().publicFontsListed) {
+        state().publicFontsListed = true;
         for (const QString& family : QFontDatabase::families()) {
             if (!QFontDatabase::isFixedPitch(family) || QFontDatabase::isPrivateFamily(family) ||
                 QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol))

@@ -19,15 +19,6 @@ namespace {
 constexpr USHORT shiftStates = AF_SHIFT | AF_CONTROL | AF_ALT; // the same bits as KC_SHIFT, KC_CTRL, KC_ALT
 constexpr int shellPercent = 80; // of the screen, for a window the shell places
 
-// '~' marks the mnemonic; a literal '&' must not become one.
-QString menuText(const char* text)
-{
-    QString converted = fromBytes(text ? text : "");
-    converted.replace(QLatin1Char('&'), QLatin1String("&&"));
-    converted.replace(QLatin1Char('~'), QLatin1Char('&'));
-    return converted;
-}
-
 void applyAttribute(MenuItem& item)
 {
     QAction* action = item.action;
@@ -102,7 +93,7 @@ void buildItems(QWidget* container, HWND frame, const MenuItemResource* resource
         out.push_back(MenuItem{resource.id, resource.style, resource.attribute, nullptr, nullptr, {}});
         MenuItem& item = out.back();
         if (resource.style & MIS_SUBMENU) {
-            item.submenu = new QMenu(menuText(resource.text), container);
+            item.submenu = new QMenu(mnemonicText(resource.text), container);
             item.action = item.submenu->menuAction();
             buildItems(item.submenu, frame, resource.submenu, resource.submenuCount, item.children);
             USHORT id = resource.id;
@@ -112,7 +103,7 @@ void buildItems(QWidget* container, HWND frame, const MenuItemResource* resource
                     WinSendMsg(f->client, WM_INITMENU, id, f->menu);
             });
         } else {
-            item.action = new QAction(menuText(resource.text), container);
+            item.action = new QAction(mnemonicText(resource.text), container);
         }
         addAction(item.action);
         applyAttribute(item);
@@ -183,6 +174,15 @@ void placeOnShell(QWidget* frame)
 }
 
 } // namespace
+
+// '~' marks the mnemonic; a literal '&' must not become one.
+QString mnemonicText(const char* text)
+{
+    QString converted = fromBytes(text ? text : "");
+    converted.replace(QLatin1Char('&'), QLatin1String("&&"));
+    converted.replace(QLatin1Char('~'), QLatin1Char('&'));
+    return converted;
+}
 
 const MenuItem* findMenuItem(const std::vector<MenuItem>& items, USHORT id, bool deep)
 {

@@ -269,10 +269,10 @@ BOOL hostTestDropFiles(HWND hwnd, const std::vector<const char*>& names)
 
 ULONG hostTestAlarms()
 {
-    return alarmCount;
+    return state().alarms;
 }
 
-void hostTestScroll(HWND scrollBar, USHORT command, SHORT position)
+void hostTestScroll(HWND scrollBar, USHORT command, USHORT position)
 {
     Window* w = find(scrollBar);
     auto* bar = w ? qobject_cast<QAbstractSlider*>(w->widget.data()) : nullptr;

@@ -1,9 +1,11 @@
 // Test-only calls of the window layer. Tests drive the layer through the same
 // host calls the program makes; these few calls add what a test needs beyond
 // them: a look at a window's backing image and pending update, its text
-// cursor and the mouse pointer, controls and menu items found by id, pending events run, input simulated through the
-// same path as real input, the session's save request, and modal boxes
-// answered without blocking.
+// cursor and the mouse pointer, controls and menu items found by id, pending
+// events run, input simulated through the same path as real input, the
+// session's save request, modal boxes answered without blocking and a call
+// after each paint. The unit that holds them is linked into the tests and
+// benchmarks only.
 #pragma once
 
 #include "host/host.h"
@@ -66,7 +68,7 @@ void hostTestKeyRelease(HWND hwnd, USHORT vk, USHORT character, ULONG modifiers)
 void hostTestMouse(HWND hwnd, ULONG msg, LONG x, LONG y); // WM_BUTTON1DOWN, WM_BUTTON1UP, WM_MOUSEMOVE
 // The user works a scroll bar: SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN,
 // or SB_SLIDERTRACK to position (dragging), SB_SLIDERPOSITION (releasing there).
-void hostTestScroll(HWND scrollBar, USHORT command, SHORT position);
+void hostTestScroll(HWND scrollBar, USHORT command, USHORT position);
 
 // The mouse wheel turned over a window at host coordinates: Qt's angle delta
 // (120 per notch; positive away from the user, or to the left), with
@@ -94,6 +96,8 @@ void hostTestLastFileDialog(char* title, LONG titleMax, char* initialName, LONG 
 // Called once, inside the modal loop of the next dialog or message box, with
 // the dialog's handle (0 for a message box).
 void hostTestOnModal(void (*hook)(HWND dialog));
+// Called after every WM_PAINT a window handled; null stops the calls.
+void hostTestOnPaint(void (*hook)(HWND hwnd));
 
 // What another program sees on the clipboard as plain text (UTF-8), and
 // text another program puts there (UTF-8, plain text alone).

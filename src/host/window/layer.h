@@ -101,7 +101,7 @@ struct Window {
 
     // Scroll bars: the position and range the owner set; user actions never move them.
     LONG scrollPos = 0;
-    SHORT scrollFirst = 0, scrollLast = 0;
+    USHORT scrollFirst = 0, scrollLast = 0;
 };
 
 // A font as text cells: its metrics in whole pixels and the glyph of every
@@ -134,9 +134,36 @@ struct PresentationSpace {
     LONG charSet = LCID_DEFAULT;
 };
 
+// A registered window class.
+struct WindowClass {
+    PFNWP proc;
+    ULONG style;
+};
+
+// One public font: a fixed-pitch family at one nominal size.
+struct PublicFont {
+    QString family;
+    int points;
+};
+
+// Calls into the test and benchmark builds. Their unit sets them when it is
+// linked in, before main; build/duv never links it, so they stay null there.
+struct TestHooks {
+    bool (*scriptedAnswer)(ULONG* result) = nullptr; // answers a message box without showing it
+    void (*messageBoxShown)(PCSZ text, ULONG style, ULONG idWindow) = nullptr;
+    void (*modalStarted)(HWND dialog) = nullptr;     // inside a dialog's or box's modal loop
+    void (*painted)(HWND hwnd) = nullptr;            // after a window handled WM_PAINT
+    // Notes what a file dialog was asked to show; true when a test scripted
+    // its answer (an empty name for Cancel).
+    bool (*scriptedFileName)(const FILEDLG* request, std::string* name) = nullptr;
+};
+
+// Everything the layer keeps between calls. WinTerminate ends it, and the
+// next WinInitialize starts from a fresh record.
 struct State {
     int argc = 1;
-    char* argv[2] = {nullptr, nullptr};
+    char programName[4] = "duv";
+    char* argv[2] = {programName, nullptr};
     QObject* queue = nullptr; // receives every posted message, so order holds across windows
     std::map<HWND, std::unique_ptr<Window>> windows;
     HWND nextHandle = 16; // handles are never reused, so a late post to a dead window is dropped
@@ -144,9 +171,32 @@ struct State {
     bool quitPosted = false;
     QEventLoop* mainLoop = nullptr;
     const ResourceTables* resources = nullptr;
+    std::map<std::string, WindowClass> classes;
+    std::vector<QString> startMessages; // what Qt said while the application was being made
+
+    // Painting and fonts.
+    std::map<HPS, PresentationSpace> spaces;
+    HPS nextPS = 0x100;                     // the next presentation space handle; none is reused
+    std::vector<PublicFont> publicFonts;    // listed once, at the first query
+    bool publicFontsListed = false;
+    std::vector<std::unique_ptr<CellFont>> cellFonts; // every font drawn with, measured once
+
+    // Input.
+    QKeyEvent* currentKey = nullptr; // the key event an entry field is handling
+    bool passingToQt = false;        // that event is on its way to Qt's editor
+    bool waiting = false;            // the wait pointer overrides the cursor
+    HPOINTER lastPointer = 0;        // the pointer last given to WinSetPointer
+    QPointer<QWidget> captured;      // the widget holding the mouse capture
+
+    ULONG alarms = 0; // how many times WinAlarm sounded, for tests
+
+    // Clipboard: the text handed out while it is open.
+    bool clipboardOpen = false;
+    std::string heldText;
 };
 
 State& state();
+extern TestHooks testHooks;
 
 // Layer error numbers for WinGetLastError.
 constexpr ULONG PMERR_INVALID_HWND = 0x1001;
@@ -197,10 +247,9 @@ int qtKeyOf(USHORT vk);
 // wheel.cpp, drop.cpp: the wheel and dropped files on a client window.
 bool wheelEvent(Window* w, QWheelEvent* wheel);
 bool dragEvent(Window* w, QEvent* event); // drag enter, move and drop
-// alarm.cpp: how many times WinAlarm sounded, for tests.
-extern ULONG alarmCount;
 
 // frame.cpp
+QString mnemonicText(const char* text); // a menu or control text with '~' as Qt's mnemonic
 const AccelResource* acceleratorFor(const Window* frame, MPARAM mp1, MPARAM mp2);
 bool applyAccelerator(Window* frame, MPARAM mp1, MPARAM mp2); // true when the key was taken
 const MenuItem* findMenuItem(const std::vector<MenuItem>& items, USHORT id, bool deep);
@@ -249,13 +298,5 @@ void dropTimers(Window* w);
 
 // help.cpp
 void helpCommand(HWND frame, USHORT command);
-
-// testhooks.cpp: modal answers for tests
-bool takeScriptedAnswer(ULONG* result);
-void recordMessageBox(PCSZ text, ULONG style, ULONG idWindow);
-void runModalHook(HWND dialog);
-// Records what a file dialog was asked to show; true when a test scripted
-// its answer (an empty name for Cancel).
-bool takeScriptedFileName(const FILEDLG* request, std::string* name);
 
 } // namespace host

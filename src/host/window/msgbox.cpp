@@ -79,9 +79,10 @@ using namespace host;
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle)
 {
-    recordMessageBox(pszText, flStyle, idWindow);
+    if (testHooks.messageBoxShown)
+        testHooks.messageBoxShown(pszText, flStyle, idWindow);
     ULONG scripted;
-    if (takeScriptedAnswer(&scripted))
+    if (testHooks.scriptedAnswer && testHooks.scriptedAnswer(&scripted))
         return scripted;
     if (!qApp) {
         fail(PMERR_NO_APPLICATION);
@@ -103,7 +104,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         box.setEscapeButton(ok);
     else
         box.installEventFilter(new EscapeFilter(&box));
-    QTimer::singleShot(0, &box, [] { runModalHook(0); });
+    if (testHooks.modalStarted)
+        QTimer::singleShot(0, &box, [] { testHooks.modalStarted(0); });
     box.exec();
     QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
     for (const Answer& answer : answers)

@@ -22,7 +22,6 @@ namespace {
 
 constexpr LONG firstColourIndex = CLR_WHITE;
 constexpr LONG lastColourIndex = CLR_PALEGRAY;
-constexpr HPS firstPSHandle = 0x100;
 constexpr LONG RGN_NULL = 1;
 constexpr LONG RGN_RECT = 2;
 constexpr int pixelBytes = 4; // the backing image is QImage::Format_RGB32
@@ -53,11 +52,8 @@ static_assert(std::size(namedColours) == lastColourIndex - firstColourIndex + 1)
 
 std::map<HPS, PresentationSpace>& spaces()
 {
-    static std::map<HPS, PresentationSpace> table;
-    return table;
+    return state().spaces;
 }
-
-HPS nextPS = firstPSHandle;
 
 // The window a presentation space draws into, when it still has an image.
 Window* target(const PresentationSpace* ps)
@@ -73,7 +69,7 @@ QPoint toQt(const Window* w, const POINTL& p)
 
 HPS newPS(Window* w, const QRect& clip)
 {
-    HPS hps = nextPS++;
+    HPS hps = state().nextPS++;
     PresentationSpace& ps = spaces()[hps];
     ps.hwnd = w->handle;
     ps.clip = clip;
@@ -240,8 +236,12 @@ void resizeBacking(Window* w, const QSize& size, bool redrawAll)
 
 void paintPending(Window* w)
 {
-    if (!w->invalid.isEmpty())
-        WinSendMsg(w->handle, WM_PAINT, 0, 0);
+    if (w->invalid.isEmpty())
+        return;
+    const HWND hwnd = w->handle;
+    WinSendMsg(hwnd, WM_PAINT, 0, 0);
+    if (testHooks.painted)
+        testHooks.painted(hwnd);
 }
 
 void drawToScreen(Window* w, QWidget* widget, const QRect& qtRect)

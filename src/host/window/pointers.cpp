@@ -16,20 +16,16 @@ constexpr HPOINTER arrowPointer = 1;
 constexpr HPOINTER textPointer = 2;
 constexpr HPOINTER waitPointer = 3;
 
-bool waiting = false;
-HPOINTER lastSet = 0;
-QPointer<QWidget> captured;
-
 } // namespace
 
 HPOINTER pointerSet()
 {
-    return lastSet;
+    return state().lastPointer;
 }
 
 QWidget* captureWidget()
 {
-    return captured;
+    return state().captured;
 }
 
 } // namespace host
@@ -55,28 +51,28 @@ BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew)
     if (!qApp)
         return BOOL(fail(PMERR_NO_APPLICATION));
     bool wait = hptrNew == waitPointer;
-    if (wait && !waiting)
+    if (wait && !state().waiting)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (!wait && waiting)
+    else if (!wait && state().waiting)
         QGuiApplication::restoreOverrideCursor();
-    waiting = wait;
-    lastSet = hptrNew;
+    state().waiting = wait;
+    state().lastPointer = hptrNew;
     return TRUE;
 }
 
 BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd)
 {
-    if (captured) {
-        captured->releaseMouse();
-        captured = nullptr;
+    if (state().captured) {
+        state().captured->releaseMouse();
+        state().captured = nullptr;
     }
     if (hwnd == 0)
         return TRUE;
     Window* w = find(hwnd);
     if (!w || !w->widget)
         return BOOL(fail(PMERR_INVALID_HWND));
-    captured = w->widget;
-    captured->grabMouse();
+    state().captured = w->widget;
+    state().captured->grabMouse();
     return TRUE;
 }
 

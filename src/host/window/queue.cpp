@@ -14,6 +14,10 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace host {
 
@@ -24,8 +28,44 @@ constexpr HMQ queueHandle = 1;
 
 const QEvent::Type postedType = QEvent::Type(QEvent::registerEventType());
 
-// The queue object as the worker thread reads it: set and cleared on the UI thread.
+// The queue object as the worker thread reads it: set and cleared on the UI
+// thread. It stands outside the state record, which the worker never reads.
 std::atomic<QObject*> queueObject{nullptr};
+
+std::unique_ptr<State> layerState = std::make_unique<State>();
+
+// Qt ends the process with a core dump and a page of plugin advice when it
+// can start no platform: no display, or a server that refused the
+// connection. While the application is made its messages are held back; a
+// fatal one becomes one line and exit status 1, the rest go on once it stands.
+void holdStartMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        state().startMessages.push_back(text);
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fputs("duv: cannot open display: DISPLAY is not set\n", stderr);
+    } else {
+        // Qt's own warnings name the cause; its fatal text only says it gave up.
+        const QString reason = state().startMessages.empty() ? text.section(QLatin1Char('\n'), 0, 0) : state().startMessages.front();
+        std::fprintf(stderr, "duv: cannot open display %s: %s\n", display, reason.toLocal8Bit().constData());
+    }
+    std::fflush(stderr);
+    // Qt would abort once this returns; nothing of the program has started.
+    std::_Exit(1);
+}
+
+void startApplication()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
+    new QApplication(state().argc, state().argv);
+    qInstallMessageHandler(previous);
+    for (const QString& text : state().startMessages)
+        qWarning("%s", qPrintable(text));
+    state().startMessages.clear();
+}
 
 struct PostedMessage : QEvent {
     PostedMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -80,9 +120,10 @@ void saveApplications()
 
 State& state()
 {
-    static State layerState;
-    return layerState;
+    return *layerState;
 }
+
+TestHooks testHooks;
 
 } // namespace host
 
@@ -91,11 +132,7 @@ using namespace host;
 HAB WinInitialize(ULONG flOptions)
 {
     if (!qApp) {
-        static char programName[] = "duv";
-        state().argc = 1;
-        state().argv[0] = programName;
-        state().argv[1] = nullptr;
-        new QApplication(state().argc, state().argv);
+        startApplication();
         // Our windows come and go inside our own loops; Qt must never end them.
         QGuiApplication::setQuitOnLastWindowClosed(false);
         QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
@@ -124,7 +161,13 @@ BOOL WinTerminate(HAB hab)
     delete state().queue;
     state().queue = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Fonts and painters go before the application they were made in; the
+    // record, which holds the application's arguments, after it.
+    state().spaces.clear();
+    state().cellFonts.clear();
+    state().publicFonts.clear();
     delete qApp;
+    layerState = std::make_unique<State>();
     return TRUE;
 }
 

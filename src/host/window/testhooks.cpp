@@ -1,7 +1,9 @@
-// The layer's side of the test-only modal answers: a queue of scripted
-// message box answers, one of file dialog answers and a one-shot call from
-// inside the next modal loop.
-// Nothing is queued unless a test asks, so the program never meets them.
+// The test and benchmark builds' side of the layer's hooks: a queue of
+// scripted message box answers, one of file dialog answers, the last box and
+// file dialog asked for, a one-shot call from inside the next modal loop and
+// a call after every paint. Linking this unit
+// installs the hooks before main; build/duv does not link it, so the shipped
+// program answers every box through the user.
 #include "host/window/hosttest.h"
 #include "host/window/layer.h"
 
@@ -13,6 +15,7 @@ namespace {
 
 std::deque<ULONG> scriptedAnswers;
 void (*modalHook)(HWND) = nullptr;
+void (*paintHook)(HWND) = nullptr;
 struct {
     std::string text;
     ULONG style = 0;
@@ -24,8 +27,6 @@ struct {
     std::string initialName;
     ULONG style = 0;
 } lastFileDialog;
-
-} // namespace
 
 bool takeScriptedAnswer(ULONG* result)
 {
@@ -63,6 +64,23 @@ bool takeScriptedFileName(const FILEDLG* request, std::string* name)
     return true;
 }
 
+void runPaintHook(HWND hwnd)
+{
+    if (paintHook)
+        paintHook(hwnd);
+}
+
+const bool hooksInstalled = [] {
+    testHooks.scriptedAnswer = takeScriptedAnswer;
+    testHooks.messageBoxShown = recordMessageBox;
+    testHooks.modalStarted = runModalHook;
+    testHooks.painted = runPaintHook;
+    testHooks.scriptedFileName = takeScriptedFileName;
+    return true;
+}();
+
+} // namespace
+
 } // namespace host
 
 using namespace host;
@@ -96,4 +114,9 @@ void hostTestLastMessageBox(char* text, LONG max, ULONG* style, ULONG* idWindow)
 void hostTestOnModal(void (*hook)(HWND dialog))
 {
     modalHook = hook;
+}
+
+void hostTestOnPaint(void (*hook)(HWND hwnd))
+{
+    paintHook = hook;
 }

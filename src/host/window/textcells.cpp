@@ -20,8 +20,7 @@ constexpr int cellsOnStack = 512;
 
 std::vector<std::unique_ptr<CellFont>>& cellFonts()
 {
-    static std::vector<std::unique_ptr<CellFont>> fonts;
-    return fonts;
+    return state().cellFonts;
 }
 
 std::unique_ptr<CellFont> measure(const QFont& font)

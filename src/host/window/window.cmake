@@ -1,5 +1,6 @@
 # The host window layer on Qt 6 Widgets: the only code that includes Qt.
-# duv_hosttest adds the test-only calls of hosttest.h for tests to link.
+# duv_hosttest adds the test-only calls of hosttest.h and the hooks behind
+# them; tests and benchmarks link it, the program never does.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 
 set(DUV_HOST_DIR ${CMAKE_SOURCE_DIR}/src/host/window)
@@ -26,10 +27,9 @@ add_library(duv_host STATIC
     ${DUV_HOST_DIR}/wheel.cpp
     ${DUV_HOST_DIR}/drop.cpp
     ${DUV_HOST_DIR}/windowpos.cpp
-    ${DUV_HOST_DIR}/alarm.cpp
-    ${DUV_HOST_DIR}/testhooks.cpp)
+    ${DUV_HOST_DIR}/alarm.cpp)
 target_include_directories(duv_host PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(duv_host PUBLIC Qt6::Widgets duv_base)
 
-add_library(duv_hosttest STATIC ${DUV_HOST_DIR}/hosttest.cpp)
+add_library(duv_hosttest STATIC ${DUV_HOST_DIR}/hosttest.cpp ${DUV_HOST_DIR}/testhooks.cpp)
 target_link_libraries(duv_hosttest PUBLIC duv_host Qt6::Test)

@@ -15,15 +15,9 @@ namespace host {
 
 namespace {
 
-struct WindowClass {
-    PFNWP proc;
-    ULONG style;
-};
-
 std::map<std::string, WindowClass>& classes()
 {
-    static std::map<std::string, WindowClass> registered;
-    return registered;
+    return state().classes;
 }
 
 int screenHeight()
