@@ -6,7 +6,11 @@
 // back. While resultsAvailable is 0 no command here reads or changes it.
 #include "commands/commands.h"
 
+#include "dialogs/about.h"
+#include "dialogs/colours.h"
+#include "dialogs/fonts.h"
 #include "dialogs/opendlg.h"
+#include "dialogs/tabdlg.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
@@ -109,8 +113,30 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case IDM_COMPOSITE:
         switchView(id);
         return 0;
-    // Saving, the editing commands, the three option dialogs, help for help
-    // and About come with their own units; their items are already there.
+    case IDM_COLOURS:
+        if (WinDlgBox(HWND_DESKTOP, frameWindow, SETCOLOURSPROC, 0, DLG_COLOURS, nullptr) == 1)
+            WinInvalidateRect(client, nullptr, TRUE);
+        return 0;
+    case IDM_FONT:
+        if (WinDlgBox(HWND_DESKTOP, frameWindow, FONTSDLGPROC, 0, DLG_FONTS, nullptr) == 1) {
+            // The layout follows the new font's metrics.
+            WinSendMsg(client, WM_SIZE, 0,
+                       MPFROM2SHORT(USHORT(viewerLayout.clientWidth), USHORT(viewerLayout.clientHeight)));
+            invalidateTextArea(client);
+        }
+        return 0;
+    case IDM_TAB:
+        // Nothing is repainted: the new width shows at the next paint.
+        WinDlgBox(HWND_DESKTOP, frameWindow, TABDLGPROC, 0, DLG_TAB, nullptr);
+        return 0;
+    case IDM_HELP_FOR_HELP:
+        WinSendMsg(helpInstance, HM_DISPLAY_HELP, 0, 0);
+        return 0;
+    case IDM_ABOUT:
+        WinDlgBox(HWND_DESKTOP, frameWindow, ABOUTDLGPROC, 0, DLG_ABOUT, nullptr);
+        return 0;
+    // Saving and the editing commands come with their own units; their
+    // items are already there.
     case IDM_SAVE:
     case IDM_CUT:
     case IDM_COPY:
@@ -118,11 +144,6 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case IDM_DELETE:
     case IDM_MARK_ALL:
     case IDM_UNMARK_ALL:
-    case IDM_COLOURS:
-    case IDM_FONT:
-    case IDM_TAB:
-    case IDM_HELP_FOR_HELP:
-    case IDM_ABOUT:
         return 0;
     default:
         return WinDefWindowProc(client, WM_COMMAND, mp1, mp2);
@@ -303,7 +324,7 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
     case HM_QUERY_KEYS_HELP:
         return PANEL_KEYS_HELP;
     case HM_INFORM:
-        // The Default colours dialog answers inform links once it exists.
+        showDefaultColours();
         return 0;
     default:
         return WinDefWindowProc(client, message, mp1, mp2);

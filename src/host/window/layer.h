@@ -240,6 +240,10 @@ void dropTimers(Window* w);
 
 // help.cpp
 void helpCommand(HWND frame, USHORT command);
+// The extended help the help table gives for a window id, for boxes that are
+// no host window (message boxes, the file dialog); owner finds the instance.
+void showWindowHelp(HWND owner, ULONG idWindow);
+extern const char messageBoxHelpId[]; // property of a message box: its window id
 
 // testhooks.cpp: modal answers for tests
 bool takeScriptedAnswer(ULONG* result);
