@@ -26,6 +26,7 @@ constexpr char noMessage[] = "\x01(no message)";
 constexpr ULONG WM_PROBE = WM_USER + 0x100;
 
 std::deque<std::function<void(HWND)>> dialogScripts;
+std::deque<std::function<void()>> boxScripts;
 int modalDialogs;
 int unexpectedModals;
 HWND probeWindow;
@@ -43,8 +44,14 @@ void modalHook(HWND dialog)
     // Re-armed first: a script may open a further modal box itself.
     armModalHook();
     if (dialog == NULLHANDLE) {
-        ++unexpectedModals;
-        hostTestKey(0, VK_ESC, 0, 0);
+        if (boxScripts.empty()) {
+            ++unexpectedModals;
+            hostTestKey(0, VK_ESC, 0, 0);
+            return;
+        }
+        std::function<void()> script = std::move(boxScripts.front());
+        boxScripts.pop_front();
+        script();
         return;
     }
     ++modalDialogs;
@@ -105,6 +112,12 @@ void scriptDialogs(std::vector<std::function<void(HWND)>> scripts)
         dialogScripts.push_back(std::move(script));
 }
 
+void scriptBoxes(std::vector<std::function<void()>> scripts)
+{
+    for (auto& script : scripts)
+        boxScripts.push_back(std::move(script));
+}
+
 int dialogsShown()
 {
     return modalDialogs;
@@ -151,6 +164,7 @@ std::string freshTestState(const std::string& parent)
     std::filesystem::create_directories(config);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     dialogScripts.clear();
+    boxScripts.clear();
     modalDialogs = 0;
     unexpectedModals = 0;
     armModalHook();
@@ -161,7 +175,9 @@ void expectNoUnexpectedModals()
 {
     EXPECT_EQ(unexpectedModals, 0) << "a dialog or message box came that no script expected";
     EXPECT_TRUE(dialogScripts.empty()) << "a scripted dialog never came";
+    EXPECT_TRUE(boxScripts.empty()) << "a scripted message box never came";
     dialogScripts.clear();
+    boxScripts.clear();
 }
 
 void AppTest::SetUp()

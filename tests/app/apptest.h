@@ -25,6 +25,9 @@ void forgetMessages();
 // The next modal dialogs run these, in order, with their handle once
 // initialised; a dialog the script leaves open is cancelled afterwards.
 void scriptDialogs(std::vector<std::function<void(HWND)>> scripts);
+// The next message boxes that no answer was queued for run these, in
+// order, while shown; each must end its box (a button or a key).
+void scriptBoxes(std::vector<std::function<void()>> scripts);
 // How many modal dialogs ran since the test began.
 int dialogsShown();
 // Whether WM_QUIT was posted (and not yet taken) since the test began.
