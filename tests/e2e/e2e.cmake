@@ -7,3 +7,9 @@ if(TARGET duv)
                    $<TARGET_FILE:duv>)
   set_tests_properties(e2e_start_views_exit PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+
+if(TARGET duv AND TARGET duv_help_library)
+  add_test(NAME e2e_help_tab
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/help_tab.py $<TARGET_FILE:duv>)
+  set_tests_properties(e2e_help_tab PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
