@@ -547,10 +547,10 @@ struct ResourceTables {
     ULONG stringCount;
     const unsigned char* iconPng; // the program's icon (resource 1), PNG bytes
     ULONG iconPngSize;
-    const HelpTableResource* helpTables;
-    ULONG helpTableCount;
-    const HelpTableResource* helpSubtables;
-    ULONG helpSubtableCount;
+    const HelpTableResource* helpTables = nullptr; // none: help shows no panel
+    ULONG helpTableCount = 0;
+    const HelpTableResource* helpSubtables = nullptr;
+    ULONG helpSubtableCount = 0;
 };
 void hostRegisterResources(const ResourceTables* tables);
 

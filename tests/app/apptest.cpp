@@ -123,6 +123,25 @@ int dialogsShown()
     return modalDialogs;
 }
 
+std::string itemText(HWND dialog, ULONG id)
+{
+    char buffer[4096] = {};
+    WinQueryDlgItemText(dialog, id, sizeof buffer, buffer);
+    return buffer;
+}
+
+std::vector<std::string> listItems(HWND dialog, USHORT listId)
+{
+    std::vector<std::string> texts;
+    const LONG count = LONG(WinSendDlgItemMsg(dialog, listId, LM_QUERYITEMCOUNT, 0, 0));
+    for (LONG i = 0; i < count; ++i) {
+        char buffer[512] = {};
+        WinSendDlgItemMsg(dialog, listId, LM_QUERYITEMTEXT, MPFROM2SHORT(USHORT(i), sizeof buffer), MPFROMP(buffer));
+        texts.push_back(buffer);
+    }
+    return texts;
+}
+
 bool quitPosted()
 {
     // WinGetMsg returns at once when WM_QUIT is waiting; otherwise the probe,

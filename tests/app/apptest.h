@@ -30,6 +30,9 @@ void scriptDialogs(std::vector<std::function<void(HWND)>> scripts);
 void scriptBoxes(std::vector<std::function<void()>> scripts);
 // How many modal dialogs ran since the test began.
 int dialogsShown();
+// The text of a dialog's control, and the items of a list box.
+std::string itemText(HWND dialog, ULONG id);
+std::vector<std::string> listItems(HWND dialog, USHORT listId);
 // Whether WM_QUIT was posted (and not yet taken) since the test began.
 bool quitPosted();
 

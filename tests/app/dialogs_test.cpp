@@ -28,25 +28,6 @@ namespace {
 constexpr uint32_t blue = 0x0000FF, yellow = 0xFFFF00, white = 0xFFFFFF, black = 0x000000, red = 0xFF0000,
                    green = 0x00FF00;
 
-std::string itemText(HWND dialog, ULONG id)
-{
-    char buffer[256] = {};
-    WinQueryDlgItemText(dialog, id, sizeof buffer, buffer);
-    return buffer;
-}
-
-std::vector<std::string> items(HWND dialog, USHORT listId)
-{
-    std::vector<std::string> texts;
-    const LONG count = LONG(WinSendDlgItemMsg(dialog, listId, LM_QUERYITEMCOUNT, 0, 0));
-    for (LONG i = 0; i < count; ++i) {
-        char buffer[256] = {};
-        WinSendDlgItemMsg(dialog, listId, LM_QUERYITEMTEXT, MPFROM2SHORT(USHORT(i), sizeof buffer), MPFROMP(buffer));
-        texts.push_back(buffer);
-    }
-    return texts;
-}
-
 SHORT selected(HWND dialog, USHORT listId)
 {
     return SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dialog, listId, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0)));
@@ -100,21 +81,27 @@ std::vector<int32_t> storedColours()
     return {settings.colours, settings.colours + 8};
 }
 
-class FontDialogTest : public MainWindowTest {
+// A dialog of the Options menu, run modally over the main window.
+template <PFNWP procedure, ULONG id>
+class OptionDialogTest : public MainWindowTest {
 protected:
     ULONG run(std::function<void(HWND)> script)
     {
         scriptDialogs({std::move(script)});
-        return WinDlgBox(HWND_DESKTOP, frameWindow, FONTSDLGPROC, 0, DLG_FONTS, nullptr);
+        return WinDlgBox(HWND_DESKTOP, frameWindow, procedure, 0, id, nullptr);
     }
 };
+
+using FontDialogTest = OptionDialogTest<FONTSDLGPROC, DLG_FONTS>;
+using ColourDialogTest = OptionDialogTest<SETCOLOURSPROC, DLG_COLOURS>;
+using TabDialogTest = OptionDialogTest<TABDLGPROC, DLG_TAB>;
 
 TEST_F(FontDialogTest, ListsTheFontsInReverseHostOrderWithTheCurrentOneSelected)
 {
     ASSERT_NE(currentFont, nullptr);
     const std::string face = currentFont->attrs.szFacename;
     run([&](HWND dialog) {
-        const std::vector<std::string> list = items(dialog, DID_FONT_LIST);
+        const std::vector<std::string> list = listItems(dialog, DID_FONT_LIST);
         ASSERT_FALSE(list.empty());
         const std::regex entry("(.+) ([0-9]+)");
         std::vector<int> sizesOfFace;
@@ -165,7 +152,7 @@ TEST_F(FontDialogTest, BoldFollowsTheHighlightedFontOnly)
         EXPECT_TRUE(fontList->attrs.fsSelection & FATTR_SEL_BOLD);
         EXPECT_FALSE(before->attrs.fsSelection & FATTR_SEL_BOLD);
         // Back on the current font the box shows that font's state.
-        select(dialog, DID_FONT_LIST, SHORT(items(dialog, DID_FONT_LIST).size() - 1));
+        select(dialog, DID_FONT_LIST, SHORT(listItems(dialog, DID_FONT_LIST).size() - 1));
         EXPECT_EQ(checked(dialog, DID_BOLD), BOOL((before->attrs.fsSelection & FATTR_SEL_BOLD) != 0));
         select(dialog, DID_FONT_LIST, 0);
         EXPECT_TRUE(checked(dialog, DID_BOLD));
@@ -202,7 +189,7 @@ TEST_F(FontDialogTest, AnEmptyListOffersNothingAndSetKeepsNoFont)
     fontList = nullptr;
     currentFont = nullptr;
     const ULONG result = run([&](HWND dialog) {
-        EXPECT_TRUE(items(dialog, DID_FONT_LIST).empty());
+        EXPECT_TRUE(listItems(dialog, DID_FONT_LIST).empty());
         click(dialog, DID_BOLD); // disabled: no click reaches it
         EXPECT_FALSE(checked(dialog, DID_BOLD));
         click(dialog, DID_SET);
@@ -213,25 +200,16 @@ TEST_F(FontDialogTest, AnEmptyListOffersNothingAndSetKeepsNoFont)
     currentFont = font;
 }
 
-class ColourDialogTest : public MainWindowTest {
-protected:
-    ULONG run(std::function<void(HWND)> script)
-    {
-        scriptDialogs({std::move(script)});
-        return WinDlgBox(HWND_DESKTOP, frameWindow, SETCOLOURSPROC, 0, DLG_COLOURS, nullptr);
-    }
-};
-
 TEST_F(ColourDialogTest, OpensOnTheFirstUseWithTheDefaultSamples)
 {
     run([&](HWND dialog) {
-        const std::vector<std::string> uses = items(dialog, DID_USES);
+        const std::vector<std::string> uses = listItems(dialog, DID_USES);
         ASSERT_EQ(uses.size(), 8u);
         EXPECT_EQ(uses[0], "matched foreground #1");
         EXPECT_EQ(uses[6], "file B background");
-        EXPECT_EQ(items(dialog, DID_COLOUR_NAMES).size(), 16u);
+        EXPECT_EQ(listItems(dialog, DID_COLOUR_NAMES).size(), 16u);
         EXPECT_EQ(selected(dialog, DID_USES), 0);
-        EXPECT_EQ(items(dialog, DID_COLOUR_NAMES)[size_t(selected(dialog, DID_COLOUR_NAMES))], "Blue");
+        EXPECT_EQ(listItems(dialog, DID_COLOUR_NAMES)[size_t(selected(dialog, DID_COLOUR_NAMES))], "Blue");
         expectSample(dialog, 0, blue, yellow);  // 124
         expectSample(dialog, 2, blue, white);   // 126
         expectSample(dialog, 14, black, white); // 138
@@ -244,7 +222,7 @@ TEST_F(ColourDialogTest, FileBBackgroundTurnsTheMiddleColumnOnly)
     const std::vector<int32_t> before = storedColours();
     const ULONG result = run([&](HWND dialog) {
         select(dialog, DID_USES, 6);
-        EXPECT_EQ(items(dialog, DID_COLOUR_NAMES)[size_t(selected(dialog, DID_COLOUR_NAMES))], "Red");
+        EXPECT_EQ(listItems(dialog, DID_COLOUR_NAMES)[size_t(selected(dialog, DID_COLOUR_NAMES))], "Red");
         select(dialog, DID_COLOUR_NAMES, 4); // Green
         for (int row = 0; row < 5; ++row) {
             EXPECT_TRUE(paintedColours(dialog, ULONG(DID_FIRST_SAMPLE + 3 * row + 1)).count(green)) << row;
@@ -268,7 +246,7 @@ TEST_F(ColourDialogTest, DefaultsThenCancelLeavesTheSettings)
         select(dialog, DID_COLOUR_NAMES, 2); // Red for the first use
         expectSample(dialog, 1, red, red);
         click(dialog, DID_DEFAULTS);
-        EXPECT_EQ(items(dialog, DID_COLOUR_NAMES)[size_t(selected(dialog, DID_COLOUR_NAMES))], "Blue");
+        EXPECT_EQ(listItems(dialog, DID_COLOUR_NAMES)[size_t(selected(dialog, DID_COLOUR_NAMES))], "Blue");
         expectSample(dialog, 0, blue, yellow);
         expectSample(dialog, 1, blue, red);
         expectSample(dialog, 14, black, white);
@@ -376,15 +354,6 @@ TEST_F(ColourDialogTest, SetFromTheMenuRepaintsWithTheNewColours)
     RECTL invalid;
     EXPECT_TRUE(hostTestInvalidRect(clientWindow, &invalid));
 }
-
-class TabDialogTest : public MainWindowTest {
-protected:
-    ULONG run(std::function<void(HWND)> script)
-    {
-        scriptDialogs({std::move(script)});
-        return WinDlgBox(HWND_DESKTOP, frameWindow, TABDLGPROC, 0, DLG_TAB, nullptr);
-    }
-};
 
 LONG spinValue(HWND dialog)
 {

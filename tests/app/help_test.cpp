@@ -308,9 +308,7 @@ TEST_F(HelpTest, EveryLinkOfEveryPanelLeadsToAPanel)
 void expectDefaultColoursFromInform()
 {
     scriptDialogs({[](HWND defaults) {
-        char text[32] = {};
-        WinQueryDlgItemText(defaults, DID_FIRST_CURRENT, sizeof text, text);
-        EXPECT_STREQ(text, "Blue");
+        EXPECT_EQ(itemText(defaults, DID_FIRST_CURRENT), "Blue");
         WinSendDlgItemMsg(defaults, DID_SET, BM_CLICK, 0, 0);
     }});
     ASSERT_TRUE(hostTestHelpLink(helpInstance, "inform:"));
