@@ -291,6 +291,8 @@ TEST_F(HelpTest, EveryLinkOfEveryPanelLeadsToAPanel)
     int informLinks = 0;
     for (ULONG panel : libraryPanels) {
         WinSendMsg(helpInstance, HM_DISPLAY_HELP, MPFROMSHORT(USHORT(panel)), MPFROMSHORT(HM_RESOURCEID));
+        // No link markup is left over as text.
+        EXPECT_EQ(helpShown().text.find_first_of("{|}"), std::string::npos) << panel;
         for (const std::string& link : helpShown().links) {
             if (link == "inform:") {
                 ++informLinks;

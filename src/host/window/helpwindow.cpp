@@ -232,14 +232,15 @@ void HelpWindow::render()
 QString HelpWindow::panelHtml(const HelpPanel& panel) const
 {
     // A paragraph or list item runs until a blank line or the next item; an
-    // item's text goes on in the indented lines under it.
+    // item's text goes on in the indented lines under it. Links are found in
+    // the whole block, so that one may run over a line end.
     QString out = QStringLiteral("<h2>%1</h2>").arg(panel.title.toHtmlEscaped());
     QString block;
     bool item = false;
     bool inList = false;
     auto endBlock = [&] {
         if (!block.isEmpty())
-            out += (item ? QStringLiteral("<li>%1</li>") : QStringLiteral("<p>%1</p>")).arg(block);
+            out += (item ? QStringLiteral("<li>%1</li>") : QStringLiteral("<p>%1</p>")).arg(withLinks(block));
         block.clear();
     };
     for (const QString& line : panel.text.split(QLatin1Char('\n'))) {
@@ -251,9 +252,9 @@ QString HelpWindow::panelHtml(const HelpPanel& panel) const
             if (!inList)
                 out += QStringLiteral("<ul>");
             inList = item = true;
-            block = withLinks(trimmed.mid(2));
+            block = trimmed.mid(2);
         } else if (item && !block.isEmpty() && line.startsWith(QLatin1Char(' '))) {
-            block += QLatin1Char(' ') + withLinks(trimmed);
+            block += QLatin1Char(' ') + trimmed;
         } else {
             if (item || block.isEmpty()) {
                 endBlock();
@@ -261,7 +262,7 @@ QString HelpWindow::panelHtml(const HelpPanel& panel) const
                     out += QStringLiteral("</ul>");
                 inList = item = false;
             }
-            block += (block.isEmpty() ? QString() : QStringLiteral(" ")) + withLinks(trimmed);
+            block += (block.isEmpty() ? QString() : QStringLiteral(" ")) + trimmed;
         }
     }
     endBlock();
