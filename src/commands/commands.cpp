@@ -6,6 +6,8 @@
 // back. While resultsAvailable is 0 no command here reads or changes it.
 #include "commands/commands.h"
 
+#include "commands/drop.h"
+#include "commands/jumps.h"
 #include "dialogs/about.h"
 #include "dialogs/colours.h"
 #include "dialogs/fonts.h"
@@ -21,6 +23,7 @@
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
+#include "viewer/overviewmap.h"
 #include "viewer/render.h"
 
 #include <cstdio>
@@ -112,6 +115,15 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case IDM_FILE_B:
     case IDM_COMPOSITE:
         switchView(id);
+        return 0;
+    case IDM_NEXT_DIFFERENCE:
+        jumpToDifference(client, 1);
+        return 0;
+    case IDM_PREVIOUS_DIFFERENCE:
+        jumpToDifference(client, -1);
+        return 0;
+    case IDM_GO_TO_PARTNER:
+        jumpToPartner(client);
         return 0;
     case IDM_COLOURS:
         if (WinDlgBox(HWND_DESKTOP, frameWindow, SETCOLOURSPROC, 0, DLG_COLOURS, nullptr) == 1)
@@ -304,8 +316,17 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
     case WM_CHAR:
         return charMessage(client, mp1, mp2);
     case WM_MOUSEMOVE:
+        overviewMouseMove(client, mp1);
         setPointerByResults();
         return FALSE;
+    case WM_BUTTON1DOWN:
+        return overviewButtonDown(client, mp1) ? TRUE : WinDefWindowProc(client, message, mp1, mp2);
+    case WM_BUTTON1UP:
+        return overviewButtonUp(client, mp1) ? TRUE : WinDefWindowProc(client, message, mp1, mp2);
+    case DM_DRAGOVER:
+        return dragOverMessage(mp1);
+    case DM_DROP:
+        return dropMessage(mp1);
     case WM_COMMAND:
         return commandMessage(client, mp1, mp2);
     case WM_INITMENU:

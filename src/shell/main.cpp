@@ -14,6 +14,7 @@
 #include "engine/worker.h"
 #include "resources/resources.h"
 #include "shell/profile.h"
+#include "shell/usage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,8 @@ constexpr char pathTooLongText[] = "path too long - must be less than %u bytes";
 // Where shutdown starts; each step also runs every step after it.
 enum ShutdownStep { DESTROY_WINDOW, UNSET_HEAP, DESTROY_HELP, DESTROY_QUEUE, TERMINATE };
 
+} // namespace
+
 // Copies an argument into a path buffer whole. An argument that does not fit
 // is refused: the user sees why and chooses in the Open Files dialog, which
 // starts from the current directory.
@@ -63,6 +66,8 @@ int endsWithSlash(const char* path)
     const size_t length = std::strlen(path);
     return length > 0 && path[length - 1] == '/';
 }
+
+namespace {
 
 ShutdownStep runUntilShutdown(int argc, char** argv)
 {
@@ -140,6 +145,8 @@ void shutDown(ShutdownStep step)
 
 int runProgram(int argc, char** argv)
 {
+    if (takeOptions(&argc, argv))
+        return 0;
     hostRegisterResources(&programResources);
     shutDown(runUntilShutdown(argc, argv));
     return 0;
@@ -177,7 +184,11 @@ BOOL createMainWindow()
     // The title stays empty until the first results arrive.
     frameWindow = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, "DUV", nullptr, 0, 0,
                                      RES_MAIN, &clientWindow);
-    return frameWindow != NULLHANDLE;
+    if (frameWindow == NULLHANDLE)
+        return FALSE;
+    // Where the user left the window last time; the shell's place otherwise.
+    WinRestoreWindowPos(profileApplication, geometryKey, frameWindow);
+    return TRUE;
 }
 
 int resolvePath(char* path)

@@ -12,7 +12,10 @@ if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
       ${CMAKE_SOURCE_DIR}/tests/app/desktop_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/worker_ui_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/dialogs_test.cpp
-      ${CMAKE_SOURCE_DIR}/tests/app/help_test.cpp)
+      ${CMAKE_SOURCE_DIR}/tests/app/help_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/jumps_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/drop_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/options_test.cpp)
   target_link_libraries(app_tests PRIVATE duv_app duv_hosttest GTest::gtest_main)
   # The help tests read the help library the build puts beside the program.
   add_dependencies(app_tests duv_help_library)
