@@ -209,7 +209,8 @@ TEST_F(HelpTest, EveryMenuItemShowsItsPanel)
         {404, {IDM_FILE, IDM_REFRESH, IDM_EXIT}},
         {409, {IDM_SAVE}},
         {410, {IDM_EDIT, IDM_CUT, IDM_COPY, IDM_PASTE, IDM_DELETE, IDM_MARK_ALL, IDM_UNMARK_ALL}},
-        {407, {IDM_VIEW, IDM_FILE_A, IDM_FILE_B, IDM_COMPOSITE}},
+        {407, {IDM_VIEW, IDM_FILE_A, IDM_FILE_B, IDM_COMPOSITE, IDM_NEXT_DIFFERENCE, IDM_PREVIOUS_DIFFERENCE,
+               IDM_GO_TO_PARTNER}},
         {408, {IDM_OPTIONS, IDM_LEADING_BLANKS, IDM_TRAILING_BLANKS, IDM_ALL_BLANKS, IDM_CASE_SENSITIVE,
                IDM_INTERLEAVE, IDM_LINE_NUMBERS}},
         {503, {IDM_COLOURS}},
@@ -228,7 +229,7 @@ TEST_F(HelpTest, EveryMenuItemShowsItsPanel)
             ++count;
         }
     }
-    EXPECT_EQ(count, 32);
+    EXPECT_EQ(count, 35);
     // Help on a menu item runs no command.
     EXPECT_EQ(dialogsShown(), 0);
 }
