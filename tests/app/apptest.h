@@ -35,6 +35,11 @@ std::string itemText(HWND dialog, ULONG id);
 std::vector<std::string> listItems(HWND dialog, USHORT listId);
 // Whether WM_QUIT was posted (and not yet taken) since the test began.
 bool quitPosted();
+// The worker's part, done on the test thread and answered as the worker
+// answers: the latest request's job, then WM_COMPARE_DONE.
+void finishComparison(uint16_t level);
+// A window's text.
+std::string windowText(HWND window);
 
 class AppTest : public ::testing::Test {
 protected:

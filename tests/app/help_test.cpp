@@ -167,8 +167,24 @@ TEST_F(HelpTest, TheMessageBoxesShowTheirPanels)
 
 TEST_F(HelpTest, TheFileDialogsHelpShowsTheSavingPanel)
 {
+    // The layer's call, and the Help button of the real save-as dialog.
     hostTestWindowHelp(frameWindow, HELP_FILE_DIALOG);
-    expectPanel(409, "save-as dialog");
+    expectPanel(409, "layer call");
+    hostTestHelpClose(helpInstance);
+    FILEDLG request = {};
+    request.cbSize = sizeof request;
+    request.fl = FDS_CENTER | FDS_HELPBUTTON | FDS_SAVEAS_DIALOG;
+    request.pszTitle = "Save composite";
+    std::strcpy(request.szFullFile, "Composite");
+    scriptBoxes({[] {
+        EXPECT_TRUE(hostTestClickModalButton("Help"));
+        pumpEvents();
+        expectPanel(409, "save-as dialog");
+        hostTestHelpClose(helpInstance);
+        EXPECT_TRUE(hostTestClickModalButton("Cancel"));
+    }});
+    ASSERT_NE(WinFileDlg(HWND_DESKTOP, frameWindow, &request), HWND(0));
+    EXPECT_EQ(request.lReturn, LONG(DID_CANCEL));
 }
 
 TEST_F(HelpTest, HelpKeysOfTheMainWindow)

@@ -154,6 +154,14 @@ HWND activeHostWindow(const Instance& instance)
     return instance.requester;
 }
 
+// The window id of the modal box in front (a message box or the file
+// dialog, which are no host windows); 0 when there is none.
+ULONG boxWindowId()
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal->property(messageBoxHelpId).toUInt() : 0;
+}
+
 HWND instanceFor(HWND hwnd)
 {
     for (Window* w = find(hwnd); w; w = find(w->owner ? w->owner : w->parent))
@@ -174,7 +182,30 @@ MRESULT helpProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
                 activeHostWindow(*instance));
         return 0;
     }
+    case WM_SYSCOMMAND: {
+        // A help command of a frame, the frame in the second parameter.
+        const HWND frame = HWNDFROMMP(mp2);
+        switch (SHORT1FROMMP(mp1)) {
+        case SC_HELPEXTENDED:
+            if (const ULONG box = boxWindowId())
+                extendedHelp(hwnd, 0, box);
+            else
+                contextHelp(hwnd, frame, 0);
+            break;
+        case SC_HELPKEYS:
+            keysHelp(hwnd, frame);
+            break;
+        case SC_HELPINDEX:
+            display(hwnd, HelpPage{HelpPage::Index, 0}, frame);
+            break;
+        }
+        return 0;
+    }
     case HM_EXT_HELP: {
+        if (const ULONG box = boxWindowId()) {
+            extendedHelp(hwnd, 0, box);
+            return 0;
+        }
         const HWND active = activeHostWindow(*instance);
         Window* w = find(active);
         extendedHelp(hwnd, active, w ? w->id : 0);
@@ -246,7 +277,7 @@ public:
             return true;
         }
         const QVariant boxId = top->property(messageBoxHelpId);
-        if (boxId.isValid()) {
+        if (boxId.isValid() && boxId.toUInt() != 0) {
             showWindowHelp(0, boxId.toUInt());
             return true;
         }
@@ -265,20 +296,8 @@ const char messageBoxHelpId[] = "hostHelpWindowId";
 
 void helpCommand(HWND frame, USHORT command)
 {
-    const HWND instance = instanceFor(frame);
-    switch (command) {
-    case SC_HELPEXTENDED:
-        contextHelp(instance, frame, 0);
-        break;
-    case SC_HELPKEYS:
-        keysHelp(instance, frame);
-        break;
-    case SC_HELPINDEX:
-        display(instance, HelpPage{HelpPage::Index, 0}, frame);
-        break;
-    default:
-        break;
-    }
+    if (const HWND instance = instanceFor(frame))
+        WinSendMsg(instance, WM_SYSCOMMAND, command, MPFROMHWND(frame));
 }
 
 void showWindowHelp(HWND owner, ULONG idWindow)

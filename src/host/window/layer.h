@@ -242,6 +242,7 @@ void dropCursor(Window* w);
 
 // pointers.cpp
 HPOINTER pointerSet(); // the pointer last given to WinSetPointer, 0 before any
+QWidget* captureWidget(); // the widget of WinSetCapture's window, null when none
 
 // timers.cpp
 void dropTimers(Window* w);
@@ -251,11 +252,14 @@ void helpCommand(HWND frame, USHORT command);
 // The extended help the help table gives for a window id, for boxes that are
 // no host window (message boxes, the file dialog); owner finds the instance.
 void showWindowHelp(HWND owner, ULONG idWindow);
-extern const char messageBoxHelpId[]; // property of a message box: its window id
+extern const char messageBoxHelpId[]; // property of a message box or file dialog: its window id
 
 // testhooks.cpp: modal answers for tests
 bool takeScriptedAnswer(ULONG* result);
 void recordMessageBox(PCSZ text, ULONG style, ULONG idWindow);
 void runModalHook(HWND dialog);
+// Records what a file dialog was asked to show; true when a test scripted
+// its answer (an empty name for Cancel).
+bool takeScriptedFileName(const FILEDLG* request, std::string* name);
 
 } // namespace host
