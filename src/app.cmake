@@ -27,3 +27,18 @@ if(TARGET duv_host AND TARGET duv_engine)
   target_link_libraries(duv PRIVATE duv_app)
   set_target_properties(duv PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
+
+# The help library, built from its readable source beside the program, where
+# the help manager looks for it first. Install rules take it from
+# DUV_HELP_LIBRARY.
+set(DUV_HELP_LIBRARY ${CMAKE_BINARY_DIR}/duv.hlp)
+add_custom_command(
+    OUTPUT ${DUV_HELP_LIBRARY}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/src/resources/duv.hlp
+            -DOUTPUT=${DUV_HELP_LIBRARY} -P ${CMAKE_SOURCE_DIR}/src/resources/compilehelp.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/duv.hlp ${CMAKE_SOURCE_DIR}/src/resources/compilehelp.cmake
+    COMMENT "Building the help library duv.hlp")
+add_custom_target(duv_help_library ALL DEPENDS ${DUV_HELP_LIBRARY})
+if(TARGET duv)
+  add_dependencies(duv duv_help_library)
+endif()

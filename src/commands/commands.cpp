@@ -10,8 +10,11 @@
 #include "commands/editing.h"
 #include "commands/jumps.h"
 #include "commands/save.h"
+#include "dialogs/about.h"
+#include "dialogs/colours.h"
 #include "dialogs/fonts.h"
 #include "dialogs/opendlg.h"
+#include "dialogs/tabdlg.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
@@ -135,6 +138,28 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case IDM_GO_TO_PARTNER:
         jumpToPartner(client);
         return 0;
+    case IDM_COLOURS:
+        if (WinDlgBox(HWND_DESKTOP, frameWindow, SETCOLOURSPROC, 0, DLG_COLOURS, nullptr) == 1)
+            WinInvalidateRect(client, nullptr, TRUE);
+        return 0;
+    case IDM_FONT:
+        if (WinDlgBox(HWND_DESKTOP, frameWindow, FONTSDLGPROC, 0, DLG_FONTS, nullptr) == 1) {
+            // The layout follows the new font's metrics.
+            WinSendMsg(client, WM_SIZE, 0,
+                       MPFROM2SHORT(USHORT(viewerLayout.clientWidth), USHORT(viewerLayout.clientHeight)));
+            invalidateTextArea(client);
+        }
+        return 0;
+    case IDM_TAB:
+        // Nothing is repainted: the new width shows at the next paint.
+        WinDlgBox(HWND_DESKTOP, frameWindow, TABDLGPROC, 0, DLG_TAB, nullptr);
+        return 0;
+    case IDM_HELP_FOR_HELP:
+        WinSendMsg(helpInstance, HM_DISPLAY_HELP, 0, 0);
+        return 0;
+    case IDM_ABOUT:
+        WinDlgBox(HWND_DESKTOP, frameWindow, ABOUTDLGPROC, 0, DLG_ABOUT, nullptr);
+        return 0;
     case IDM_SAVE:
         saveComposite();
         return 0;
@@ -159,14 +184,6 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
         return 0;
     case IDM_UNMARK_ALL:
         setAllMarks(0);
-        return 0;
-    // The three option dialogs, help for help and About come with their own
-    // units; their items are already there.
-    case IDM_COLOURS:
-    case IDM_FONT:
-    case IDM_TAB:
-    case IDM_HELP_FOR_HELP:
-    case IDM_ABOUT:
         return 0;
     default:
         return WinDefWindowProc(client, WM_COMMAND, mp1, mp2);
@@ -382,7 +399,7 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
     case HM_QUERY_KEYS_HELP:
         return PANEL_KEYS_HELP;
     case HM_INFORM:
-        // The Default colours dialog answers inform links once it exists.
+        showDefaultColours();
         return 0;
     default:
         return WinDefWindowProc(client, message, mp1, mp2);

@@ -3,9 +3,12 @@
 // in a small sub-allocated heap of their own that lives as long as the client
 // window. The list holds the fonts in the reverse of the host's order;
 // currentFont is the saved face and size when met, else the smallest font.
+// Also the Set Font Used dialog, which lists them as "face size".
 #include "dialogs/fonts.h"
 
+#include "dialogs/colours.h"
 #include "engine/linetable.h"
+#include "resources/resources.h"
 #include "shell/main.h"
 #include "shell/settings.h"
 
@@ -14,6 +17,7 @@
 
 FontEntry* fontList;
 FontEntry* currentFont;
+FontEntry* highlightedFont;
 
 namespace {
 
@@ -25,6 +29,8 @@ constexpr ULONG fontHeapSize = 65536;
 constexpr USHORT symbolCodePage = 65400;
 // Larger than any point size, so the first usable font is taken.
 constexpr SHORT noFontYet = 32000;
+constexpr size_t listTextLength = 64;
+constexpr ULONG fontTextLength = 60;
 
 PVOID fontHeap;
 
@@ -60,6 +66,70 @@ bool isSavedFont(const FontEntry* entry)
            entry->pointSize == settings.fontPointSize;
 }
 
+MRESULT initFonts(HWND dialog)
+{
+    WinAssociateHelpInstance(helpInstance, dialog);
+    SHORT current = 0;
+    SHORT position = 0;
+    for (const FontEntry* entry = fontList; entry != nullptr; entry = entry->next, ++position) {
+        char text[listTextLength];
+        std::snprintf(text, sizeof text, "%s %u", entry->attrs.szFacename, unsigned(entry->pointSize));
+        WinSendDlgItemMsg(dialog, DID_FONT_LIST, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_END)), MPFROMP(text));
+        if (entry == currentFont)
+            current = position;
+    }
+    // The selection shows the current font's bold state and sample at once.
+    if (fontList != nullptr)
+        WinSendDlgItemMsg(dialog, DID_FONT_LIST, LM_SELECTITEM, MPFROMSHORT(USHORT(current)), MPFROMSHORT(TRUE));
+    else
+        WinEnableWindow(WinWindowFromID(dialog, DID_BOLD), FALSE); // nothing to make bold
+    highlightedFont = currentFont;
+    return 0;
+}
+
+void highlightFont(HWND dialog)
+{
+    const SHORT index = SHORT(SHORT1FROMMR(
+        WinSendDlgItemMsg(dialog, DID_FONT_LIST, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0)));
+    FontEntry* entry = index < 0 ? nullptr : fontList;
+    for (SHORT i = 0; entry != nullptr && i < index; ++i)
+        entry = entry->next;
+    if (entry == nullptr)
+        return;
+    highlightedFont = entry;
+    WinSendDlgItemMsg(dialog, DID_BOLD, BM_SETCHECK, MPFROMSHORT((entry->attrs.fsSelection & FATTR_SEL_BOLD) != 0),
+                      0);
+    char font[fontTextLength] = {};
+    std::snprintf(font, sizeof font, "%u.%s", unsigned(entry->pointSize), entry->attrs.szFacename);
+    WinSetPresParam(WinWindowFromID(dialog, DID_FONT_SAMPLE), PP_FONTNAMESIZE, sizeof font, font);
+}
+
+void toggleBold(HWND dialog)
+{
+    if (highlightedFont == nullptr)
+        return;
+    highlightedFont->attrs.fsSelection ^= FATTR_SEL_BOLD;
+    const BOOL checked = BOOL(SHORT1FROMMR(WinSendDlgItemMsg(dialog, DID_BOLD, BM_QUERYCHECK, 0, 0)));
+    WinSendDlgItemMsg(dialog, DID_BOLD, BM_SETCHECK, MPFROMSHORT(!checked), 0);
+}
+
+MRESULT commandFonts(HWND dialog, MPARAM mp1)
+{
+    switch (SHORT1FROMMP(mp1)) {
+    case DID_SET:
+        currentFont = highlightedFont;
+        WinDismissDlg(dialog, 1);
+        break;
+    case DID_CANCEL_BUTTON:
+        WinDismissDlg(dialog, 0);
+        break;
+    case DID_HELP_BUTTON:
+        WinSendMsg(helpInstance, HM_EXT_HELP, 0, 0);
+        break;
+    }
+    return 0;
+}
+
 } // namespace
 
 void freeFontList()
@@ -70,6 +140,28 @@ void freeFontList()
         fontHeap = nullptr;
     }
     fontList = currentFont = nullptr;
+}
+
+MRESULT FONTSDLGPROC(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2)
+{
+    switch (message) {
+    case WM_INITDLG:
+        return initFonts(dialog);
+    case WM_COMMAND:
+        return commandFonts(dialog, mp1);
+    case WM_CONTROL:
+        // A double-click in the list only selects.
+        if (SHORT2FROMMP(mp1) == LN_SELECT && SHORT1FROMMP(mp1) == DID_FONT_LIST)
+            highlightFont(dialog);
+        else if (SHORT2FROMMP(mp1) == BN_CLICKED && SHORT1FROMMP(mp1) == DID_BOLD)
+            toggleBold(dialog);
+        return 0;
+    case HM_INFORM:
+        showDefaultColours();
+        return 0;
+    default:
+        return WinDefDlgProc(dialog, message, mp1, mp2);
+    }
 }
 
 FontEntry* buildFontList(HWND client)

@@ -5,6 +5,7 @@
 // as the file system does, case-sensitively: A.txt and a.txt are two files.
 #include "dialogs/opendlg.h"
 
+#include "dialogs/colours.h"
 #include "engine/loading.h"
 #include "resources/resources.h"
 #include "shell/main.h"
@@ -323,7 +324,7 @@ MRESULT OPENDLGPROC(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2)
     case WM_CONTROL:
         return controlMessage(dialog, mp1);
     case HM_INFORM:
-        // The Default colours dialog answers inform links once it exists.
+        showDefaultColours();
         return 0;
     default:
         return WinDefDlgProc(dialog, message, mp1, mp2);

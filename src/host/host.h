@@ -254,6 +254,8 @@ constexpr ULONG CS_SIZEREDRAW = 0x00000004;
 constexpr ULONG SBS_HORZ = 0x0000;
 constexpr ULONG SBS_VERT = 0x0001;
 constexpr ULONG SS_TEXT = 0x0001;
+constexpr ULONG SS_GROUPBOX = 0x0005;
+constexpr ULONG SS_TYPEMASK = 0x007F;
 constexpr ULONG DT_LEFT = 0x0000;
 constexpr ULONG DT_CENTER = 0x0100;
 constexpr ULONG DT_RIGHT = 0x0200;
@@ -526,6 +528,14 @@ struct StringResource {
     ULONG id;
     PCSZ text;
 };
+// A help table or subtable in the host's resource format. A table is a run
+// of items of four words (window id, subtable id, 0xFFFF, extended help
+// panel) ended by a 0 word; a subtable starts with the number of words per
+// item (2), then item id and panel pairs, ended by a 0 word.
+struct HelpTableResource {
+    ULONG id;
+    const USHORT* words;
+};
 struct ResourceTables {
     const MenuResource* menus;
     ULONG menuCount;
@@ -537,6 +547,10 @@ struct ResourceTables {
     ULONG stringCount;
     const unsigned char* iconPng; // the program's icon (resource 1), PNG bytes
     ULONG iconPngSize;
+    const HelpTableResource* helpTables = nullptr; // none: help shows no panel
+    ULONG helpTableCount = 0;
+    const HelpTableResource* helpSubtables = nullptr;
+    ULONG helpSubtableCount = 0;
 };
 void hostRegisterResources(const ResourceTables* tables);
 
@@ -683,6 +697,8 @@ struct HELPINIT {
 HWND WinCreateHelpInstance(HAB hab, HELPINIT* phinitHMInitStructure);
 BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp);
 BOOL WinDestroyHelpInstance(HWND hwndHelpInstance);
+// HM_DISPLAY_HELP's first parameter names a panel; 0 asks for help for help.
+constexpr USHORT HM_RESOURCEID = 0;
 
 // Window placement kept in the user profile: the frame's normal size and
 // position and whether it is maximised, under an application name and key.

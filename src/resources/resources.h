@@ -77,12 +77,35 @@ enum : USHORT {
     DID_UNNAMED = 65535,
 };
 
+// Controls of the About, Colour definition, Set Font Used, Default colours
+// and Tab setting dialogs. The samples run in rows of three: sample k has id
+// DID_FIRST_SAMPLE + k, its row (k / 3) shows slot row's text colour and its
+// column (k % 3) the background of slot 5 + column. Static
+// DID_FIRST_CURRENT + slot shows the slot's current colour.
+enum : USHORT {
+    DID_SET = 1,
+    DID_USES = 121,
+    DID_COLOUR_NAMES = 122,
+    DID_DEFAULTS = 123,
+    DID_FIRST_SAMPLE = 124,
+    DID_FONT_LIST = 141,
+    DID_FONT_SAMPLE = 142,
+    DID_BOLD = 143,
+    DID_FIRST_CURRENT = 151,
+    DID_TAB_WIDTH = 161,
+};
+constexpr int sampleCount = 15;
+
 // String table: colour slot uses (16 + slot), colour names (32 + k), and
 // the Composite's titles.
 constexpr ULONG STR_SLOT_USES = 16;
 constexpr ULONG STR_COLOUR_NAMES = 32;
 constexpr ULONG STR_COMPOSITE = 48;
 constexpr ULONG STR_COMPOSITE_EDITED = 49;
+
+// Help table 1 gives each window's help subtable and extended help panel.
+constexpr ULONG HELP_TABLE_MAIN = 1;
+constexpr ULONG HELP_FILE_DIALOG = 256; // the save-as file dialog's window id
 
 // Window ids of the message boxes, which name their help panels.
 constexpr ULONG MSGBOX_EXIT = 170;

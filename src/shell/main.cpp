@@ -7,6 +7,7 @@
 #include "shell/main.h"
 
 #include "commands/commands.h"
+#include "dialogs/help.h"
 #include "dialogs/opendlg.h"
 #include "engine/fullpath.h"
 #include "engine/linetable.h"
@@ -45,18 +46,6 @@ constexpr char pathTooLongText[] = "path too long - must be less than %u bytes";
 
 // Where shutdown starts; each step also runs every step after it.
 enum ShutdownStep { DESTROY_WINDOW, UNSET_HEAP, DESTROY_HELP, DESTROY_QUEUE, TERMINATE };
-
-HWND createHelpInstance()
-{
-    HELPINIT init = {};
-    init.cb = sizeof init;
-    // A help table in resources is named by 0xFFFF in the high half.
-    init.phtHelpTable = reinterpret_cast<const void*>(uintptr_t(0xFFFF0001));
-    init.idHelpTable = 1;
-    init.pszHelpWindowTitle = "DUV Help Window";
-    init.pszHelpLibraryName = "duv.hlp";
-    return WinCreateHelpInstance(anchorBlock, &init);
-}
 
 } // namespace
 

@@ -15,10 +15,15 @@ if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
       ${CMAKE_SOURCE_DIR}/tests/app/marking_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/editing_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/save_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/dialogs_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/help_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/jumps_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/drop_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/options_test.cpp)
   target_link_libraries(app_tests PRIVATE duv_app duv_hosttest GTest::gtest_main)
+  # The help tests read the help library the build puts beside the program.
+  add_dependencies(app_tests duv_help_library)
+  target_compile_definitions(app_tests PRIVATE DUV_HELP_LIBRARY="${DUV_HELP_LIBRARY}")
   gtest_discover_tests(app_tests DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 60)
 

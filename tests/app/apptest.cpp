@@ -27,6 +27,7 @@ constexpr char noMessage[] = "\x01(no message)";
 constexpr ULONG WM_PROBE = WM_USER + 0x100;
 
 std::deque<std::function<void(HWND)>> dialogScripts;
+std::deque<std::function<void()>> boxScripts;
 int modalDialogs;
 int unexpectedModals;
 HWND probeWindow;
@@ -44,8 +45,14 @@ void modalHook(HWND dialog)
     // Re-armed first: a script may open a further modal box itself.
     armModalHook();
     if (dialog == NULLHANDLE) {
-        ++unexpectedModals;
-        hostTestKey(0, VK_ESC, 0, 0);
+        if (boxScripts.empty()) {
+            ++unexpectedModals;
+            hostTestKey(0, VK_ESC, 0, 0);
+            return;
+        }
+        std::function<void()> script = std::move(boxScripts.front());
+        boxScripts.pop_front();
+        script();
         return;
     }
     ++modalDialogs;
@@ -106,9 +113,34 @@ void scriptDialogs(std::vector<std::function<void(HWND)>> scripts)
         dialogScripts.push_back(std::move(script));
 }
 
+void scriptBoxes(std::vector<std::function<void()>> scripts)
+{
+    for (auto& script : scripts)
+        boxScripts.push_back(std::move(script));
+}
+
 int dialogsShown()
 {
     return modalDialogs;
+}
+
+std::string itemText(HWND dialog, ULONG id)
+{
+    char buffer[4096] = {};
+    WinQueryDlgItemText(dialog, id, sizeof buffer, buffer);
+    return buffer;
+}
+
+std::vector<std::string> listItems(HWND dialog, USHORT listId)
+{
+    std::vector<std::string> texts;
+    const LONG count = LONG(WinSendDlgItemMsg(dialog, listId, LM_QUERYITEMCOUNT, 0, 0));
+    for (LONG i = 0; i < count; ++i) {
+        char buffer[512] = {};
+        WinSendDlgItemMsg(dialog, listId, LM_QUERYITEMTEXT, MPFROM2SHORT(USHORT(i), sizeof buffer), MPFROMP(buffer));
+        texts.push_back(buffer);
+    }
+    return texts;
 }
 
 bool quitPosted()
@@ -167,6 +199,7 @@ std::string freshTestState(const std::string& parent)
     std::filesystem::create_directories(config);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     dialogScripts.clear();
+    boxScripts.clear();
     modalDialogs = 0;
     unexpectedModals = 0;
     armModalHook();
@@ -177,7 +210,9 @@ void expectNoUnexpectedModals()
 {
     EXPECT_EQ(unexpectedModals, 0) << "a dialog or message box came that no script expected";
     EXPECT_TRUE(dialogScripts.empty()) << "a scripted dialog never came";
+    EXPECT_TRUE(boxScripts.empty()) << "a scripted message box never came";
     dialogScripts.clear();
+    boxScripts.clear();
 }
 
 void AppTest::SetUp()

@@ -26,8 +26,14 @@ void forgetMessages();
 // The next modal dialogs run these, in order, with their handle once
 // initialised; a dialog the script leaves open is cancelled afterwards.
 void scriptDialogs(std::vector<std::function<void(HWND)>> scripts);
+// The next message boxes that no answer was queued for run these, in
+// order, while shown; each must end its box (a button or a key).
+void scriptBoxes(std::vector<std::function<void()>> scripts);
 // How many modal dialogs ran since the test began.
 int dialogsShown();
+// The text of a dialog's control, and the items of a list box.
+std::string itemText(HWND dialog, ULONG id);
+std::vector<std::string> listItems(HWND dialog, USHORT listId);
 // Whether WM_QUIT was posted (and not yet taken) since the test began.
 bool quitPosted();
 // The worker's part of a request of this level, done on the test thread.

@@ -44,30 +44,10 @@ protected:
     std::string root;
 };
 
-std::string itemText(HWND dialog, USHORT id)
-{
-    char buffer[4096] = {};
-    WinQueryDlgItemText(dialog, id, sizeof buffer, buffer);
-    return buffer;
-}
-
-std::vector<std::string> items(HWND dialog, USHORT listId)
-{
-    std::vector<std::string> names;
-    const LONG count = LONG(WinSendDlgItemMsg(dialog, listId, LM_QUERYITEMCOUNT, 0, 0));
-    for (LONG i = 0; i < count; ++i) {
-        char buffer[512] = {};
-        WinSendDlgItemMsg(dialog, listId, LM_QUERYITEMTEXT, MPFROM2SHORT(USHORT(i), sizeof buffer),
-                          MPFROMP(buffer));
-        names.push_back(buffer);
-    }
-    return names;
-}
-
 // Selects the item by name and sends the notification the list would send.
 void pick(HWND dialog, USHORT listId, const std::string& name, USHORT notification)
 {
-    const std::vector<std::string> names = items(dialog, listId);
+    const std::vector<std::string> names = listItems(dialog, listId);
     const auto found = std::find(names.begin(), names.end(), name);
     ASSERT_NE(found, names.end()) << name;
     WinSendDlgItemMsg(dialog, listId, LM_SELECTITEM, MPFROMSHORT(USHORT(found - names.begin())),
@@ -98,10 +78,10 @@ TEST_F(OpenDialogTest, BothHalvesShowTheStartingDirectory)
         for (USHORT offset : {0, 1}) {
             EXPECT_EQ(itemText(dialog, DID_NAME_A + offset), "");
             EXPECT_EQ(itemText(dialog, DID_DIRECTORY_A + offset), root);
-            const std::vector<std::string> files = items(dialog, DID_FILES_A + offset);
+            const std::vector<std::string> files = listItems(dialog, DID_FILES_A + offset);
             EXPECT_EQ(sorted(files), rootFiles);
             EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));
-            EXPECT_EQ(sorted(items(dialog, DID_DIRECTORIES_A + offset)), rootDirectories);
+            EXPECT_EQ(sorted(listItems(dialog, DID_DIRECTORIES_A + offset)), rootDirectories);
         }
     });
 }
@@ -113,14 +93,14 @@ TEST_F(OpenDialogTest, AFilePathSplitsIntoNameAndDirectory)
         EXPECT_EQ(itemText(dialog, DID_DIRECTORY_A), root);
         EXPECT_EQ(itemText(dialog, DID_NAME_B), "inner.txt");
         EXPECT_EQ(itemText(dialog, DID_DIRECTORY_B), root + "sub/");
-        EXPECT_EQ(items(dialog, DID_FILES_B), std::vector<std::string>{"inner.txt"});
+        EXPECT_EQ(listItems(dialog, DID_FILES_B), std::vector<std::string>{"inner.txt"});
     });
 }
 
 TEST_F(OpenDialogTest, TheRootHasNoParentEntry)
 {
     run("/", "/", [&](HWND dialog) {
-        const std::vector<std::string> directories = items(dialog, DID_DIRECTORIES_A);
+        const std::vector<std::string> directories = listItems(dialog, DID_DIRECTORIES_A);
         EXPECT_EQ(std::count(directories.begin(), directories.end(), ".."), 0);
         EXPECT_NE(std::count(directories.begin(), directories.end(), "tmp"), 0);
     });
@@ -131,18 +111,18 @@ TEST_F(OpenDialogTest, ChangingDirectoryRefillsTheHalf)
     run(root + "a.txt", root + "b.txt", [&](HWND dialog) {
         pick(dialog, DID_DIRECTORIES_A, "sub", LN_ENTER);
         EXPECT_EQ(itemText(dialog, DID_DIRECTORY_A), root + "sub/");
-        EXPECT_EQ(items(dialog, DID_FILES_A), std::vector<std::string>{"inner.txt"});
-        EXPECT_EQ(items(dialog, DID_DIRECTORIES_A), std::vector<std::string>{".."});
+        EXPECT_EQ(listItems(dialog, DID_FILES_A), std::vector<std::string>{"inner.txt"});
+        EXPECT_EQ(listItems(dialog, DID_DIRECTORIES_A), std::vector<std::string>{".."});
         EXPECT_EQ(itemText(dialog, DID_NAME_A), ""); // A's field empties
 
         pick(dialog, DID_DIRECTORIES_A, "..", LN_ENTER);
         EXPECT_EQ(itemText(dialog, DID_DIRECTORY_A), root);
-        EXPECT_EQ(sorted(items(dialog, DID_FILES_A)), rootFiles);
+        EXPECT_EQ(sorted(listItems(dialog, DID_FILES_A)), rootFiles);
 
         WinSetDlgItemText(dialog, DID_NAME_A, "a.txt");
         pick(dialog, DID_DIRECTORIES_B, "zdir", LN_ENTER);
         EXPECT_EQ(itemText(dialog, DID_DIRECTORY_B), root + "zdir/");
-        EXPECT_TRUE(items(dialog, DID_FILES_B).empty());
+        EXPECT_TRUE(listItems(dialog, DID_FILES_B).empty());
         EXPECT_EQ(itemText(dialog, DID_NAME_B), "a.txt"); // B proposes A's name
         EXPECT_EQ(itemText(dialog, DID_DIRECTORY_A), root); // A's half untouched
     });

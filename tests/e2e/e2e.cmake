@@ -30,3 +30,9 @@ if(TARGET duv AND TARGET duv-compose)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/edit_save.py $<TARGET_FILE:duv>)
   set_tests_properties(e2e_edit_save PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+
+if(TARGET duv AND TARGET duv_help_library)
+  add_test(NAME e2e_help_tab
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/help_tab.py $<TARGET_FILE:duv>)
+  set_tests_properties(e2e_help_tab PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

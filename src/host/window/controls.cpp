@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -242,6 +243,8 @@ MRESULT spinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return TRUE;
     case SPBM_SETCURRENTVALUE:
         spin->setValue(LONG(LONGFROMMP(mp1)));
+        // Selected, so that a value typed next replaces it.
+        spin->selectAll();
         return TRUE;
     case SPBM_QUERYVALUE: {
         // Typed text counts only when it is a valid value.
@@ -320,6 +323,8 @@ QWidget* newButton(Window* w, QWidget* parent)
 
 QWidget* newStatic(Window* w, QWidget* parent)
 {
+    if ((w->style & SS_TYPEMASK) == SS_GROUPBOX)
+        return new QGroupBox(parent);
     auto* label = new QLabel(parent);
     Qt::Alignment horizontal = (w->style & DT_CENTER)  ? Qt::AlignHCenter
                                : (w->style & DT_RIGHT) ? Qt::AlignRight
@@ -485,7 +490,10 @@ void showText(Window* w)
         widget->setWindowTitle(fromBytes(w->text.c_str()));
         break;
     case Kind::Static:
-        static_cast<QLabel*>(widget)->setText(fromBytes(w->text.c_str()));
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            group->setTitle(fromBytes(w->text.c_str()));
+        else
+            static_cast<QLabel*>(widget)->setText(fromBytes(w->text.c_str()));
         break;
     case Kind::Button:
         static_cast<QAbstractButton*>(widget)->setText(mnemonicText(w->text.c_str()));

@@ -17,6 +17,8 @@ namespace host {
 
 namespace {
 
+constexpr ULONG fileDialogWindowId = 256; // the standard file dialog's id in help tables
+
 // The frame whose help instance answers for a window it owns or contains.
 HWND frameOf(HWND hwnd)
 {
@@ -79,6 +81,8 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, FILEDLG* pfild)
         dialog.setLabelText(QFileDialog::Accept, fromBytes(pfild->pszOKButton));
     if (pfild->szFullFile[0] != '\0')
         dialog.selectFile(QFile::decodeName(pfild->szFullFile));
+    // Extended help and F1 find the help table's panel by this window id.
+    dialog.setProperty(messageBoxHelpId, uint(fileDialogWindowId));
     if (pfild->fl & FDS_HELPBUTTON)
         addHelpButton(dialog, hwndOwner);
     if (testHooks.modalStarted)

@@ -2,7 +2,7 @@
 // QTest's simulation, which takes the same route as real input: Qt's
 // shortcut override first, then delivery to the widget and its parents.
 #include "host/window/hosttest.h"
-#include "host/window/layer.h"
+#include "host/window/helpwindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QDropEvent>
 #include <QWheelEvent>
+#include <QRegularExpression>
 #include <QSessionManager>
 #include <QTest>
 #include <QTimer>
@@ -321,4 +322,91 @@ std::string hostTestClipboardText()
 void hostTestSetClipboardText(const char* text)
 {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+}
+
+BOOL hostTestGrabControl(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height)
+{
+    Window* w = find(hwnd);
+    if (!w || !w->widget)
+        return FALSE;
+    const QImage image = w->widget->grab().toImage().scaled(w->widget->size()).convertToFormat(QImage::Format_RGB32);
+    *width = image.width();
+    *height = image.height();
+    pixels->resize(size_t(image.width()) * size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            (*pixels)[size_t(y) * size_t(image.width()) + size_t(x)] = image.pixel(x, y) & 0xFFFFFF;
+    return TRUE;
+}
+
+BOOL hostTestHelp(HWND helpInstance, HostTestHelp* help)
+{
+    HelpWindow* window = helpWindowOf(helpInstance);
+    *help = HostTestHelp{};
+    if (!window)
+        return FALSE;
+    const HelpPage page = window->page();
+    help->shown = window->isVisible();
+    help->page = page.kind == HelpPage::Panel       ? HOSTTEST_HELP_PANEL
+                 : page.kind == HelpPage::Index     ? HOSTTEST_HELP_INDEX
+                 : page.kind == HelpPage::HelpForHelp ? HOSTTEST_HELP_FOR_HELP
+                                                    : HOSTTEST_HELP_NONE;
+    help->panel = page.panel;
+    help->found = window->pageFound();
+    help->modal = window->windowModality() != Qt::NonModal;
+    help->title = window->windowTitle().toStdString();
+    help->text = window->pageText().toStdString();
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+    for (auto it = href.globalMatch(window->pageHtml()); it.hasNext();)
+        help->links.push_back(it.next().captured(1).toStdString());
+    return TRUE;
+}
+
+BOOL hostTestHelpLink(HWND helpInstance, const char* link)
+{
+    HelpWindow* window = helpWindowOf(helpInstance);
+    return window && window->follow(QString::fromUtf8(link));
+}
+
+BOOL hostTestHelpStep(HWND helpInstance, int direction)
+{
+    HelpWindow* window = helpWindowOf(helpInstance);
+    return window && window->step(direction);
+}
+
+void hostTestHelpSearch(HWND helpInstance, const char* words)
+{
+    if (HelpWindow* window = helpWindowOf(helpInstance))
+        window->search(QString::fromUtf8(words));
+}
+
+void hostTestHelpClose(HWND helpInstance)
+{
+    if (HelpWindow* window = helpWindowOf(helpInstance))
+        QTest::keyClick(window, Qt::Key_Escape);
+}
+
+BOOL hostTestMenuItemHelp(HWND menu, USHORT id)
+{
+    Window* w = find(menu);
+    const MenuItem* item = w ? findMenuItem(w->items, id, true) : nullptr;
+    if (!item)
+        return FALSE;
+    QMenu* holder = nullptr;
+    for (QObject* object : item->action->associatedObjects())
+        if (auto* inner = qobject_cast<QMenu*>(object))
+            holder = inner;
+    if (!holder && !item->submenu)
+        return FALSE;
+    QMenu* open = holder ? holder : item->submenu;
+    open->popup(QPoint(0, 0));
+    if (holder)
+        holder->setActiveAction(item->action);
+    QTest::keyClick(open, Qt::Key_F1);
+    return TRUE;
+}
+
+void hostTestWindowHelp(HWND owner, ULONG idWindow)
+{
+    showWindowHelp(owner, idWindow);
 }

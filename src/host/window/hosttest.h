@@ -103,3 +103,38 @@ void hostTestOnPaint(void (*hook)(HWND hwnd));
 // text another program puts there (UTF-8, plain text alone).
 std::string hostTestClipboardText();
 void hostTestSetClipboardText(const char* text);
+
+// A control as Qt paints it, as 0xRRGGBB values, index y * width + x with
+// row 0 at the top. FALSE when the window has no widget.
+BOOL hostTestGrabControl(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height);
+
+// The help window of a help instance as the user sees it.
+constexpr ULONG HOSTTEST_HELP_PANEL = 0;
+constexpr ULONG HOSTTEST_HELP_INDEX = 1;
+constexpr ULONG HOSTTEST_HELP_FOR_HELP = 2;
+constexpr ULONG HOSTTEST_HELP_NONE = 3; // no help for the window
+struct HostTestHelp {
+    BOOL shown;  // the help window is visible
+    ULONG page;  // HOSTTEST_HELP_*
+    ULONG panel; // the panel asked for, on a panel page
+    BOOL found;  // that panel is in the help library
+    BOOL modal;  // it takes input before every other window
+    std::string title;
+    std::string text;               // the page as plain text
+    std::vector<std::string> links; // the page's links: "panel:402", "inform:"
+};
+BOOL hostTestHelp(HWND helpInstance, HostTestHelp* help);
+// The user clicks a link of the page; FALSE when the page has no such link.
+BOOL hostTestHelpLink(HWND helpInstance, const char* link);
+// Back (-1) or Forward (+1); FALSE when the button is disabled.
+BOOL hostTestHelpStep(HWND helpInstance, int direction);
+// The user types words into the index's search field.
+void hostTestHelpSearch(HWND helpInstance, const char* words);
+// The user presses Esc in the help window.
+void hostTestHelpClose(HWND helpInstance);
+// F1 while the menu item is highlighted in its open menu; for a submenu of
+// the menu bar, while that menu is open with nothing in it highlighted.
+BOOL hostTestMenuItemHelp(HWND menu, USHORT id);
+// The layer's help for a box that is no host window (a message box, the
+// file dialog), as its Help button asks for it.
+void hostTestWindowHelp(HWND owner, ULONG idWindow);

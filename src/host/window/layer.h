@@ -298,5 +298,9 @@ void dropTimers(Window* w);
 
 // help.cpp
 void helpCommand(HWND frame, USHORT command);
+// The extended help the help table gives for a window id, for boxes that are
+// no host window (message boxes, the file dialog); owner finds the instance.
+void showWindowHelp(HWND owner, ULONG idWindow);
+extern const char messageBoxHelpId[]; // property of a message box or file dialog: its window id
 
 } // namespace host

@@ -1,6 +1,7 @@
 // Message boxes: a QMessageBox with the buttons and icon the style asks for,
 // run modally in its own loop (posted messages keep being dispatched). A Help
-// button, when asked for, stays in the box: help has nothing to show yet.
+// button, when asked for, stays in the box and shows the help panel the help
+// table gives for the box's window id, as F1 in the box does.
 // Esc answers Cancel where the box has a Cancel button and nothing otherwise,
 // except in a box with OK alone, where it answers OK.
 #include "host/window/layer.h"
@@ -93,10 +94,12 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     QMessageBox box(iconOf(flStyle), fromBytes(pszCaption ? pszCaption : ""), fromBytes(pszText ? pszText : ""),
                     buttonsOf(flStyle), parent);
     box.setWindowModality(Qt::ApplicationModal);
+    box.setProperty(messageBoxHelpId, uint(idWindow));
     if (flStyle & MB_HELP) {
         QPushButton* help = box.addButton(QMessageBox::Help);
         // Cut the box's own handling, which would close it.
         QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::connect(help, &QAbstractButton::clicked, [hwndOwner, idWindow] { showWindowHelp(hwndOwner, idWindow); });
     }
     if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
         box.setEscapeButton(cancel);

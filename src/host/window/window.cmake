@@ -24,6 +24,8 @@ add_library(duv_host STATIC
     ${DUV_HOST_DIR}/clipboard.cpp
     ${DUV_HOST_DIR}/userprofile.cpp
     ${DUV_HOST_DIR}/help.cpp
+    ${DUV_HOST_DIR}/helplibrary.cpp
+    ${DUV_HOST_DIR}/helpwindow.cpp
     ${DUV_HOST_DIR}/wheel.cpp
     ${DUV_HOST_DIR}/drop.cpp
     ${DUV_HOST_DIR}/windowpos.cpp

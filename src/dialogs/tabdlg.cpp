@@ -1,0 +1,39 @@
+// The Tab setting dialog. Nothing is repainted here: a new width shows
+// wherever the view is next painted.
+#include "dialogs/tabdlg.h"
+
+#include "resources/resources.h"
+#include "shell/main.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr LONG widestTab = 511;
+constexpr LONG narrowestTab = 0;
+
+} // namespace
+
+MRESULT TABDLGPROC(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2)
+{
+    switch (message) {
+    case WM_INITDLG:
+        WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_SETLIMITS, MPFROMLONG(widestTab), MPFROMLONG(narrowestTab));
+        WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_SETCURRENTVALUE, MPFROMLONG(ULONG(settings.tabWidth)), 0);
+        return 0;
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp1) == DID_SET) {
+            // The value goes straight into the settings; typed text counts
+            // only when it is a valid value.
+            WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_QUERYVALUE, MPFROMP(&settings.tabWidth), 0);
+            WinDismissDlg(dialog, 1);
+            return 0;
+        }
+        if (SHORT1FROMMP(mp1) == DID_HELP_BUTTON) {
+            WinSendMsg(helpInstance, HM_EXT_HELP, 0, 0);
+            return 0;
+        }
+        return WinDefDlgProc(dialog, message, mp1, mp2);
+    default:
+        return WinDefDlgProc(dialog, message, mp1, mp2);
+    }
+}

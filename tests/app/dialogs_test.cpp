@@ -1,0 +1,436 @@
+// The option dialogs on the main window's font list: Set Font Used (list
+// order and texts, Bold that survives Cancel, Set, double-click, an empty
+// list), Colour definition (samples' colours, the column of a background,
+// Defaults then Cancel, double-click sets, stored and damaged slot values),
+// Default colours, Tab setting (limits, OK, Cancel, Esc) and About. Each
+// dialog runs modally, driven by a script.
+#include "apptest.h"
+
+#include "commands/commands.h"
+#include "dialogs/about.h"
+#include "dialogs/colours.h"
+#include "dialogs/fonts.h"
+#include "dialogs/tabdlg.h"
+#include "host/window/hosttest.h"
+#include "resources/resources.h"
+#include "shell/main.h"
+#include "shell/settings.h"
+#include "viewer/layout.h"
+
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t blue = 0x0000FF, yellow = 0xFFFF00, white = 0xFFFFFF, black = 0x000000, red = 0xFF0000,
+                   green = 0x00FF00;
+
+SHORT selected(HWND dialog, USHORT listId)
+{
+    return SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dialog, listId, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0)));
+}
+
+// The user clicks an item: the list selects it and tells the dialog.
+void select(HWND dialog, USHORT listId, SHORT index)
+{
+    WinSendDlgItemMsg(dialog, listId, LM_SELECTITEM, MPFROMSHORT(USHORT(index)), MPFROMSHORT(TRUE));
+    pumpEvents();
+}
+
+void doubleClick(HWND dialog, USHORT listId, SHORT index)
+{
+    select(dialog, listId, index);
+    WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(listId, LN_ENTER), MPFROMHWND(WinWindowFromID(dialog, listId)));
+    pumpEvents();
+}
+
+// The user clicks a push button or check box.
+void click(HWND dialog, USHORT id)
+{
+    WinSendDlgItemMsg(dialog, id, BM_CLICK, 0, 0);
+    pumpEvents();
+}
+
+BOOL checked(HWND dialog, USHORT id)
+{
+    return BOOL(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, 0, 0));
+}
+
+// The colours a control is painted in.
+std::set<uint32_t> paintedColours(HWND dialog, ULONG id)
+{
+    std::vector<uint32_t> pixels;
+    LONG width = 0, height = 0;
+    EXPECT_TRUE(hostTestGrabControl(WinWindowFromID(dialog, id), &pixels, &width, &height));
+    return {pixels.begin(), pixels.end()};
+}
+
+// A sample shows its text colour on its background and nothing else of note.
+void expectSample(HWND dialog, int k, uint32_t text, uint32_t background)
+{
+    const std::set<uint32_t> colours = paintedColours(dialog, ULONG(DID_FIRST_SAMPLE + k));
+    EXPECT_TRUE(colours.count(text)) << "sample " << DID_FIRST_SAMPLE + k << " text";
+    EXPECT_TRUE(colours.count(background)) << "sample " << DID_FIRST_SAMPLE + k << " background";
+}
+
+std::vector<int32_t> storedColours()
+{
+    return {settings.colours, settings.colours + 8};
+}
+
+// A dialog of the Options menu, run modally over the main window.
+template <PFNWP procedure, ULONG id>
+class OptionDialogTest : public MainWindowTest {
+protected:
+    ULONG run(std::function<void(HWND)> script)
+    {
+        scriptDialogs({std::move(script)});
+        return WinDlgBox(HWND_DESKTOP, frameWindow, procedure, 0, id, nullptr);
+    }
+};
+
+using FontDialogTest = OptionDialogTest<FONTSDLGPROC, DLG_FONTS>;
+using ColourDialogTest = OptionDialogTest<SETCOLOURSPROC, DLG_COLOURS>;
+using TabDialogTest = OptionDialogTest<TABDLGPROC, DLG_TAB>;
+
+TEST_F(FontDialogTest, ListsTheFontsInReverseHostOrderWithTheCurrentOneSelected)
+{
+    ASSERT_NE(currentFont, nullptr);
+    const std::string face = currentFont->attrs.szFacename;
+    run([&](HWND dialog) {
+        const std::vector<std::string> list = listItems(dialog, DID_FONT_LIST);
+        ASSERT_FALSE(list.empty());
+        const std::regex entry("(.+) ([0-9]+)");
+        std::vector<int> sizesOfFace;
+        for (const std::string& text : list) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(text, m, entry)) << text;
+            if (m[1] == face)
+                sizesOfFace.push_back(std::stoi(m[2]));
+        }
+        // The host gives each family from small to large sizes.
+        EXPECT_TRUE(std::is_sorted(sizesOfFace.rbegin(), sizesOfFace.rend()));
+        // The first run's font is the host's first font of the smallest size:
+        // in the reversed list, the last of its face's sizes.
+        const SHORT current = selected(dialog, DID_FONT_LIST);
+        ASSERT_GE(current, 0);
+        EXPECT_EQ(list[size_t(current)], face + " " + std::to_string(currentFont->pointSize));
+        EXPECT_EQ(currentFont->pointSize, sizesOfFace.back());
+        EXPECT_FALSE(checked(dialog, DID_BOLD));
+    });
+}
+
+TEST_F(FontDialogTest, BoldStaysAfterCancelAndShowsNextTime)
+{
+    FontEntry* const before = currentFont;
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(run([&](HWND dialog) {
+                  click(dialog, DID_BOLD);
+                  EXPECT_TRUE(checked(dialog, DID_BOLD));
+                  click(dialog, DID_CANCEL_BUTTON);
+              }),
+              0u);
+    EXPECT_EQ(currentFont, before);
+    EXPECT_TRUE(currentFont->attrs.fsSelection & FATTR_SEL_BOLD);
+    run([&](HWND dialog) {
+        EXPECT_TRUE(checked(dialog, DID_BOLD));
+        click(dialog, DID_BOLD);
+        EXPECT_FALSE(checked(dialog, DID_BOLD));
+    });
+    EXPECT_FALSE(currentFont->attrs.fsSelection & FATTR_SEL_BOLD);
+}
+
+TEST_F(FontDialogTest, BoldFollowsTheHighlightedFontOnly)
+{
+    FontEntry* const before = currentFont;
+    run([&](HWND dialog) {
+        select(dialog, DID_FONT_LIST, 0);
+        click(dialog, DID_BOLD);
+        EXPECT_TRUE(fontList->attrs.fsSelection & FATTR_SEL_BOLD);
+        EXPECT_FALSE(before->attrs.fsSelection & FATTR_SEL_BOLD);
+        // Back on the current font the box shows that font's state.
+        select(dialog, DID_FONT_LIST, SHORT(listItems(dialog, DID_FONT_LIST).size() - 1));
+        EXPECT_EQ(checked(dialog, DID_BOLD), BOOL((before->attrs.fsSelection & FATTR_SEL_BOLD) != 0));
+        select(dialog, DID_FONT_LIST, 0);
+        EXPECT_TRUE(checked(dialog, DID_BOLD));
+        click(dialog, DID_BOLD); // as it was
+    });
+    EXPECT_EQ(currentFont, before);
+}
+
+TEST_F(FontDialogTest, DoubleClickOnlySelects)
+{
+    FontEntry* const before = currentFont;
+    EXPECT_EQ(run([&](HWND dialog) { doubleClick(dialog, DID_FONT_LIST, 0); }), 0u);
+    EXPECT_EQ(currentFont, before);
+}
+
+TEST_F(FontDialogTest, SetFromTheMenuUsesTheNewFontAtOnce)
+{
+    const LONG lineHeight = viewerLayout.lineHeight;
+    scriptDialogs({[&](HWND dialog) {
+        select(dialog, DID_FONT_LIST, 0); // the largest size
+        click(dialog, DID_SET);
+    }});
+    WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(IDM_FONT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    pumpEvents();
+    EXPECT_EQ(currentFont, fontList);
+    EXPECT_GT(viewerLayout.lineHeight, lineHeight);
+    EXPECT_EQ(dialogsShown(), 1);
+}
+
+TEST_F(FontDialogTest, AnEmptyListOffersNothingAndSetKeepsNoFont)
+{
+    FontEntry* const list = fontList;
+    FontEntry* const font = currentFont;
+    fontList = nullptr;
+    currentFont = nullptr;
+    const ULONG result = run([&](HWND dialog) {
+        EXPECT_TRUE(listItems(dialog, DID_FONT_LIST).empty());
+        click(dialog, DID_BOLD); // disabled: no click reaches it
+        EXPECT_FALSE(checked(dialog, DID_BOLD));
+        click(dialog, DID_SET);
+    });
+    EXPECT_EQ(result, 1u);
+    EXPECT_EQ(currentFont, nullptr);
+    fontList = list;
+    currentFont = font;
+}
+
+TEST_F(ColourDialogTest, OpensOnTheFirstUseWithTheDefaultSamples)
+{
+    run([&](HWND dialog) {
+        const std::vector<std::string> uses = listItems(dialog, DID_USES);
+        ASSERT_EQ(uses.size(), 8u);
+        EXPECT_EQ(uses[0], "matched foreground #1");
+        EXPECT_EQ(uses[6], "file B background");
+        EXPECT_EQ(listItems(dialog, DID_COLOUR_NAMES).size(), 16u);
+        EXPECT_EQ(selected(dialog, DID_USES), 0);
+        EXPECT_EQ(listItems(dialog, DID_COLOUR_NAMES)[size_t(selected(dialog, DID_COLOUR_NAMES))], "Blue");
+        expectSample(dialog, 0, blue, yellow);  // 124
+        expectSample(dialog, 2, blue, white);   // 126
+        expectSample(dialog, 14, black, white); // 138
+        expectSample(dialog, 13, black, red);   // 137
+    });
+}
+
+TEST_F(ColourDialogTest, FileBBackgroundTurnsTheMiddleColumnOnly)
+{
+    const std::vector<int32_t> before = storedColours();
+    const ULONG result = run([&](HWND dialog) {
+        select(dialog, DID_USES, 6);
+        EXPECT_EQ(listItems(dialog, DID_COLOUR_NAMES)[size_t(selected(dialog, DID_COLOUR_NAMES))], "Red");
+        select(dialog, DID_COLOUR_NAMES, 4); // Green
+        for (int row = 0; row < 5; ++row) {
+            EXPECT_TRUE(paintedColours(dialog, ULONG(DID_FIRST_SAMPLE + 3 * row + 1)).count(green)) << row;
+            EXPECT_FALSE(paintedColours(dialog, ULONG(DID_FIRST_SAMPLE + 3 * row + 1)).count(red)) << row;
+            EXPECT_TRUE(paintedColours(dialog, ULONG(DID_FIRST_SAMPLE + 3 * row)).count(yellow)) << row;
+            EXPECT_TRUE(paintedColours(dialog, ULONG(DID_FIRST_SAMPLE + 3 * row + 2)).count(white)) << row;
+        }
+        EXPECT_EQ(storedColours(), before);
+        click(dialog, DID_CANCEL_BUTTON);
+    });
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(storedColours(), before);
+}
+
+TEST_F(ColourDialogTest, DefaultsThenCancelLeavesTheSettings)
+{
+    settings.colours[0] = CLR_GREEN;
+    const std::vector<int32_t> before = storedColours();
+    run([&](HWND dialog) {
+        expectSample(dialog, 0, green, yellow);
+        select(dialog, DID_COLOUR_NAMES, 2); // Red for the first use
+        expectSample(dialog, 1, red, red);
+        click(dialog, DID_DEFAULTS);
+        EXPECT_EQ(listItems(dialog, DID_COLOUR_NAMES)[size_t(selected(dialog, DID_COLOUR_NAMES))], "Blue");
+        expectSample(dialog, 0, blue, yellow);
+        expectSample(dialog, 1, blue, red);
+        expectSample(dialog, 14, black, white);
+        EXPECT_EQ(storedColours(), before);
+        click(dialog, DID_CANCEL_BUTTON);
+    });
+    EXPECT_EQ(storedColours(), before);
+}
+
+TEST_F(ColourDialogTest, DoubleClickInEitherListSets)
+{
+    for (USHORT list : {DID_USES, DID_COLOUR_NAMES}) {
+        settings = defaultSettings;
+        const ULONG result = run([&](HWND dialog) {
+            select(dialog, DID_USES, 4);
+            select(dialog, DID_COLOUR_NAMES, 9); // Dark Blue for unmatched text
+            doubleClick(dialog, list, selected(dialog, list));
+        });
+        EXPECT_EQ(result, 1u) << list;
+        EXPECT_EQ(settings.colours[4], CLR_DARKBLUE) << list;
+    }
+}
+
+TEST_F(ColourDialogTest, StoredBackgroundAndNeutralShowAsWhiteAndBlack)
+{
+    settings.colours[5] = CLR_BACKGROUND;
+    settings.colours[4] = CLR_NEUTRAL;
+    // Looking at the two uses changes nothing.
+    EXPECT_EQ(run([&](HWND dialog) {
+                  select(dialog, DID_USES, 5);
+                  EXPECT_EQ(selected(dialog, DID_COLOUR_NAMES), 0); // White
+                  select(dialog, DID_USES, 4);
+                  EXPECT_EQ(selected(dialog, DID_COLOUR_NAMES), 7); // Black
+                  click(dialog, DID_SET);
+              }),
+              1u);
+    EXPECT_EQ(settings.colours[5], CLR_BACKGROUND);
+    EXPECT_EQ(settings.colours[4], CLR_NEUTRAL);
+    // Choosing the entries stores White and Black.
+    run([&](HWND dialog) {
+        select(dialog, DID_USES, 5);
+        select(dialog, DID_COLOUR_NAMES, 1);
+        select(dialog, DID_COLOUR_NAMES, 0);
+        select(dialog, DID_USES, 4);
+        select(dialog, DID_COLOUR_NAMES, 1);
+        select(dialog, DID_COLOUR_NAMES, 7);
+        click(dialog, DID_SET);
+    });
+    EXPECT_EQ(settings.colours[5], CLR_WHITE);
+    EXPECT_EQ(settings.colours[4], CLR_BLACK);
+}
+
+TEST_F(ColourDialogTest, DamagedSlotValuesShowNoColourAndStay)
+{
+    // 65539 would read as Pink if cut to 16 bits.
+    settings.colours[1] = 65536 + CLR_PINK;
+    settings.colours[7] = -40;
+    EXPECT_EQ(run([&](HWND dialog) {
+                  select(dialog, DID_USES, 1);
+                  EXPECT_EQ(selected(dialog, DID_COLOUR_NAMES), LIT_NONE);
+                  select(dialog, DID_USES, 7);
+                  EXPECT_EQ(selected(dialog, DID_COLOUR_NAMES), LIT_NONE);
+                  select(dialog, DID_USES, 0);
+                  EXPECT_EQ(selected(dialog, DID_COLOUR_NAMES), 1);
+                  click(dialog, DID_SET);
+              }),
+              1u);
+    EXPECT_EQ(settings.colours[1], 65536 + CLR_PINK);
+    EXPECT_EQ(settings.colours[7], -40);
+    scriptDialogs({[&](HWND dialog) {
+        EXPECT_EQ(itemText(dialog, DID_FIRST_CURRENT + 1), "unknown (65539)");
+        EXPECT_EQ(itemText(dialog, DID_FIRST_CURRENT + 7), "unknown (-40)");
+        EXPECT_EQ(itemText(dialog, DID_FIRST_CURRENT + 0), "Blue");
+    }});
+    showDefaultColours();
+}
+
+TEST_F(ColourDialogTest, DefaultColoursFromTheDialogListTheStoredColours)
+{
+    settings.colours[6] = CLR_BROWN;
+    run([&](HWND dialog) {
+        select(dialog, DID_USES, 0);
+        select(dialog, DID_COLOUR_NAMES, 4); // Green, not Set
+        scriptDialogs({[&](HWND defaults) {
+            const char* expected[8] = {"Blue", "Dark Pink", "Dark Green", "Dark Cyan",
+                                       "Black", "Yellow", "Brown", "White"};
+            for (int slot = 0; slot < 8; ++slot)
+                EXPECT_EQ(itemText(defaults, DID_FIRST_CURRENT + slot), expected[slot]) << slot;
+            click(defaults, DID_SET);
+        }});
+        WinSendMsg(dialog, HM_INFORM, 0, 0);
+    });
+    EXPECT_EQ(dialogsShown(), 2);
+}
+
+TEST_F(ColourDialogTest, SetFromTheMenuRepaintsWithTheNewColours)
+{
+    scriptDialogs({[&](HWND dialog) {
+        select(dialog, DID_USES, 7);
+        select(dialog, DID_COLOUR_NAMES, 5); // Cyan behind matched lines
+        click(dialog, DID_SET);
+    }});
+    WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(IDM_COLOURS), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    EXPECT_EQ(settings.colours[7], CLR_CYAN);
+    RECTL invalid;
+    EXPECT_TRUE(hostTestInvalidRect(clientWindow, &invalid));
+}
+
+LONG spinValue(HWND dialog)
+{
+    LONG value = -1;
+    WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_QUERYVALUE, MPFROMP(&value), 0);
+    return value;
+}
+
+TEST_F(TabDialogTest, OpensOnTheWidthAndKeepsWithin0To511)
+{
+    const struct {
+        LONG asked;
+        LONG held;
+    } cases[] = {{0, 0}, {511, 511}, {512, 511}, {-1, 0}, {100000, 511}};
+    run([&](HWND dialog) {
+        EXPECT_EQ(spinValue(dialog), 4);
+        for (const auto& c : cases) {
+            WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_SETCURRENTVALUE, MPFROMLONG(ULONG(c.asked)), 0);
+            EXPECT_EQ(spinValue(dialog), c.held) << c.asked;
+        }
+    });
+    EXPECT_EQ(settings.tabWidth, 4);
+}
+
+TEST_F(TabDialogTest, TypedEightAndEnterStoresEight)
+{
+    const ULONG result = run([&](HWND dialog) {
+        hostTestKey(0, 0, '8', 0);
+        hostTestKey(0, VK_NEWLINE, 0, 0);
+        pumpEvents();
+    });
+    EXPECT_EQ(result, 1u);
+    EXPECT_EQ(settings.tabWidth, 8);
+}
+
+TEST_F(TabDialogTest, CancelAndEscKeepTheWidth)
+{
+    for (bool escape : {false, true}) {
+        const ULONG result = run([&](HWND dialog) {
+            hostTestKey(0, 0, '8', 0);
+            if (escape)
+                hostTestKey(0, VK_ESC, 0, 0);
+            else
+                click(dialog, DID_CANCEL_BUTTON);
+            pumpEvents();
+        });
+        EXPECT_EQ(result, 0u) << escape;
+        EXPECT_EQ(settings.tabWidth, 4) << escape;
+    }
+}
+
+TEST_F(TabDialogTest, TheMenuCommandDoesNotRepaint)
+{
+    pumpEvents();
+    scriptDialogs({[&](HWND dialog) {
+        WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_SETCURRENTVALUE, MPFROMLONG(8), 0);
+        click(dialog, DID_SET);
+    }});
+    WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(IDM_TAB), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    EXPECT_EQ(settings.tabWidth, 8);
+    RECTL invalid;
+    EXPECT_FALSE(hostTestInvalidRect(clientWindow, &invalid));
+}
+
+TEST_F(MainWindowTest, AboutShowsTheVersionAndClosesWithOkOrEsc)
+{
+    for (bool escape : {false, true}) {
+        scriptDialogs({[&](HWND dialog) {
+            EXPECT_EQ(itemText(dialog, DID_UNNAMED), "DUV Version 1.2");
+            if (escape)
+                hostTestKey(0, VK_ESC, 0, 0);
+            else
+                click(dialog, DID_SET);
+            pumpEvents();
+        }});
+        EXPECT_EQ(WinDlgBox(HWND_DESKTOP, frameWindow, ABOUTDLGPROC, 0, DLG_ABOUT, nullptr), escape ? 0u : 1u);
+    }
+}
+
+} // namespace
