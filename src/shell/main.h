@@ -26,10 +26,12 @@ BOOL createSmallHeap();
 // usable files, PATH_ASK (bitwise with PATH_ABORT) when the user must choose.
 int pathsFromCommandLine(int argc, char** argv);
 // Registers the client class and creates the main frame and client into
-// frameWindow and clientWindow; FALSE on failure.
+// frameWindow and clientWindow, then delivers a comparison answer that came
+// before them; FALSE on failure.
 BOOL createMainWindow();
 // What the worker reports through: posts WM_COMPARE_DONE or
-// WM_COMPARE_FAILED with the request number to the client window.
+// WM_COMPARE_FAILED with the request number to the client window, or holds
+// the answer until createMainWindow has made it.
 void postComparisonResult(uint16_t result, uint32_t request);
 // Makes the path (a buffer of maxPathLength bytes) a full name in place.
 int resolvePath(char* path);
