@@ -5,6 +5,10 @@
 // n and m counted within the file. Matched runs are painted first, each with a
 // connector between the middles of its two bands; unmatched runs come last so
 // that a difference is never hidden under a matched band sharing its pixels.
+// A pair of long files can have tens of thousands of runs on a few hundred
+// pixel rows, so the connectors are gathered by colour and drawn as one set
+// of lines per colour, and a connector on the same pixel rows as the one
+// before it in its colour is left out: it would set the same pixels.
 #include "viewer/overview.h"
 
 #include "engine/linetable.h"
@@ -12,11 +16,17 @@
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 
+#include <vector>
+
 int32_t overviewScale;
 
 namespace {
 
 constexpr int32_t compositeView = 2;
+
+// Connectors of the current paint by colour slot, two points each; the
+// vectors keep their room from paint to paint.
+std::vector<POINTL> connectors[slotUnmatched + 1];
 
 // Lines of each file noted by the row walk of the current paint.
 int32_t firstShownA, lastShownA, firstShownB, lastShownB;
@@ -36,6 +46,28 @@ bool bandRect(LONG height, int32_t first, int32_t last, LONG left, LONG right, R
         return false;
     *band = RECTL{left, bandEdge(height, last) - 1, right, bandEdge(height, first - 1)};
     return true;
+}
+
+void addConnector(int32_t slot, const POINTL& fromA, const POINTL& toB)
+{
+    std::vector<POINTL>& pending = connectors[slot];
+    const size_t n = pending.size();
+    if (n >= 2 && pending[n - 2].y == fromA.y && pending[n - 1].y == toB.y)
+        return;
+    pending.push_back(fromA);
+    pending.push_back(toB);
+}
+
+void drawConnectors(HPS ps)
+{
+    for (int32_t slot = 0; slot <= slotUnmatched; ++slot) {
+        std::vector<POINTL>& pending = connectors[slot];
+        if (pending.empty())
+            continue;
+        GpiSetColor(ps, settings.colours[slot]);
+        GpiPolyLineDisjoint(ps, LONG(pending.size()), pending.data());
+        pending.clear();
+    }
 }
 
 void noteLine(int32_t line, int32_t* first, int32_t* last)
@@ -89,15 +121,15 @@ void paintOverviewBars(HPS ps, LONG height, LONG barWidth)
         }
         if (previousPartner != 0) {
             const POINTL fromA{v.barARight, fillOverviewBand(ps, height, runStartA, i - 1)};
-            GpiMove(ps, &fromA);
             const POINTL toB{v.barBLeft, fillOverviewBand(ps, height, runStartB, previousPartner)};
-            GpiSetColor(ps, settings.colours[lineColour[runStartB]]);
-            GpiLine(ps, &toB);
+            addConnector(lineColour[runStartB], fromA, toB);
         }
         previousPartner = partner;
         runStartA = i;
         runStartB = partner;
     }
+
+    drawConnectors(ps);
 
     // Unmatched runs of both files; no run spans the boundary between them.
     int32_t runStart = 0;

@@ -5,6 +5,7 @@ add_executable(window_tests
     ${CMAKE_SOURCE_DIR}/tests/host/window_queue_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_frame_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_paint_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/window_cells_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_fonts_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_profile_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_controls_test.cpp
@@ -15,3 +16,16 @@ target_link_libraries(window_tests PRIVATE duv_hosttest GTest::gtest_main)
 gtest_discover_tests(window_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/window_tests_config")
+
+# Painting on a scaled screen, at a whole and at a fractional ratio.
+add_executable(window_scale_tests
+    ${CMAKE_SOURCE_DIR}/tests/host/window_testing.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/window_scale_test.cpp)
+target_link_libraries(window_scale_tests PRIVATE duv_hosttest GTest::gtest_main)
+foreach(scale IN ITEMS 2 1.5)
+  gtest_discover_tests(window_scale_tests
+      TEST_PREFIX "scale${scale}."
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/window_scale_tests_config")
+endforeach()

@@ -458,6 +458,11 @@ bool controlEvent(Window* w, QWidget* widget, QEvent* event)
         if (w->kind == Kind::Entry)
             notifyOwner(w, EN_KILLFOCUS);
         return false;
+    case QEvent::ApplicationPaletteChange:
+        // A new desktop theme: a colour of the program's own gets its text colour anew.
+        if (w->foreground != unsetColour || w->background != unsetColour)
+            applyPresParams(w);
+        return false;
     default:
         return false;
     }
@@ -478,9 +483,12 @@ void applyPresParams(Window* w)
         palette.setColor(QPalette::Base, colourOf(w->background));
         w->widget->setAutoFillBackground(true);
     }
-    if (w->foreground != unsetColour) {
-        palette.setColor(QPalette::WindowText, colourOf(w->foreground));
-        palette.setColor(QPalette::Text, colourOf(w->foreground));
+    // A background of the program's own choosing takes a text colour that
+    // stays legible on it, whatever the desktop's theme.
+    if (w->foreground != unsetColour || w->background != unsetColour) {
+        const QColor text = w->foreground != unsetColour ? colourOf(w->foreground) : legibleOn(colourOf(w->background));
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::Text, text);
     }
     w->widget->setPalette(palette);
 }
