@@ -8,7 +8,8 @@
 // A pair of long files can have tens of thousands of runs on a few hundred
 // pixel rows, so the connectors are gathered by colour and drawn as one set
 // of lines per colour, and a connector on the same pixel rows as the one
-// before it in its colour is left out: it would set the same pixels.
+// after it is left out: that one sets the same pixels. For the same reason
+// a band on exactly the pixels of the next band of its bar is not filled.
 #include "viewer/overview.h"
 
 #include "engine/linetable.h"
@@ -27,6 +28,26 @@ constexpr int32_t compositeView = 2;
 // Connectors of the current paint by colour slot, two points each; the
 // vectors keep their room from paint to paint.
 std::vector<POINTL> connectors[slotUnmatched + 1];
+
+// The band of each bar (0 = A, 1 = B) filled last, not yet drawn.
+struct WaitingBand {
+    RECTL rect;
+    LONG colour;
+    bool waiting;
+};
+WaitingBand waitingBands[2];
+
+bool samePixels(const RECTL& a, const RECTL& b)
+{
+    return a.xLeft == b.xLeft && a.xRight == b.xRight && a.yBottom == b.yBottom && a.yTop == b.yTop;
+}
+
+void fillWaiting(HPS ps, WaitingBand& band)
+{
+    if (band.waiting)
+        WinFillRect(ps, &band.rect, band.colour);
+    band.waiting = false;
+}
 
 // Lines of each file noted by the row walk of the current paint.
 int32_t firstShownA, lastShownA, firstShownB, lastShownB;
@@ -48,14 +69,21 @@ bool bandRect(LONG height, int32_t first, int32_t last, LONG left, LONG right, R
     return true;
 }
 
+// The slot of the connector gathered last, -1 for none.
+int32_t lastConnectorSlot = -1;
+
 void addConnector(int32_t slot, const POINTL& fromA, const POINTL& toB)
 {
-    std::vector<POINTL>& pending = connectors[slot];
-    const size_t n = pending.size();
-    if (n >= 2 && pending[n - 2].y == fromA.y && pending[n - 1].y == toB.y)
-        return;
-    pending.push_back(fromA);
-    pending.push_back(toB);
+    // A connector on the pixel rows of the one before it covers that one.
+    if (lastConnectorSlot >= 0) {
+        std::vector<POINTL>& last = connectors[lastConnectorSlot];
+        const size_t n = last.size();
+        if (last[n - 2].y == fromA.y && last[n - 1].y == toB.y)
+            last.resize(n - 2);
+    }
+    connectors[slot].push_back(fromA);
+    connectors[slot].push_back(toB);
+    lastConnectorSlot = slot;
 }
 
 void drawConnectors(HPS ps)
@@ -68,6 +96,7 @@ void drawConnectors(HPS ps)
         GpiPolyLineDisjoint(ps, LONG(pending.size()), pending.data());
         pending.clear();
     }
+    lastConnectorSlot = -1;
 }
 
 void noteLine(int32_t line, int32_t* first, int32_t* last)
@@ -100,8 +129,17 @@ LONG fillOverviewBand(HPS ps, LONG height, int32_t first, int32_t last)
                   inA ? v.barARight : v.barBRight, &band))
         return height / 2;
     const int32_t slot = lineColour[first] == slotUnmatched ? lineBackground[first] : lineColour[first];
-    WinFillRect(ps, &band, settings.colours[slot]);
+    WaitingBand& waiting = waitingBands[inA ? 0 : 1];
+    if (waiting.waiting && !samePixels(waiting.rect, band))
+        fillWaiting(ps, waiting);
+    waiting = WaitingBand{band, settings.colours[slot], true};
     return (band.yBottom + band.yTop) / 2;
+}
+
+void finishOverviewBands(HPS ps)
+{
+    fillWaiting(ps, waitingBands[0]);
+    fillWaiting(ps, waitingBands[1]);
 }
 
 void paintOverviewBars(HPS ps, LONG height, LONG barWidth)
@@ -129,6 +167,7 @@ void paintOverviewBars(HPS ps, LONG height, LONG barWidth)
         runStartB = partner;
     }
 
+    finishOverviewBands(ps);
     drawConnectors(ps);
 
     // Unmatched runs of both files; no run spans the boundary between them.
@@ -148,6 +187,7 @@ void paintOverviewBars(HPS ps, LONG height, LONG barWidth)
     }
     if (runStart != 0)
         fillOverviewBand(ps, height, runStart, totalLines);
+    finishOverviewBands(ps);
 }
 
 void trackShownLine(int32_t line)

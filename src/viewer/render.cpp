@@ -28,6 +28,7 @@ constexpr char carriageReturn = 13;
 constexpr char endOfText = 26;
 constexpr unsigned char firstMultiByte = 0x80; // bytes below are one cell each
 constexpr LONG longestSequence = 4;            // bytes of the longest UTF-8 sequence
+constexpr char superscriptThree[2] = {char(0xC2), char(0xB3)}; // U+00B3 in UTF-8
 
 // The number a line shows: its number within its own file; 0 for a pasted line.
 int32_t shownNumber(int32_t line)
@@ -96,12 +97,18 @@ uint32_t renderLine(int32_t line, int32_t firstColumn, LONG* foreground, LONG* b
         if (static_cast<unsigned char>(c) >= firstMultiByte)
             taken = hostCharacterCells(p, longestSequence, &cells);
         const bool shown = cells == 0 ? lastShown : column >= firstColumn;
+        // A lone separator byte in the text is the Windows-1252 superscript
+        // three; it goes as its UTF-8 sequence, so that the separator stays
+        // the only lone byte 179 of the string, which the layer draws as a line.
+        const bool superscript = taken == 1 && c == separatorByte;
+        const char* bytes = superscript ? superscriptThree : p;
+        const LONG length = superscript ? LONG(sizeof superscriptThree) : taken;
         if (shown) {
             // A character is never cut: one that does not fit ends the string.
-            if (n + uint32_t(taken) > displayLimit)
+            if (n + uint32_t(length) > displayLimit)
                 break;
-            for (LONG k = 0; k < taken; ++k)
-                messageBuffer[n++] = p[k];
+            for (LONG k = 0; k < length; ++k)
+                messageBuffer[n++] = bytes[k];
         } else if (column + cells > firstColumn) {
             // A wide character cut by the left edge leaves a blank in its visible cell.
             messageBuffer[n++] = ' ';

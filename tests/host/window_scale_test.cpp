@@ -1,5 +1,5 @@
-// Painting on a screen that scales: run with QT_SCALE_FACTOR set (CTest runs
-// it at 2 and at 1.5). The backing image has the screen's device pixels while
+// Painting on a screen that scales: run with --scale=RATIO, which sets
+// QT_SCALE_FACTOR before the layer starts (CTest runs it at 2 and at 1.5). The backing image has the screen's device pixels while
 // the layer's coordinates stay device-independent: fills cover whole device
 // pixels, a one-pixel line is as many device pixels wide as the ratio, text
 // is drawn at the device's resolution rather than enlarged, and scrolling
@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
 
 TEST_F(ScaleTest, ImageHasTheScreensDevicePixels)
 {
-    ASSERT_GT(ratio, 1.0) << "run with QT_SCALE_FACTOR";
+    ASSERT_GT(ratio, 1.0) << "run with --scale";
     grab();
     EXPECT_EQ(deviceWidth, std::lround(width * ratio));
     EXPECT_EQ(deviceHeight, std::lround(height * ratio));
@@ -147,3 +148,13 @@ TEST_F(ScaleTest, ScrollingMovesWholeDevicePixelsOrDrawsAnew)
 }
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    constexpr char scaleOption[] = "--scale=";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], scaleOption, sizeof scaleOption - 1) == 0)
+            setenv("QT_SCALE_FACTOR", argv[i] + sizeof scaleOption - 1, 1);
+    return RUN_ALL_TESTS();
+}

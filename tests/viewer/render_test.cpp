@@ -146,6 +146,7 @@ std::string textLines()
         text += "\xE6\x97\xA5";
     text += "\n";
     text += "\xC3(\xE6\x97\n";                                     // 7: broken sequences
+    text += "x\xB3 \xC2\xB3\n";                                    // 8: superscript 3, Latin-1 and UTF-8
     return text;
 }
 
@@ -167,7 +168,7 @@ protected:
     {
         JobTest::SetUp();
         ASSERT_EQ(compare(textLines(), "other\n"), 1);
-        ASSERT_EQ(lineCount[0], 7);
+        ASSERT_EQ(lineCount[0], 8);
         settings.showLineNumbers = 0;
         settings.tabWidth = 2;
         currentView = 0;
@@ -213,7 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"EmojiWhole", 5, 1, "\xF0\x9F\x98\x80  z"},
         CellCase{"ASequenceIsNeverCutAt512", 6, 1, wideCut},
         CellCase{"BrokenSequencesAreBytes", 7, 2, "(\xE6\x97"},
-        CellCase{"BrokenLeadByteIsOneColumn", 7, 1, "\xC3(\xE6\x97"}),
+        CellCase{"BrokenLeadByteIsOneColumn", 7, 1, "\xC3(\xE6\x97"},
+        // The separator byte stays the only lone 179: a Latin-1 one goes as UTF-8.
+        CellCase{"Latin1SuperscriptIsNotTheSeparator", 8, 1, "x\xC2\xB3 \xC2\xB3"},
+        CellCase{"Latin1SuperscriptTakesOneColumn", 8, 3, " \xC2\xB3"}),
     [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
 } // namespace

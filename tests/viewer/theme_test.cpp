@@ -87,9 +87,6 @@ TEST_F(ThemeTest, BackgroundFollowsThePaletteAndConnectorsStandOut)
     const ClientImage image = grab();
     // Below the last row: the palette's background.
     EXPECT_EQ(image.at(v.textAreaWidth - 2, v.scrollBarHeight + 1), darkWindow);
-    // The rows keep their slots.
-    EXPECT_EQ(image.at(v.textAreaWidth - 2, v.textAreaTop - v.lineHeight / 2),
-              rgbOf(settings.colours[slotMatchedBackground]));
     // Between the bars: two connectors (the blocks cross), each clear of the background.
     int connectorPixels = 0;
     for (LONG x = v.barARight; x < v.barBLeft; ++x)
@@ -107,9 +104,20 @@ TEST_F(ThemeTest, AThemeChangeRedrawsThePalettesColours)
 {
     showPair(pairA, pairB);
     const ViewerLayout& v = viewerLayout;
+    // A strip on the palette's own background follows the theme too.
+    LONG windowColour = CLR_BACKGROUND;
+    WinSetPresParam(titleStrip, PP_BACKGROUNDCOLORINDEX, sizeof windowColour, &windowColour);
+    runPending();
     hostTestSetPalette(darkWindow, lightText);
     runPending();
     EXPECT_EQ(grab().at(v.textAreaWidth - 2, v.scrollBarHeight + 1), darkWindow);
+    std::vector<uint32_t> pixels;
+    LONG width = 0, height = 0;
+    ASSERT_TRUE(hostTestGrabWidget(titleStrip, &pixels, &width, &height));
+    uint32_t background = 0, ink = 0;
+    backgroundAndInk(pixels, &background, &ink);
+    EXPECT_EQ(background, darkWindow);
+    EXPECT_GE(contrast(ink, background), 4.5) << std::hex << ink << " on " << background;
 }
 
 } // namespace

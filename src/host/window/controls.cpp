@@ -459,8 +459,11 @@ bool controlEvent(Window* w, QWidget* widget, QEvent* event)
             notifyOwner(w, EN_KILLFOCUS);
         return false;
     case QEvent::ApplicationPaletteChange:
-        // A new desktop theme: a colour of the program's own gets its text colour anew.
-        if (w->foreground != unsetColour || w->background != unsetColour)
+    case QEvent::PaletteChange:
+        // A new desktop theme: a background of the program's own gets its
+        // text colour anew (once: the palette set here changes nothing more).
+        if (w->background != unsetColour && w->foreground == unsetColour &&
+            widget->palette().color(QPalette::WindowText) != legibleOn(colourOf(w->background)))
             applyPresParams(w);
         return false;
     default:

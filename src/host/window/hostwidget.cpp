@@ -155,6 +155,7 @@ bool clientEvent(Window* w, QWidget* widget, QEvent* event)
         drawToScreen(w, widget, static_cast<QPaintEvent*>(event)->rect());
         return true;
     case QEvent::ApplicationPaletteChange:
+    case QEvent::PaletteChange:
         // The palette's colours (CLR_BACKGROUND, CLR_NEUTRAL) are drawn anew in the new theme.
         WinInvalidateRect(w->handle, nullptr, FALSE);
         return false;
