@@ -14,6 +14,7 @@
 #include "engine/worker.h"
 #include "resources/resources.h"
 #include "shell/profile.h"
+#include "shell/usage.h"
 
 #include <atomic>
 #include <cstdio>
@@ -80,6 +81,8 @@ HWND createHelpInstance()
     return WinCreateHelpInstance(anchorBlock, &init);
 }
 
+} // namespace
+
 // Copies an argument into a path buffer whole. An argument that does not fit
 // is refused: the user sees why and chooses in the Open Files dialog, which
 // starts from the current directory.
@@ -98,6 +101,8 @@ int endsWithSlash(const char* path)
     const size_t length = std::strlen(path);
     return length > 0 && path[length - 1] == '/';
 }
+
+namespace {
 
 ShutdownStep runUntilShutdown(int argc, char** argv)
 {
@@ -176,6 +181,8 @@ void shutDown(ShutdownStep step)
 
 int runProgram(int argc, char** argv)
 {
+    if (takeOptions(&argc, argv))
+        return 0;
     hostRegisterResources(&programResources);
     shutDown(runUntilShutdown(argc, argv));
     return 0;
@@ -215,6 +222,8 @@ BOOL createMainWindow()
                                      RES_MAIN, &clientWindow);
     if (frameWindow == NULLHANDLE)
         return FALSE;
+    // Where the user left the window last time; the shell's place otherwise.
+    WinRestoreWindowPos(profileApplication, geometryKey, frameWindow);
     clientReady.store(true);
     deliverHeldAnswer();
     return TRUE;
