@@ -13,6 +13,9 @@ namespace {
 
 // Lines per pair: both files together, as the engine counts them.
 constexpr int pairSizes[] = {2000, 16000, 65535};
+// Lines of the pair whose file B is file A upside down: every line unique,
+// so that each is a block of its own with a connector of its own.
+constexpr int reversedLines = 32767;
 
 // Lines that recur in code, so that not every line is unique.
 constexpr const char* commonLines[] = {"", "}", "{", "    }", "        break;", "    return 0;", "#endif", "else"};
@@ -140,6 +143,14 @@ std::vector<std::string> everyOtherLine(const std::vector<std::string>& file)
     return result;
 }
 
+std::vector<std::string> uniqueLines(int lines)
+{
+    std::vector<std::string> file = randomFile(lines);
+    for (size_t i = 0; i < file.size(); ++i)
+        file[i] += " // " + std::to_string(i);
+    return file;
+}
+
 int writeFile(const std::string& path, const std::vector<std::string>& lines)
 {
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -187,8 +198,11 @@ int main(int argc, char** argv)
     }
     const std::vector<std::string> numbered = numberedFile(32767);
     const std::vector<std::string> longLines = longFile(4000, 2000);
+    const std::vector<std::string> unique = uniqueLines(reversedLines);
+    const std::vector<std::string> reversed(unique.rbegin(), unique.rend());
     if (!writePair(folder, "65534-numbered1", numbered, renumbered(numbered, 1)) ||
-        !writePair(folder, "8000-long10", longLines, changedLate(longLines, 10, 600)))
+        !writePair(folder, "8000-long10", longLines, changedLate(longLines, 10, 600)) ||
+        !writePair(folder, std::to_string(2 * reversedLines) + "-reversed", unique, reversed))
         return 1;
     return 0;
 }

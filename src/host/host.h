@@ -554,6 +554,13 @@ struct ResourceTables {
 };
 void hostRegisterResources(const ResourceTables* tables);
 
+// How the layer shows the program's bytes: a display cell is a character.
+// Returns how many bytes the character at bytes takes (a valid UTF-8
+// sequence, else one byte, 0 when available is below 1) and sets *cells to
+// the cells it covers: 2 for an East Asian wide character, 0 for a mark
+// that joins the character before it, else 1.
+LONG hostCharacterCells(const char* bytes, LONG available, LONG* cells);
+
 // Anchor block and message queue.
 HAB WinInitialize(ULONG flOptions);
 BOOL WinTerminate(HAB hab);
@@ -651,6 +658,9 @@ BOOL GpiSetColor(HPS hps, LONG lColor);
 BOOL GpiSetBackColor(HPS hps, LONG lColor);
 BOOL GpiMove(HPS hps, const POINTL* pptlPoint);
 LONG GpiLine(HPS hps, const POINTL* pptlEndPoint);
+// Lines between points 0 and 1, 2 and 3, and so on, each with both ends;
+// the current position becomes the last point.
+LONG GpiPolyLineDisjoint(HPS hps, LONG lCount, const POINTL* aptlPoints);
 LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect, ULONG flOptions,
                         LONG lCount, PCSZ pchString, const LONG* alAdx);
 LONG GpiCreateLogFont(HPS hps, const char* pName, LONG lLcid, const FATTRS* pfatAttrs);

@@ -1,9 +1,10 @@
 // Start-up, command line and shutdown. runProgram connects to the window
 // layer, reads the settings, settles the two paths from the command line or
-// the Open Files dialog, opens the main window, starts the comparison worker
-// and runs the message loop; shutdown takes things down in reverse order
-// from whichever step was reached. Also here: the small heap for path-sized
-// buffers and the "Problem" box through which every problem is shown.
+// the Open Files dialog, starts the comparison worker, opens the main window
+// while the worker compares, and runs the message loop; shutdown takes
+// things down in reverse order from whichever step was reached. Also here:
+// the small heap for path-sized buffers and the "Problem" box through which
+// every problem is shown.
 #include "shell/main.h"
 
 #include "commands/commands.h"
@@ -17,6 +18,7 @@
 #include "shell/profile.h"
 #include "shell/usage.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -27,11 +29,33 @@ HWND frameWindow;
 HWND clientWindow;
 PVOID smallHeap;
 
+namespace {
+
+// The first comparison runs while the main window is being made, so its
+// answer may come before there is a client window to post it to; it waits
+// here (request number above the result + 1, 0 for none) until the window
+// exists. Whichever thread comes second delivers it, exactly once.
+std::atomic<uint64_t> heldAnswer;
+std::atomic<bool> clientReady;
+
+void deliverHeldAnswer()
+{
+    const uint64_t answer = heldAnswer.exchange(0);
+    if (answer == 0)
+        return;
+    const uint16_t result = uint16_t((answer & 0xFFFF) - 1);
+    WinPostMsg(clientWindow, result == JOB_DONE ? WM_COMPARE_DONE : WM_COMPARE_FAILED,
+               MPFROMLONG(uint32_t(answer >> 16)), 0);
+}
+
+} // namespace
+
 // The worker's answer, turned into a message for the client window.
 void postComparisonResult(JobResult result, uint32_t request)
 {
-    WinPostMsg(clientWindow, result == JOB_DONE ? WM_COMPARE_DONE : WM_COMPARE_FAILED,
-               MPFROMLONG(request), 0);
+    heldAnswer.store((uint64_t(request) << 16) | (uint64_t(result) + 1));
+    if (clientReady.load())
+        deliverHeldAnswer();
 }
 
 namespace {
@@ -99,17 +123,18 @@ ShutdownStep runUntilShutdown(int argc, char** argv)
         return UNSET_HEAP;
     }
 
+    // The worker starts on the first comparison at once, while the window is made.
+    if (DosCreateEventSem(nullptr, &workEvent, 0, FALSE) != NO_ERROR)
+        return UNSET_HEAP;
+    postResult = postComparisonResult;
+    TID worker;
+    if (DosCreateThread(&worker, comparisonWorker, 0, 0, workerStackSize) != NO_ERROR)
+        return UNSET_HEAP;
     if (!createMainWindow())
         return UNSET_HEAP;
     // Without a help library there is no instance to associate; the program
     // runs on without help rather than ending.
     if (helpInstance != NULLHANDLE && !WinAssociateHelpInstance(helpInstance, frameWindow))
-        return DESTROY_WINDOW;
-    if (DosCreateEventSem(nullptr, &workEvent, 0, FALSE) != NO_ERROR)
-        return DESTROY_WINDOW;
-    postResult = postComparisonResult;
-    TID worker;
-    if (DosCreateThread(&worker, comparisonWorker, 0, 0, workerStackSize) != NO_ERROR)
         return DESTROY_WINDOW;
 
     QMSG message;
@@ -192,6 +217,8 @@ BOOL createMainWindow()
         return FALSE;
     // Where the user left the window last time; the shell's place otherwise.
     WinRestoreWindowPos(profileApplication, geometryKey, frameWindow);
+    clientReady.store(true);
+    deliverHeldAnswer();
     return TRUE;
 }
 

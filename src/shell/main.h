@@ -27,10 +27,12 @@ BOOL createSmallHeap();
 // usable files, PATH_ASK (bitwise with PATH_ABORT) when the user must choose.
 int pathsFromCommandLine(int argc, char** argv);
 // Registers the client class and creates the main frame and client into
-// frameWindow and clientWindow; FALSE on failure.
+// frameWindow and clientWindow, then delivers a comparison answer that came
+// before them; FALSE on failure.
 BOOL createMainWindow();
 // What the worker reports through: posts WM_COMPARE_DONE or
-// WM_COMPARE_FAILED with the request number to the client window.
+// WM_COMPARE_FAILED with the request number to the client window, or holds
+// the answer until createMainWindow has made it.
 void postComparisonResult(JobResult result, uint32_t request);
 // Copies an argument (a name given by the user) into a path buffer whole and
 // resolves it; PATH_ASK when it does not fit or cannot be used.

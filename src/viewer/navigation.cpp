@@ -92,6 +92,16 @@ void scrollHorizontally(HWND client, int32_t d)
     WinScrollWindow(client, scrollAmount(-int64_t(e) * v.charWidth, v.textAreaWidth - textLeft), 0, &textPart,
                     &textPart, NULLHANDLE, nullptr, SW_INVALIDATERGN);
     WinUpdateWindow(client);
+    // Where the old first text column meets the new one, a wide character
+    // cut by the left edge showed a blank that is now its whole glyph, or the
+    // reverse: that column is drawn anew rather than taken from the moved
+    // pixels, in a paint of its own so that the update stays two narrow strips.
+    const int64_t seam = textLeft + std::max(-int64_t(e), int64_t(0)) * v.charWidth;
+    if (seam < v.textAreaWidth) {
+        const RECTL seamColumn{LONG(seam), v.scrollBarHeight, LONG(seam) + v.charWidth, v.textAreaTop};
+        WinInvalidateRect(client, &seamColumn, FALSE);
+        WinUpdateWindow(client);
+    }
 }
 
 MRESULT verticalScrollMessage(HWND client, MPARAM mp2)

@@ -5,6 +5,11 @@
 // n and m counted within the file. Matched runs are painted first, each with a
 // connector between the middles of its two bands; unmatched runs come last so
 // that a difference is never hidden under a matched band sharing its pixels.
+// A pair of long files can have tens of thousands of runs on a few hundred
+// pixel rows, so the connectors are gathered by colour and drawn as one set
+// of lines per colour, and a connector on the same pixel rows as the one
+// after it is left out: that one sets the same pixels. For the same reason
+// a band on exactly the pixels of the next band of its bar is not filled.
 #include "viewer/overview.h"
 
 #include "engine/linetable.h"
@@ -13,10 +18,35 @@
 #include "viewer/navigation.h"
 
 #include <algorithm>
+#include <vector>
 
 int32_t overviewScale;
 
 namespace {
+
+// Connectors of the current paint by colour slot, two points each; the
+// vectors keep their room from paint to paint.
+std::vector<POINTL> connectors[slotUnmatched + 1];
+
+// The band of each bar (0 = A, 1 = B) filled last, not yet drawn.
+struct WaitingBand {
+    RECTL rect;
+    LONG colour;
+    bool waiting;
+};
+WaitingBand waitingBands[2];
+
+bool samePixels(const RECTL& a, const RECTL& b)
+{
+    return a.xLeft == b.xLeft && a.xRight == b.xRight && a.yBottom == b.yBottom && a.yTop == b.yTop;
+}
+
+void fillWaiting(HPS ps, WaitingBand& band)
+{
+    if (band.waiting)
+        WinFillRect(ps, &band.rect, band.colour);
+    band.waiting = false;
+}
 
 // Lines of each file noted by the row walk of the current paint.
 int32_t firstShownA, lastShownA, firstShownB, lastShownB;
@@ -45,6 +75,36 @@ bool bandRect(LONG height, int32_t first, int32_t last, LONG left, LONG right, R
         return false;
     *band = RECTL{left, bandEdge(height, last) - 1, right, bandEdge(height, first - 1)};
     return true;
+}
+
+// The slot of the connector gathered last, -1 for none.
+int32_t lastConnectorSlot = -1;
+
+void addConnector(int32_t slot, const POINTL& fromA, const POINTL& toB)
+{
+    // A connector on the pixel rows of the one before it covers that one.
+    if (lastConnectorSlot >= 0) {
+        std::vector<POINTL>& last = connectors[lastConnectorSlot];
+        const size_t n = last.size();
+        if (last[n - 2].y == fromA.y && last[n - 1].y == toB.y)
+            last.resize(n - 2);
+    }
+    connectors[slot].push_back(fromA);
+    connectors[slot].push_back(toB);
+    lastConnectorSlot = slot;
+}
+
+void drawConnectors(HPS ps)
+{
+    for (int32_t slot = 0; slot <= slotUnmatched; ++slot) {
+        std::vector<POINTL>& pending = connectors[slot];
+        if (pending.empty())
+            continue;
+        GpiSetColor(ps, settings.colours[slot]);
+        GpiPolyLineDisjoint(ps, LONG(pending.size()), pending.data());
+        pending.clear();
+    }
+    lastConnectorSlot = -1;
 }
 
 void noteLine(int32_t line, int32_t* first, int32_t* last)
@@ -77,8 +137,17 @@ LONG fillOverviewBand(HPS ps, LONG height, int32_t first, int32_t last)
                   inA ? v.barARight : v.barBRight, &band))
         return height / 2;
     const int32_t slot = lineColour[first] == slotUnmatched ? lineBackground[first] : lineColour[first];
-    WinFillRect(ps, &band, settings.colours[slot]);
+    WaitingBand& waiting = waitingBands[inA ? 0 : 1];
+    if (waiting.waiting && !samePixels(waiting.rect, band))
+        fillWaiting(ps, waiting);
+    waiting = WaitingBand{band, settings.colours[slot], true};
     return (band.yBottom + band.yTop) / 2;
+}
+
+void finishOverviewBands(HPS ps)
+{
+    fillWaiting(ps, waitingBands[0]);
+    fillWaiting(ps, waitingBands[1]);
 }
 
 void paintOverviewBars(HPS ps, LONG height, LONG barWidth)
@@ -98,15 +167,16 @@ void paintOverviewBars(HPS ps, LONG height, LONG barWidth)
         }
         if (previousPartner != 0) {
             const POINTL fromA{v.barARight, fillOverviewBand(ps, height, runStartA, i - 1)};
-            GpiMove(ps, &fromA);
             const POINTL toB{v.barBLeft, fillOverviewBand(ps, height, runStartB, previousPartner)};
-            GpiSetColor(ps, settings.colours[lineColour[runStartB]]);
-            GpiLine(ps, &toB);
+            addConnector(lineColour[runStartB], fromA, toB);
         }
         previousPartner = partner;
         runStartA = i;
         runStartB = partner;
     }
+
+    finishOverviewBands(ps);
+    drawConnectors(ps);
 
     // Unmatched runs of both files; no run spans the boundary between them.
     int32_t runStart = 0;
@@ -125,6 +195,7 @@ void paintOverviewBars(HPS ps, LONG height, LONG barWidth)
     }
     if (runStart != 0)
         fillOverviewBand(ps, height, runStart, totalLines);
+    finishOverviewBands(ps);
 }
 
 void trackShownLine(int32_t line)

@@ -1,9 +1,10 @@
 // Rendering of one line as its display string and the client window's
 // WM_PAINT. The display string is built in messageBuffer: the line number
 // ("%5d", only with line numbers on), the mark column, the separator byte and
-// the text, TABs expanded to tabWidth blanks and columns before firstColumn
-// dropped. Painting walks the visible rows from topLine and draws only those
-// that meet the update rectangle, each filled with its background.
+// the text, TABs expanded to tabWidth blanks and columns (display cells, as
+// the window layer counts them) before firstColumn dropped. Painting walks
+// the visible rows from topLine and draws only those that meet the update
+// rectangle, each filled with its background.
 #include "viewer/render.h"
 
 #include "dialogs/fonts.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr int32_t noCharSet = -1;
 constexpr char tabByte = 9;
+constexpr unsigned char firstMultiByte = 0x80; // bytes below are one cell each
+constexpr LONG longestSequence = 4;            // bytes of the longest UTF-8 sequence
+constexpr char superscriptThree[2] = {char(0xC2), char(0xB3)}; // U+00B3 in UTF-8
 
 // The number a line shows: its number within its own file; 0 for a pasted line.
 int32_t shownNumber(int32_t line)
@@ -54,21 +58,49 @@ uint32_t renderLine(int32_t line, int32_t firstColumn, LONG* foreground, LONG* b
     messageBuffer[n++] = shownMarked(line) ? '*' : ' ';
     messageBuffer[n++] = separatorByte;
 
+    // Columns count display cells: a character of several bytes is one
+    // cell, or two when it is wide; a mark takes none and is shown only
+    // with the character it joins.
     int32_t column = 1;
-    for (const char* p = lineText[line]; n < displayLimit; ++p) {
+    bool lastShown = false;
+    for (const char* p = lineText[line]; n < displayLimit;) {
         const char c = *p;
         if (c == carriageReturn || c == lineFeed || c == endMarker)
             break;
         if (c == tabByte) {
             // A TAB is a fixed run of blanks, not a move to a tab stop.
-            for (int32_t k = 0; k < settings.tabWidth && n < displayLimit; ++k, ++column)
-                if (column >= firstColumn)
+            for (int32_t k = 0; k < settings.tabWidth && n < displayLimit; ++k, ++column) {
+                lastShown = column >= firstColumn;
+                if (lastShown)
                     messageBuffer[n++] = ' ';
+            }
+            ++p;
             continue;
         }
-        if (column >= firstColumn)
-            messageBuffer[n++] = c;
-        ++column;
+        LONG cells = 1, taken = 1;
+        // A sequence never runs past the line's end byte, which cannot continue one.
+        if (static_cast<unsigned char>(c) >= firstMultiByte)
+            taken = hostCharacterCells(p, longestSequence, &cells);
+        const bool shown = cells == 0 ? lastShown : column >= firstColumn;
+        // A lone separator byte in the text is the Windows-1252 superscript
+        // three; it goes as its UTF-8 sequence, so that the separator stays
+        // the only lone byte 179 of the string, which the layer draws as a line.
+        const bool superscript = taken == 1 && c == separatorByte;
+        const char* bytes = superscript ? superscriptThree : p;
+        const LONG length = superscript ? LONG(sizeof superscriptThree) : taken;
+        if (shown) {
+            // A character is never cut: one that does not fit ends the string.
+            if (n + uint32_t(length) > displayLimit)
+                break;
+            for (LONG k = 0; k < length; ++k)
+                messageBuffer[n++] = bytes[k];
+        } else if (column + cells > firstColumn) {
+            // A wide character cut by the left edge leaves a blank in its visible cell.
+            messageBuffer[n++] = ' ';
+        }
+        lastShown = shown;
+        column += cells;
+        p += taken;
     }
     return n;
 }

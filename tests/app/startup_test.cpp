@@ -1,11 +1,13 @@
 // Whole runs of the program: those that end before the main window opens
 // (the Open Files dialog at start-up, what it starts from, and that
 // cancelling it ends the program with 0 and leaves the stored settings
-// alone), and an exit while a comparison is held in its middle, which waits
-// for the worker before the layer goes. Each test is a process of its own
+// alone), an exit while a comparison is held in its middle, which waits for
+// the worker before the layer goes, and the first comparison's answer when it
+// comes before the main window exists. Each test is a process of its own
 // under CTest, since a run takes the layer down.
 #include "apptest.h"
 
+#include "commands/commands.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
@@ -19,9 +21,40 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The worker starts on the first comparison before the main window is made.
+std::vector<std::pair<ULONG, MPARAM>> answers;
+PFNWP clientProcedure = nullptr;
+
+MRESULT recordAnswers(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_COMPARE_DONE || msg == WM_COMPARE_FAILED) {
+        answers.emplace_back(msg, mp1);
+        return 0;
+    }
+    return clientProcedure(hwnd, msg, mp1, mp2);
+}
+
+class EarlyAnswerTest : public AppTest {};
+
+TEST_F(EarlyAnswerTest, AnAnswerBeforeTheWindowWaitsForItAndComesOnce)
+{
+    postComparisonResult(JOB_DONE, 7);
+    ASSERT_TRUE(createMainWindow());
+    clientProcedure = WinSubclassWindow(clientWindow, recordAnswers);
+    pumpEvents();
+    postComparisonResult(JOB_FAILED, 8);
+    pumpEvents();
+    const std::vector<std::pair<ULONG, MPARAM>> expected{{WM_COMPARE_DONE, 7}, {WM_COMPARE_FAILED, 8}};
+    EXPECT_EQ(answers, expected);
+    WinDestroyWindow(frameWindow);
+    frameWindow = clientWindow = NULLHANDLE;
+    pumpEvents();
+}
 
 class StartupTest : public ::testing::Test {
 protected:

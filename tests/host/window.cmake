@@ -5,6 +5,7 @@ add_executable(window_tests
     ${CMAKE_SOURCE_DIR}/tests/host/window_queue_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_frame_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_paint_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/window_cells_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_fonts_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_profile_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_controls_test.cpp
@@ -17,3 +18,17 @@ target_link_libraries(window_tests PRIVATE duv_hosttest GTest::gtest_main)
 gtest_discover_tests(window_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/window_tests_config")
+
+# Painting on a scaled screen, at a whole and at a fractional ratio: the
+# test program sets QT_SCALE_FACTOR from its --scale argument.
+add_executable(window_scale_tests
+    ${CMAKE_SOURCE_DIR}/tests/host/window_testing.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/window_scale_test.cpp)
+target_link_libraries(window_scale_tests PRIVATE duv_hosttest GTest::gtest)
+foreach(scale IN ITEMS 2 1.5)
+  gtest_discover_tests(window_scale_tests
+      TEST_PREFIX "scale${scale}."
+      EXTRA_ARGS --scale=${scale}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endforeach()

@@ -1,6 +1,6 @@
 // Painting into the backing image: rectangles and lines at host coordinates
-// (y upward), clipping to the update rectangle, the colour table, text cells
-// and code pages, scrolling that repaints only what it uncovers, and the
+// (y upward), clipping to the update rectangle, the colour table, text as
+// characters in cells, scrolling that repaints only what it uncovers, and the
 // cursor that never touches the image.
 #include "window_testing.h"
 
@@ -199,31 +199,63 @@ TEST_F(TextTest, TextIsClippedToItsRectangle)
             ASSERT_EQ(at(x, y), 0xFFFFFFu) << x << "," << y;
 }
 
-TEST_F(TextTest, EveryByteKeepsItsCellWhateverTheCodePage)
+TEST_F(TextTest, EveryCharacterTakesItsCells)
 {
-    // 0xDB is a full block in code page 850; after a valid UTF-8 'é' (two
-    // bytes) it still sits in the third cell, and the second cell stays empty.
+    // A full block (U+2588) after the character shows which cell comes next:
+    // one for any byte that is not UTF-8 and for a UTF-8 character, two for
+    // a wide one, none for a combining mark.
+    const std::string block = "\xE2\x96\x88";
     struct Case {
-        const char* bytes;
-        LONG length;
+        std::string bytes;
         LONG blockCell;
-        LONG emptyCell;
     } cases[] = {
-        {"a\xDB", 2, 1, -1},
-        {"\xC3\xA9\xDB", 3, 2, 1},
-        {"\xDB\xC3", 2, 0, -1},
-        {"\xE2\x94\x82\xDB", 4, 3, 2}, // a 3-byte character
+        {"a", 1},
+        {"\xC3\xA9", 1},          // é in UTF-8
+        {"\xE9", 1},               // é in Latin-1
+        {"\xC3", 1},               // a lead byte alone
+        {"e\xCC\x81", 1},          // e and a combining acute
+        {"\xE6\x97\xA5", 2},       // a CJK ideograph
+        {"\xF0\x9F\x98\x80", 2},   // an emoji above U+FFFF
+        {"\xEF\xBC\xA1x", 3},      // a fullwidth A, then x
     };
     for (const Case& c : cases) {
         fill(0, 0, width, height, CLR_WHITE);
         RECTL row{0, 10, width, 10 + 2 * ascent};
-        text(c.bytes, c.length, 0, 14, row);
-        LONG middleX = c.blockCell * cell + cell / 2;
+        const std::string bytes = c.bytes + block;
+        text(bytes.data(), LONG(bytes.size()), 0, 14, row);
+        const LONG middleX = c.blockCell * cell + cell / 2;
         EXPECT_EQ(at(middleX, 14 + ascent / 2), blue) << c.bytes;
-        if (c.emptyCell >= 0) {
-            EXPECT_FALSE(inked(c.emptyCell, 0, 14)) << c.bytes;
-        }
+        EXPECT_FALSE(inked(c.blockCell + 1, 0, 14)) << c.bytes;
+        EXPECT_TRUE(inked(0, 0, 14)) << c.bytes; // the character itself is drawn
     }
+}
+
+TEST_F(TextTest, BytesThatAreNotUtf8ShowAsWindows1252OrTheirCodePageGlyph)
+{
+    // Each byte is drawn alone and must leave ink: the euro sign, a Latin-1
+    // letter, the code page glyph of a control byte and of an unassigned byte.
+    for (const char* bytes : {"\x80", "\xE9", "\x01", "\x7F", "\x81", "\x9D"}) {
+        fill(0, 0, width, height, CLR_WHITE);
+        RECTL row{0, 10, width, 10 + 2 * ascent};
+        text(bytes, 1, 0, 14, row);
+        EXPECT_TRUE(inked(0, 0, 14)) << int(static_cast<unsigned char>(bytes[0]));
+    }
+}
+
+TEST_F(TextTest, GlyphsOfFallbackFacesStayInTheirRow)
+{
+    // A CJK ideograph and an emoji come from other faces than the fixed
+    // font's, with other heights: nothing of them may land outside the row.
+    fill(0, 0, width, height, CLR_WHITE);
+    RECTL row{0, 30, width, 30 + ascent + 4};
+    const char bytes[] = "\xE6\x97\xA5\xF0\x9F\x98\x80\xE8\xAA\x9E";
+    text(bytes, LONG(sizeof bytes - 1), 0, 34, row);
+    EXPECT_TRUE(inked(0, 0, 34));
+    EXPECT_TRUE(inked(2, 0, 34));
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x)
+            if (y < row.yBottom || y >= row.yTop)
+                ASSERT_EQ(at(x, y), 0xFFFFFFu) << x << "," << y;
 }
 
 TEST_F(TextTest, SeparatorByteIsAVerticalLine)

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, ScrollTest,
                                            ScrollCase{"FurtherThanTheArea", 0, 120, wholeWindow, wholeWindow}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SpacesTest, CharacterMissingFromTheFaceStillFillsItsOwnCell)
+TEST_F(SpacesTest, WideCharacterMissingFromTheFaceFillsItsOwnCells)
 {
     HPS ps = WinGetPS(window);
     FONTMETRICS metrics{};
@@ -213,11 +213,11 @@ TEST_F(SpacesTest, CharacterMissingFromTheFaceStillFillsItsOwnCell)
     text(ps, "M\xE4\xB8\x80  M", 0, 30, width, 30 + 2 * metrics.lMaxBaselineExt);
     WinReleasePS(ps);
     const LONG top = 34 + metrics.lMaxAscender;
-    // Cells: M, the ideograph, its two further bytes blank, two blanks, M.
+    // Cells: M, the ideograph over two (it is wide), two blanks, M.
     EXPECT_TRUE(inkIn(1, 34, cell - 1, top));
-    EXPECT_TRUE(inkIn(cell, 34, 2 * cell, top));
-    EXPECT_FALSE(inkIn(4 * cell + 1, 34, 6 * cell - 1, top));
-    EXPECT_TRUE(inkIn(6 * cell + 1, 34, 7 * cell - 1, top));
+    EXPECT_TRUE(inkIn(cell, 34, 3 * cell, top));
+    EXPECT_FALSE(inkIn(3 * cell + 1, 34, 5 * cell - 1, top));
+    EXPECT_TRUE(inkIn(5 * cell + 1, 34, 6 * cell - 1, top));
 }
 
 } // namespace

@@ -102,6 +102,33 @@ TEST_F(OverviewTest, DifferenceIsNeverHiddenUnderAMatchedBand)
     EXPECT_EQ(barA(image, 197), blockRgb(501));
 }
 
+TEST_F(OverviewTest, EveryPixelRowOfADenseCrossingKeepsItsConnector)
+{
+    // File B is file A upside down, 1000 unique lines on 400 pixel rows:
+    // one-line blocks whose connectors cross; those sharing pixel rows are
+    // drawn once, and every row still starts one at the right edge of bar A.
+    std::string textA, textB;
+    for (int n = 1; n <= 1000; ++n) {
+        textA += "line " + std::to_string(n) + "\n";
+        textB = "line " + std::to_string(n) + "\n" + textB;
+    }
+    showPair(textA, textB);
+    const ViewerLayout& v = viewerLayout;
+    const ClientImage image = grab();
+    const uint32_t background = rgbOf(CLR_BACKGROUND);
+    // Right of bar A nothing but a connector is drawn: each row of a
+    // matched band starts one.
+    const uint32_t unmatchedA = slotRgb(slotFileABackground);
+    int matchedRows = 0;
+    for (LONG y = 1; y < v.clientHeight - 1; ++y) {
+        if (barA(image, y) == unmatchedA || barA(image, y) == background)
+            continue;
+        ++matchedRows;
+        ASSERT_NE(image.at(v.barARight, y), background) << "row " << y;
+    }
+    EXPECT_GT(matchedRows, v.clientHeight / 2);
+}
+
 TEST_F(OverviewTest, StripsShowTheLinesOnScreen)
 {
     showPair(numberedLines(1, 100), numberedLines(1, 50));

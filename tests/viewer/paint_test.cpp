@@ -10,6 +10,7 @@
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -118,6 +119,76 @@ TEST_F(PaintTest, ScrollBarsGetTheViewsRange)
               LONGFROMMP(MPFROM2SHORT(1, USHORT(100 + 1 - v.visibleRows))));
     EXPECT_EQ(LONGFROMMR(WinSendMsg(horizontalScrollBar, SBM_QUERYRANGE, 0, 0)),
               LONGFROMMP(MPFROM2SHORT(1, USHORT(maxLineWidth + 1 - v.visibleColumns))));
+}
+
+} // namespace
+
+namespace {
+
+// Lines of wide characters at every offset from the left edge, a line of
+// accents and combining marks, and an emoji above U+FFFF; each is long
+// enough to scroll.
+std::string wideText()
+{
+    const std::string ideographs = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+    std::string text;
+    for (int shift = 0; shift < 3; ++shift) {
+        std::string line(size_t(shift), '-');
+        for (int k = 0; k < 40; ++k)
+            line += ideographs + "ab";
+        text += line + "\n";
+    }
+    std::string accents;
+    for (int k = 0; k < 60; ++k)
+        accents += "Caf\xC3\xA9 e\xCC\x81 ";
+    text += accents + "\n";
+    std::string emoji;
+    for (int k = 0; k < 60; ++k)
+        emoji += "\xF0\x9F\x98\x80x";
+    return text + emoji + "\n";
+}
+
+TEST_F(PaintTest, HorizontalScrollLeavesWhatAFullRepaintDraws)
+{
+    const std::string text = wideText();
+    showPair(text, text);
+    const ViewerLayout& v = viewerLayout;
+    const LONG textLeft = (markColumn() + 2) * v.charWidth;
+    struct Step {
+        USHORT command;
+        USHORT position;
+    } steps[] = {{SB_LINERIGHT, 0}, {SB_LINERIGHT, 0}, {SB_LINERIGHT, 0}, {SB_LINELEFT, 0},
+                 {SB_SLIDERTRACK, 7}, {SB_LINELEFT, 0}, {SB_PAGERIGHT, 0}, {SB_LINELEFT, 0}};
+    for (const Step& step : steps) {
+        hscroll(step.command, step.position);
+        runPending();
+        const ClientImage scrolled = grab();
+        repaint();
+        const ClientImage full = grab();
+        for (int row = 0; row < 5; ++row)
+            ASSERT_EQ(rowPixels(scrolled, row, textLeft, v.textAreaWidth),
+                      rowPixels(full, row, textLeft, v.textAreaWidth))
+                << "row " << row << " at first column " << livePosition.firstColumn;
+    }
+}
+
+TEST_F(PaintTest, GlyphsOfOtherFacesNeverReachTheNextRow)
+{
+    // Rows of CJK text and emoji between empty lines: the empty rows keep
+    // their background from edge to edge.
+    const std::string tall = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xF0\x9F\x98\x80\xC3\x85\xE1\xB8\x9C\n";
+    const std::string text = "\n" + tall + "\n" + tall + "\n";
+    showPair(text, text);
+    const ViewerLayout& v = viewerLayout;
+    const ClientImage image = grab();
+    const uint32_t background = rgbOf(settings.colours[slotMatchedBackground]);
+    for (int row : {0, 2, 4}) {
+        const std::vector<uint32_t> pixels = rowPixels(image, row, (markColumn() + 2) * v.charWidth, v.textAreaWidth);
+        for (size_t k = 0; k < pixels.size(); ++k)
+            ASSERT_EQ(pixels[k], background) << "row " << row << " pixel " << k;
+    }
+    const std::vector<uint32_t> drawn = rowPixels(image, 1, (markColumn() + 2) * v.charWidth, v.textAreaWidth);
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), background), ptrdiff_t(drawn.size()));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The display string of one line: line number, mark column, separator, TAB
-// expansion, horizontal offset, the 512-byte cut and the line ends, on a
-// fixture pair compared by the real engine.
+// expansion, horizontal offset counted in display cells, the 512-byte cut
+// and the line ends, on a fixture pair compared by the real engine.
 #include "engine/jobfixture.h"
 
 #include "engine/linetable.h"
@@ -127,5 +127,97 @@ TEST_F(RenderLineTest, HugeTabWidthStillStopsAt512)
     const std::string shown = render(1, 1);
     EXPECT_EQ(shown, " " + sep + "a" + std::string(509, ' '));
 }
+
+} // namespace
+
+namespace {
+
+// Columns are display cells: a UTF-8 character is one (two when wide, none
+// for a combining mark); any other byte is one.
+std::string textLines()
+{
+    std::string text = "Caf\xC3\xA9 na\xC3\xAFve\n";                 // 1: UTF-8 accents
+    text += "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9Ex\n";          // 2: three wide characters, then x
+    text += "e\xCC\x81xy\n";                                      // 3: e with a combining acute
+    text += "caf\xE9 x\n";                                         // 4: Latin-1
+    text += "\xF0\x9F\x98\x80\tz\n";                              // 5: an emoji above U+FFFF, TAB
+    text += "a";                                                    // 6: a, 171 wide characters
+    for (int k = 0; k < 171; ++k)
+        text += "\xE6\x97\xA5";
+    text += "\n";
+    text += "\xC3(\xE6\x97\n";                                     // 7: broken sequences
+    text += "x\xB3 \xC2\xB3\n";                                    // 8: superscript 3, Latin-1 and UTF-8
+    return text;
+}
+
+struct CellCase {
+    const char* name;
+    int32_t line;
+    int32_t firstColumn;
+    std::string expected; // the text part after the prefix
+};
+
+void PrintTo(const CellCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RenderCellsTest : public JobTest, public ::testing::WithParamInterface<CellCase> {
+protected:
+    void SetUp() override
+    {
+        JobTest::SetUp();
+        ASSERT_EQ(compare(textLines(), "other\n"), 1);
+        ASSERT_EQ(lineCount[0], 8);
+        settings.showLineNumbers = 0;
+        settings.tabWidth = 2;
+        currentView = 0;
+    }
+    void TearDown() override
+    {
+        currentView = 2;
+        JobTest::TearDown();
+    }
+};
+
+TEST_P(RenderCellsTest, CountsColumnsInCells)
+{
+    const CellCase& c = GetParam();
+    LONG foreground = 0, background = 0;
+    const uint32_t n = renderLine(c.line, c.firstColumn, &foreground, &background);
+    ASSERT_LE(n, displayLimit);
+    EXPECT_EQ(std::string(messageBuffer, n), " " + sep + c.expected);
+}
+
+// 2 + 1 + 169 * 3 = 510 bytes: the 170th character would pass 512.
+const std::string wideCut = [] {
+    std::string s = "a";
+    for (int k = 0; k < 169; ++k)
+        s += "\xE6\x97\xA5";
+    return s;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, RenderCellsTest,
+    ::testing::Values(
+        CellCase{"Utf8Whole", 1, 1, "Caf\xC3\xA9 na\xC3\xAFve"},
+        CellCase{"Utf8AccentIsOneColumn", 1, 4, "\xC3\xA9 na\xC3\xAFve"},
+        CellCase{"Utf8AfterAccent", 1, 8, "\xC3\xAFve"},
+        CellCase{"WideCharacterTakesTwoColumns", 2, 3, "\xE6\x9C\xAC\xE8\xAA\x9Ex"},
+        CellCase{"WideCharacterCutLeavesABlank", 2, 2, " \xE6\x9C\xAC\xE8\xAA\x9Ex"},
+        CellCase{"AfterThreeWideCharacters", 2, 7, "x"},
+        CellCase{"MarkJoinsItsCharacter", 3, 1, "e\xCC\x81xy"},
+        CellCase{"MarkGoesWithADroppedCharacter", 3, 2, "xy"},
+        CellCase{"Latin1ByteIsOneColumn", 4, 4, "\xE9 x"},
+        CellCase{"Latin1AfterTheByte", 4, 5, " x"},
+        CellCase{"EmojiIsTwoColumnsThenTab", 5, 3, "  z"},
+        CellCase{"EmojiWhole", 5, 1, "\xF0\x9F\x98\x80  z"},
+        CellCase{"ASequenceIsNeverCutAt512", 6, 1, wideCut},
+        CellCase{"BrokenSequencesAreBytes", 7, 2, "(\xE6\x97"},
+        CellCase{"BrokenLeadByteIsOneColumn", 7, 1, "\xC3(\xE6\x97"},
+        // The separator byte stays the only lone 179: a Latin-1 one goes as UTF-8.
+        CellCase{"Latin1SuperscriptIsNotTheSeparator", 8, 1, "x\xC2\xB3 \xC2\xB3"},
+        CellCase{"Latin1SuperscriptTakesOneColumn", 8, 3, " \xC2\xB3"}),
+    [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,9 @@
-// The program's bytes as Qt text. Text that is valid UTF-8 is read as UTF-8;
-// anything else is read byte for byte in code page 850, the code page the
-// program's texts and separator byte (179, a box-drawing vertical line) were
-// made for. Lines drawn in the viewer keep one cell per byte (cellCharacter).
+// The program's bytes as characters. Files and names on Linux are mostly
+// UTF-8 and sometimes Latin-1 or Windows-1252, often mixed within one file,
+// so text is read character by character: a valid UTF-8 sequence is one
+// character; any other byte is one Windows-1252 character. The control
+// bytes and the five bytes Windows-1252 leaves unassigned show the glyphs
+// of code page 850 instead, so that every byte stays visible in its cell.
 #include "host/window/layer.h"
 
 #include <cstring>
@@ -10,35 +12,35 @@ namespace host {
 
 namespace {
 
-// Code page 850, bytes 0x80 to 0xFF.
-constexpr char16_t cp850High[129] =
-    u"ÇüéâäàåçêëèïîìÄÅ"
-    u"ÉæÆôöòûùÿÖÜø£Ø×ƒ"
-    u"áíóúñÑªº¿®¬½¼¡«»"
-    u"░▒▓│┤ÁÂÀ©╣║╗╝¢¥┐"
-    u"└┴┬├─┼ãÃ╚╔╩╦╠═╬¤"
-    u"ðÐÊËÈıÍÎÏ┘┌█▄¦Ì▀"
-    u"ÓßÔÒõÕµþÞÚÛÙýÝ¯´"
-    u"\u00AD±‗¾¶§÷¸°¨·¹³²■\u00A0";
+// Windows-1252, bytes 0x80 to 0x9F; the unassigned 0x81, 0x8D, 0x8F, 0x90
+// and 0x9D keep their code page 850 letters.
+constexpr char16_t windows1252High[33] =
+    u"€ü‚ƒ„…†‡ˆ‰Š‹ŒìŽÅ"
+    u"É‘’“”•–—˜™š›œØžŸ";
 
-// The glyphs the code page shows for control bytes, so a stray control byte
-// in a line still takes its cell visibly.
-constexpr char16_t cp850Low[33] =
+// The glyphs code page 850 shows for control bytes.
+constexpr char16_t controlGlyphs[33] =
     u" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼"
     u"►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
 
-QChar cp850(unsigned char byte)
+constexpr unsigned char deleteByte = 0x7F;
+constexpr char16_t deleteGlyph = u'⌂';
+
+// The character a lone byte stands for.
+char16_t byteCharacter(unsigned char byte)
 {
-    if (byte >= 0x80)
-        return QChar(cp850High[byte - 0x80]);
     if (byte < 0x20)
-        return QChar(cp850Low[byte]);
-    if (byte == 0x7F)
-        return QChar(u'⌂');
-    return QChar(byte);
+        return controlGlyphs[byte];
+    if (byte == deleteByte)
+        return deleteGlyph;
+    if (byte >= 0x80 && byte < 0xA0)
+        return windows1252High[byte - 0x80];
+    return byte; // ASCII, and Latin-1 from 0xA0 on
 }
 
-// The length of the valid UTF-8 sequence starting at bytes[0], or 0.
+// The length of the valid UTF-8 sequence starting at bytes[0], 1 for an
+// ASCII byte, 0 for any other byte. Reads no further than the first byte
+// that cannot continue the sequence, so a line's end always stops it.
 int utf8SequenceLength(const unsigned char* bytes, int available)
 {
     unsigned char lead = bytes[0];
@@ -62,15 +64,29 @@ int utf8SequenceLength(const unsigned char* bytes, int available)
             high = 0x8F;
     } else
         return 0;
-    if (available < length || bytes[1] < low || bytes[1] > high)
+    if (available < 2 || bytes[1] < low || bytes[1] > high)
         return 0;
     for (int i = 2; i < length; ++i)
-        if ((bytes[i] & 0xC0) != 0x80)
+        if (i >= available || (bytes[i] & 0xC0) != 0x80)
             return 0;
     return length;
 }
 
 } // namespace
+
+int readCharacter(const unsigned char* bytes, int available, char32_t* character)
+{
+    const int n = utf8SequenceLength(bytes, available);
+    if (n <= 1) {
+        *character = byteCharacter(bytes[0]);
+        return 1;
+    }
+    char32_t code = bytes[0] & (0xFF >> (n + 1));
+    for (int i = 1; i < n; ++i)
+        code = (code << 6) | (bytes[i] & 0x3F);
+    *character = code;
+    return n;
+}
 
 QString fromBytes(const char* text, int length)
 {
@@ -79,18 +95,18 @@ QString fromBytes(const char* text, int length)
     if (length < 0)
         length = int(std::strlen(text));
     auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    bool utf8 = true;
-    for (int i = 0; i < length && utf8;) {
-        int n = utf8SequenceLength(bytes + i, length - i);
-        utf8 = n > 0;
-        i += n;
-    }
-    if (utf8)
-        return QString::fromUtf8(text, length);
     QString converted;
     converted.reserve(length);
-    for (int i = 0; i < length; ++i)
-        converted.append(bytes[i] < 0x80 ? QChar(bytes[i]) : cp850(bytes[i]));
+    for (int i = 0; i < length;) {
+        // Plain ASCII stays itself: tabs and line ends of menu and box texts keep their meaning.
+        if (bytes[i] < 0x80) {
+            converted.append(QChar(bytes[i++]));
+            continue;
+        }
+        char32_t character;
+        i += readCharacter(bytes + i, length - i, &character);
+        converted.append(QStringView(QChar::fromUcs4(character)));
+    }
     return converted;
 }
 
@@ -99,22 +115,18 @@ std::string toBytes(const QString& text)
     return text.toStdString();
 }
 
-// One character per byte cell: a valid UTF-8 sequence shows as its character
-// in the cell of its first byte and leaves the cells of its other bytes blank,
-// so every later byte keeps the column the program counted for it. Any other
-// byte shows as its code page 850 glyph.
-int cellCharacter(const unsigned char* bytes, int available, char16_t* character)
-{
-    int n = utf8SequenceLength(bytes, available);
-    if (n <= 1) {
-        *character = cp850(bytes[0]).unicode();
-        return 1;
-    }
-    char32_t code = bytes[0] & (0xFF >> (n + 1));
-    for (int i = 1; i < n; ++i)
-        code = (code << 6) | (bytes[i] & 0x3F);
-    *character = code < 0x10000 ? char16_t(code) : char16_t(QChar::ReplacementCharacter);
-    return n;
-}
-
 } // namespace host
+
+LONG hostCharacterCells(const char* bytes, LONG available, LONG* cells)
+{
+    if (!bytes || available < 1) {
+        if (cells)
+            *cells = 0;
+        return 0;
+    }
+    char32_t character;
+    const int taken = host::readCharacter(reinterpret_cast<const unsigned char*>(bytes), int(available), &character);
+    if (cells)
+        *cells = taken == 1 ? 1 : host::cellsOf(character);
+    return taken;
+}

@@ -452,6 +452,14 @@ bool controlEvent(Window* w, QWidget* widget, QEvent* event)
         if (w->kind == Kind::Entry)
             notifyOwner(w, EN_KILLFOCUS);
         return false;
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::PaletteChange:
+        // A new desktop theme: a background of the program's own gets its
+        // text colour anew (once: the palette set here changes nothing more).
+        if (w->background != unsetColour && w->foreground == unsetColour &&
+            widget->palette().color(QPalette::WindowText) != legibleOn(colourOf(w->background)))
+            applyPresParams(w);
+        return false;
     default:
         return false;
     }
@@ -472,9 +480,12 @@ void applyPresParams(Window* w)
         palette.setColor(QPalette::Base, colourOf(w->background));
         w->widget->setAutoFillBackground(true);
     }
-    if (w->foreground != unsetColour) {
-        palette.setColor(QPalette::WindowText, colourOf(w->foreground));
-        palette.setColor(QPalette::Text, colourOf(w->foreground));
+    // A background of the program's own choosing takes a text colour that
+    // stays legible on it, whatever the desktop's theme.
+    if (w->foreground != unsetColour || w->background != unsetColour) {
+        const QColor text = w->foreground != unsetColour ? colourOf(w->foreground) : legibleOn(colourOf(w->background));
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::Text, text);
     }
     w->widget->setPalette(palette);
 }

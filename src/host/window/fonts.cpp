@@ -130,7 +130,7 @@ QFont selectedFont(const PresentationSpace* ps)
     return it == ps->fonts.end() ? defaultFixedFont() : it->second;
 }
 
-const CellFont& selectedCells(PresentationSpace* ps)
+CellFont& selectedCells(PresentationSpace* ps)
 {
     if (!ps->cells)
         ps->cells = &cellFont(selectedFont(ps));

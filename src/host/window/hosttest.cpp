@@ -10,6 +10,9 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -20,6 +23,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace host;
 
@@ -88,10 +94,12 @@ uint32_t hostTestPixel(HWND hwnd, LONG x, LONG y)
     Window* w = find(hwnd);
     if (!w || w->backing.isNull())
         return 0xFFFFFFFF;
-    int qtY = w->backing.height() - 1 - y;
-    if (!w->backing.rect().contains(x, qtY))
+    const int qtY = w->area.height() - 1 - y;
+    if (!QRect(QPoint(0, 0), w->area).contains(x, qtY))
         return 0xFFFFFFFF;
-    return w->backing.pixel(x, qtY) & 0xFFFFFF;
+    // The top-left device pixel of the point.
+    const QPoint device = toDevice(w, QRect(x, qtY, 1, 1)).topLeft();
+    return w->backing.pixel(device) & 0xFFFFFF;
 }
 
 BOOL hostTestGrab(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height)
@@ -106,6 +114,69 @@ BOOL hostTestGrab(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* h
         for (LONG x = 0; x < *width; ++x)
             (*pixels)[size_t(y) * size_t(*width) + size_t(x)] = w->backing.pixel(x, *height - 1 - y) & 0xFFFFFF;
     return TRUE;
+}
+
+BOOL hostTestGrabWidget(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height)
+{
+    Window* w = find(hwnd);
+    if (!w || !w->widget || !pixels || !width || !height)
+        return FALSE;
+    const QImage image = w->widget->grab().toImage();
+    *width = image.width();
+    *height = image.height();
+    pixels->assign(size_t(*width) * size_t(*height), 0);
+    for (LONG y = 0; y < *height; ++y)
+        for (LONG x = 0; x < *width; ++x)
+            (*pixels)[size_t(y) * size_t(*width) + size_t(x)] = image.pixel(x, *height - 1 - y) & 0xFFFFFF;
+    return TRUE;
+}
+
+namespace {
+std::unique_ptr<QPalette> paletteBefore; // the palette before the first change
+}
+
+void hostTestSetPalette(uint32_t window, uint32_t text)
+{
+    QPalette palette = QApplication::palette();
+    if (!paletteBefore)
+        paletteBefore = std::make_unique<QPalette>(palette);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(role, QColor(QRgb(window)));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, QColor(QRgb(text)));
+    QApplication::setPalette(palette);
+    hostTestProcessEvents();
+}
+
+void hostTestResetPalette()
+{
+    if (paletteBefore)
+        QApplication::setPalette(*paletteBefore);
+    hostTestProcessEvents();
+}
+
+LONG hostTestShownText(HWND hwnd, LONG index, char* text, LONG max)
+{
+    Window* w = find(hwnd);
+    if (!w || !w->widget || !text || max < 1)
+        return -1;
+    QString shown;
+    QWidget* widget = w->widget;
+    if (w->kind == Kind::Frame || w->kind == Kind::Dialog)
+        shown = widget->window()->windowTitle();
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        shown = label->text();
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        shown = edit->text();
+    else if (auto* list = qobject_cast<QListWidget*>(widget); list && list->item(index))
+        shown = list->item(index)->text();
+    else
+        return -1;
+    const QByteArray utf8 = shown.toUtf8();
+    const LONG length = std::min<LONG>(LONG(utf8.size()), max - 1);
+    std::memcpy(text, utf8.constData(), size_t(length));
+    text[length] = '\0';
+    return length;
 }
 
 BOOL hostTestInvalidRect(HWND hwnd, RECTL* bounds)

@@ -16,12 +16,23 @@
 // Runs every pending event (posted messages, paints, timers that are due).
 void hostTestProcessEvents();
 
-// The backing image pixel of a client window at host coordinates, as
-// 0xRRGGBB; 0xFFFFFFFF when the window has no image or the point lies outside.
+// The backing image pixel of a client window at host coordinates (its
+// top-left device pixel), as 0xRRGGBB; 0xFFFFFFFF when the window has no
+// image or the point lies outside.
 uint32_t hostTestPixel(HWND hwnd, LONG x, LONG y);
 // The whole backing image as 0xRRGGBB values, index y * width + x in host
-// coordinates (row 0 at the bottom). FALSE when the window has no image.
+// coordinates (row 0 at the bottom), in device pixels: at a device pixel
+// ratio of 2 twice the window's size each way. FALSE when the window has no image.
 BOOL hostTestGrab(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height);
+// Any window as its Qt widget shows it on the screen, laid out like
+// hostTestGrab (device pixels, row 0 at the bottom). FALSE when it has no widget.
+BOOL hostTestGrabWidget(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height);
+// The desktop's theme changes: the application palette's backgrounds
+// (window, base, button) become window and its texts text, as 0xRRGGBB;
+// hostTestResetPalette brings back the palette from before the first change.
+void hostTestSetPalette(uint32_t window, uint32_t text);
+void hostTestResetPalette();
+
 // The bounding rectangle of the window's invalid area; FALSE when nothing is invalid.
 BOOL hostTestInvalidRect(HWND hwnd, RECTL* bounds);
 
@@ -39,6 +50,12 @@ HPOINTER hostTestPointer();
 // The desktop session asks the application to save its state (as when the
 // user logs out), through the signal Qt raises for it.
 void hostTestSessionSave();
+
+// The text a window's Qt widget shows, as UTF-8: a frame's or dialog's
+// title, a static's or entry field's text, a list box's item at index.
+// Returns its length in bytes (cut to max - 1 and terminated); -1 when the
+// window shows no such text.
+LONG hostTestShownText(HWND hwnd, LONG index, char* text, LONG max);
 
 // A window with that id anywhere below root (children, their children...).
 HWND hostTestFindControl(HWND root, ULONG id);

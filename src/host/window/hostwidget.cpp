@@ -152,11 +152,21 @@ bool clientEvent(Window* w, QWidget* widget, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Paint:
+        followScreenRatio(w, widget);
         drawToScreen(w, widget, static_cast<QPaintEvent*>(event)->rect());
         return true;
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::PaletteChange:
+        // The palette's colours (CLR_BACKGROUND, CLR_NEUTRAL) are drawn anew in the new theme.
+        WinInvalidateRect(w->handle, nullptr, FALSE);
+        return false;
+    case QEvent::ScreenChangeInternal:
+        // Moved to a screen of another device pixel ratio: drawn anew at it.
+        followScreenRatio(w, widget);
+        return false;
     case QEvent::Resize: {
         auto* resize = static_cast<QResizeEvent*>(event);
-        resizeBacking(w, resize->size(), w->classStyle & CS_SIZEREDRAW);
+        resizeBacking(w, resize->size(), widget->devicePixelRatioF(), w->classStyle & CS_SIZEREDRAW);
         placeChildren(w);
         QSize old = resize->oldSize().isValid() ? resize->oldSize() : QSize(0, 0);
         WinSendMsg(w->handle, WM_SIZE, MPFROM2SHORT(USHORT(old.width()), USHORT(old.height())),

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointF>
 #include <QPointer>
 #include <QRawFont>
 #include <QRegion>
@@ -22,6 +23,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,8 @@ struct Window {
     QPointer<QWidget> widget;
 
     // Client windows: what the program painted, and what must be painted.
-    QImage backing;
+    QImage backing;  // in device pixels, at the device pixel ratio of the window's screen
+    QSize area;      // the backing image's size in the layer's device-independent pixels
     QRegion invalid; // Qt coordinates of the window
     bool paintQueued = false;
     HPS painting = 0; // the presentation space whose painter is open on the backing image
@@ -104,16 +107,26 @@ struct Window {
     USHORT scrollFirst = 0, scrollLast = 0;
 };
 
-// A font as text cells: its metrics in whole pixels and the glyph of every
-// lone byte's cell, looked up once per font rather than at every string.
+// One glyph of a shaped character: its face (an index into CellFont::faces)
+// and its place relative to the left edge of the character's cells on the baseline.
+struct CellGlyph {
+    int face;
+    quint32 glyph;
+    QPointF offset;
+};
+
+// A font as text cells: its metrics in whole pixels, the glyph of every lone
+// byte's cell, and the characters shaped so far, looked up once per font
+// rather than at every string.
 struct CellFont {
     QFont font;
-    QRawFont raw;          // the font's own face, without fallbacks
-    int cellWidth = 0;     // the advance of 'x'
+    std::vector<QRawFont> faces; // the font's own face first, then fallback faces shaping found
+    int cellWidth = 0;           // the advance of 'x'
     int ascent = 0;
     int height = 0;
     int maxWidth = 0;
-    quint32 byteGlyph[256] = {}; // glyph of a byte's code page 850 character; 0 when the face lacks it
+    quint32 byteGlyph[256] = {}; // glyph of a lone byte's character; 0 when the own face lacks it
+    std::unordered_map<QString, std::vector<CellGlyph>> clusters; // characters with their marks, shaped
 };
 
 // A presentation space draws into one client window's backing image. Its
@@ -125,8 +138,9 @@ struct PresentationSpace {
     QRect drawn;                        // what was drawn, to show on the screen at the end
     QPainter painter;
     QRect painterClip;                  // the clip set on the open painter
-    LONG penColour = unsetColour;       // the colour of the open painter's pen
-    const CellFont* cells = nullptr;    // the selected font as cells, found at the first string
+    QRgb pen = 0;                       // the colour of the open painter's pen
+    bool penSet = false;                // false until the open painter has one
+    CellFont* cells = nullptr;          // the selected font as cells, found at the first string
     LONG colour = CLR_NEUTRAL;
     LONG backColour = CLR_BACKGROUND;
     POINTL position{0, 0};              // the current position of GpiMove and GpiLine
@@ -225,9 +239,12 @@ Window* newClientWindow(PCSZ className, HWND parent, HWND owner, ULONG id, ULONG
 // codepage.cpp
 QString fromBytes(const char* text, int length = -1); // the program's bytes as a Qt string
 std::string toBytes(const QString& text);
-// The character shown in the cell of bytes[0] (one cell per byte), and how
-// many bytes it takes: a valid UTF-8 sequence, else one code page 850 byte.
-int cellCharacter(const unsigned char* bytes, int available, char16_t* character);
+// The character at bytes[0] and how many bytes it takes: a valid UTF-8
+// sequence, else one byte read as Windows-1252 (control bytes as glyphs).
+int readCharacter(const unsigned char* bytes, int available, char32_t* character);
+
+// cellwidths.cpp: the display cells a character takes, 0, 1 or 2.
+int cellsOf(char32_t character);
 
 // resources.cpp
 const MenuResource* findMenu(ULONG id);
@@ -255,10 +272,15 @@ bool applyAccelerator(Window* frame, MPARAM mp1, MPARAM mp2); // true when the k
 const MenuItem* findMenuItem(const std::vector<MenuItem>& items, USHORT id, bool deep);
 
 // paint.cpp
-void resizeBacking(Window* w, const QSize& size, bool redrawAll);
+void resizeBacking(Window* w, const QSize& size, qreal ratio, bool redrawAll);
+void followScreenRatio(Window* w, QWidget* widget); // repaints all at a new device pixel ratio
+QRect toDevice(const Window* w, const QRect& r);      // a rectangle of the image's device pixels
 void paintPending(Window* w); // sends WM_PAINT when something is invalid
 void drawToScreen(Window* w, QWidget* widget, const QRect& qtRect);
 QColor colourOf(LONG index);
+// The palette's text colour when it is legible on background (a contrast
+// ratio of at least 4.5), else black or white, whichever contrasts more.
+QColor legibleOn(const QColor& background);
 QRect toQt(const Window* w, const RECTL& r);
 RECTL toHost(const Window* w, const QRect& r);
 void releaseWindowPS(HWND hwnd);
@@ -267,13 +289,13 @@ void closePainter(Window* w); // before the layer moves or replaces the backing 
 
 // fonts.cpp
 QFont selectedFont(const PresentationSpace* ps); // the font of the space's character set
-const CellFont& selectedCells(PresentationSpace* ps);
+CellFont& selectedCells(PresentationSpace* ps);
 
 // textcells.cpp
-const CellFont& cellFont(const QFont& font);
+CellFont& cellFont(const QFont& font);
 // Draws one glyph per cell from x on the baseline, cells advancing by the
 // font's cell width or by increments; the painter's pen and clip are set.
-void drawCells(QPainter& painter, const CellFont& font, const char* bytes, int length, int x, int baseline,
+void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length, int x, int baseline,
                const LONG* increments);
 QFont fontFromPresParam(const char* text, ULONG length);
 

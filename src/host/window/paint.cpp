@@ -7,13 +7,18 @@
 // of calls (a band and a connector of the overview bars each), so solid
 // fills write the image's pixels directly, a presentation space keeps one
 // painter open for lines and text from its first use to its end, and what
-// the space drew reaches the screen as one rectangle when it ends.
+// the space drew reaches the screen as one rectangle when it ends. The
+// image has the device pixel ratio of the window's screen while every
+// coordinate of the layer stays in device-independent pixels, so text and
+// lines are drawn at the screen's own resolution.
 #include "host/window/layer.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace host {
@@ -64,7 +69,14 @@ Window* target(const PresentationSpace* ps)
 
 QPoint toQt(const Window* w, const POINTL& p)
 {
-    return QPoint(p.x, w->backing.height() - 1 - p.y);
+    return QPoint(p.x, w->area.height() - 1 - p.y);
+}
+
+// A device-independent edge on the image's device pixels. A device pixel
+// belongs to the side its centre lies on, as it does where Qt draws.
+int deviceEdge(int edge, qreal ratio)
+{
+    return int(std::ceil(edge * ratio - 0.5));
 }
 
 HPS newPS(Window* w, const QRect& clip)
@@ -86,7 +98,7 @@ void schedulePaint(Window* w)
 
 void invalidate(Window* w, const QRegion& qtRegion)
 {
-    w->invalid |= qtRegion & QRect(QPoint(0, 0), w->backing.size());
+    w->invalid |= qtRegion & QRect(QPoint(0, 0), w->area);
     schedulePaint(w);
 }
 
@@ -123,19 +135,20 @@ void fill(PresentationSpace& ps, Window& w, const QRect& area, const QColor& col
     const QRect clipped = area & ps.clip;
     if (clipped.isEmpty())
         return;
+    const QRect pixels = toDevice(&w, clipped);
     const QRgb pixel = colour.rgb();
     const qsizetype line = w.backing.bytesPerLine();
-    uchar* row = w.backing.bits() + clipped.top() * line;
-    for (int y = 0; y < clipped.height(); ++y, row += line)
-        std::fill_n(reinterpret_cast<QRgb*>(row) + clipped.left(), clipped.width(), pixel);
+    uchar* row = w.backing.bits() + pixels.top() * line;
+    for (int y = 0; y < pixels.height(); ++y, row += line)
+        std::fill_n(reinterpret_cast<QRgb*>(row) + pixels.left(), pixels.width(), pixel);
     ps.drawn |= clipped;
 }
 
 // The space's painter on the window's image, clipped to area within the
-// space's clip, with the space's colour as its pen; nullptr when nothing of
-// area is inside. One painter at a time may paint an image, so another
-// space's is closed first.
-QPainter* painterFor(HPS hps, PresentationSpace& ps, Window& w, const QRect& area)
+// space's clip, with pen as its pen; nullptr when nothing of area is
+// inside. One painter at a time may paint an image, so another space's is
+// closed first.
+QPainter* painterFor(HPS hps, PresentationSpace& ps, Window& w, const QRect& area, const QColor& pen)
 {
     const QRect clipped = area & ps.clip;
     if (clipped.isEmpty())
@@ -144,19 +157,79 @@ QPainter* painterFor(HPS hps, PresentationSpace& ps, Window& w, const QRect& are
         closePainter(&w);
         ps.painter.begin(&w.backing);
         ps.painterClip = QRect();
-        ps.penColour = unsetColour;
+        ps.penSet = false;
         w.painting = hps;
     }
     if (ps.painterClip != clipped) {
         ps.painter.setClipRect(clipped);
         ps.painterClip = clipped;
     }
-    if (ps.penColour != ps.colour) {
-        ps.painter.setPen(QPen(colourOf(ps.colour), 0));
-        ps.penColour = ps.colour;
+    if (!ps.penSet || ps.pen != pen.rgb()) {
+        // One device-independent pixel wide: two device pixels at a ratio of 2.
+        QPen wide(pen, w.backing.devicePixelRatio());
+        wide.setCosmetic(true);
+        ps.painter.setPen(wide);
+        ps.pen = pen.rgb();
+        ps.penSet = true;
     }
     ps.drawn |= clipped;
     return &ps.painter;
+}
+
+// Where lines pass through a pixel. At a ratio of 1 Qt's aliased lines on
+// whole coordinates set exactly the pixels named; on a scaled image a line
+// must run through the middle of the device pixels of its pixel, or its
+// stroke straddles two of them and half is lost to the clip.
+QPointF pixelCentre(const Window& w)
+{
+    return w.backing.devicePixelRatio() == 1.0 ? QPointF(0, 0) : QPointF(0.5, 0.5);
+}
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor& colour)
+{
+    auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Lines are drawn on the window background (the connectors between the
+// overview bars). The named colours were chosen for a light background; in
+// a dark desktop theme one too close to the background, as the dark ones
+// are, is moved toward the palette's text colour until it stands out as a
+// graphic must (a contrast ratio of 3). A light theme draws them as they are.
+QColor lineColour(LONG index)
+{
+    constexpr double visible = 3.0;
+    constexpr int steps = 8;
+    const QColor colour = colourOf(index);
+    const QColor background = colourOf(CLR_BACKGROUND);
+    const QColor text = colourOf(CLR_NEUTRAL);
+    // A paint draws its lines in a few colours: the last answer is kept.
+    static QRgb lastColour, lastBackground, lastText;
+    static QColor lastMixed;
+    if (lastMixed.isValid() && lastColour == colour.rgb() && lastBackground == background.rgb() &&
+        lastText == text.rgb())
+        return lastMixed;
+    lastColour = colour.rgb();
+    lastBackground = background.rgb();
+    lastText = text.rgb();
+    QColor& mixed = lastMixed;
+    mixed = colour;
+    const bool dark = luminance(text) > luminance(background);
+    for (int step = 1; dark && step <= steps && contrast(mixed, background) < visible; ++step)
+        mixed = QColor::fromRgbF(colour.redF() + (text.redF() - colour.redF()) * step / steps,
+                                 colour.greenF() + (text.greenF() - colour.greenF()) * step / steps,
+                                 colour.blueF() + (text.blueF() - colour.blueF()) * step / steps);
+    return mixed;
 }
 
 } // namespace
@@ -170,15 +243,34 @@ QColor colourOf(LONG index)
     return QColor(namedColours[index - firstColourIndex]);
 }
 
+QColor legibleOn(const QColor& background)
+{
+    constexpr double legible = 4.5;
+    const QColor text = colourOf(CLR_NEUTRAL);
+    if (contrast(text, background) >= legible)
+        return text;
+    return contrast(Qt::black, background) >= contrast(Qt::white, background) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QRect toDevice(const Window* w, const QRect& r)
+{
+    const qreal ratio = w->backing.devicePixelRatio();
+    if (ratio == 1.0)
+        return r & w->backing.rect();
+    const QPoint topLeft(deviceEdge(r.left(), ratio), deviceEdge(r.top(), ratio));
+    const QPoint bottomRight(deviceEdge(r.right() + 1, ratio) - 1, deviceEdge(r.bottom() + 1, ratio) - 1);
+    return QRect(topLeft, bottomRight) & w->backing.rect();
+}
+
 QRect toQt(const Window* w, const RECTL& r)
 {
-    int height = w->widget ? w->widget->height() : w->backing.height();
+    int height = w->widget ? w->widget->height() : w->area.height();
     return QRect(QPoint(r.xLeft, height - r.yTop), QPoint(r.xRight - 1, height - 1 - r.yBottom));
 }
 
 RECTL toHost(const Window* w, const QRect& r)
 {
-    int height = w->widget ? w->widget->height() : w->backing.height();
+    int height = w->widget ? w->widget->height() : w->area.height();
     if (r.isEmpty())
         return RECTL{0, 0, 0, 0};
     return RECTL{r.left(), height - 1 - r.bottom(), r.right() + 1, height - r.top()};
@@ -205,33 +297,45 @@ void closePainter(Window* w)
     w->painting = 0;
 }
 
-void resizeBacking(Window* w, const QSize& size, bool redrawAll)
+void resizeBacking(Window* w, const QSize& size, qreal ratio, bool redrawAll)
 {
     closePainter(w);
     QImage old = w->backing;
+    const QSize oldArea = w->area;
     if (size.isEmpty()) {
         w->backing = QImage();
+        w->area = QSize();
         w->invalid = QRegion();
         return;
     }
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(QSize(deviceEdge(size.width(), ratio), deviceEdge(size.height(), ratio)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(colourOf(CLR_BACKGROUND));
-    // Host windows grow from their bottom-left corner: what was painted stays there.
-    QRect kept(QPoint(0, size.height() - old.height()), old.size());
-    if (!old.isNull()) {
+    // Host windows grow from their bottom-left corner: what was painted stays
+    // there. Pixels of another ratio are not kept: the window is drawn anew.
+    const bool keep = !old.isNull() && old.devicePixelRatio() == ratio;
+    QRect kept(QPoint(0, size.height() - oldArea.height()), oldArea);
+    if (keep) {
         QPainter painter(&image);
         painter.drawImage(kept.topLeft(), old);
     }
     w->backing = image;
+    w->area = size;
     // A space held over the change draws on at the same host coordinates: one
     // of the whole window covers the new size, a paint's keeps its rectangle.
-    const QRect oldAll(QPoint(0, 0), old.size()), newAll(QPoint(0, 0), size);
+    const QRect oldAll(QPoint(0, 0), oldArea), newAll(QPoint(0, 0), size);
     for (auto& [handle, ps] : spaces())
         if (ps.hwnd == w->handle)
             ps.clip = ps.clip == oldAll ? newAll : ps.clip.translated(kept.topLeft()) & newAll;
     QRegion all(newAll);
-    w->invalid = redrawAll || old.isNull() ? all : (w->invalid.translated(kept.topLeft()) | (all - kept)) & all;
+    w->invalid = redrawAll || !keep ? all : (w->invalid.translated(kept.topLeft()) | (all - kept)) & all;
     schedulePaint(w);
+}
+
+void followScreenRatio(Window* w, QWidget* widget)
+{
+    if (!w->backing.isNull() && w->backing.devicePixelRatio() != widget->devicePixelRatioF())
+        resizeBacking(w, w->area, widget->devicePixelRatioF(), true);
 }
 
 void paintPending(Window* w)
@@ -250,7 +354,7 @@ void drawToScreen(Window* w, QWidget* widget, const QRect& qtRect)
     if (w->backing.isNull())
         painter.fillRect(qtRect, colourOf(CLR_BACKGROUND));
     else
-        painter.drawImage(qtRect, w->backing, qtRect);
+        painter.drawImage(qtRect, w->backing, toDevice(w, qtRect));
     drawCursor(w, painter);
 }
 
@@ -284,7 +388,7 @@ HPS WinGetPS(HWND hwnd)
     Window* w = find(hwnd);
     if (!w || w->kind != Kind::Client)
         return fail(PMERR_INVALID_HWND);
-    return newPS(w, QRect(QPoint(0, 0), w->backing.size()));
+    return newPS(w, QRect(QPoint(0, 0), w->area));
 }
 
 BOOL WinReleasePS(HPS hps)
@@ -298,7 +402,7 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren)
     if (!w)
         return BOOL(fail(PMERR_INVALID_HWND));
     if (w->kind == Kind::Client) {
-        QRect all(QPoint(0, 0), w->backing.size());
+        QRect all(QPoint(0, 0), w->area);
         invalidate(w, prcl ? toQt(w, *prcl) : all);
     } else if (w->widget) {
         w->widget->update();
@@ -326,21 +430,29 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const
     Window* w = find(hwnd);
     if (!w || w->kind != Kind::Client || w->backing.isNull())
         return LONG(fail(PMERR_INVALID_HWND));
-    QRect all(QPoint(0, 0), w->backing.size());
+    QRect all(QPoint(0, 0), w->area);
     QRect scroll = prclScroll ? toQt(w, *prclScroll) & all : all;
     QRect clip = (prclClip ? toQt(w, *prclClip) & all : all) & scroll;
     QPoint offset(dx, -dy); // y grows upward in the host, downward in the image
     QRect moved = scroll.translated(offset) & clip;
+    // Pixels move by whole device pixels only; at a ratio that would leave
+    // them between two, what they showed is drawn anew.
+    const qreal ratio = w->backing.devicePixelRatio();
+    const QPointF deviceOffset = QPointF(offset) * ratio;
+    if (deviceOffset != QPointF(deviceOffset.toPoint()))
+        moved = QRect();
     if (!moved.isEmpty()) {
         // Row by row within the image, in the order that reads each row before it is overwritten.
         closePainter(w);
+        const QRect target = toDevice(w, moved);
+        const QPoint by = deviceOffset.toPoint();
         const qsizetype line = w->backing.bytesPerLine();
-        const qsizetype bytes = qsizetype(moved.width()) * pixelBytes;
-        uchar* to = w->backing.bits() + moved.top() * line + moved.left() * pixelBytes;
-        const uchar* from = to - offset.y() * line - offset.x() * pixelBytes;
-        const bool upward = offset.y() > 0; // moving down the image: start at the bottom row
-        for (int row = 0; row < moved.height(); ++row) {
-            const qsizetype at = (upward ? moved.height() - 1 - row : row) * line;
+        const qsizetype bytes = qsizetype(target.width()) * pixelBytes;
+        uchar* to = w->backing.bits() + target.top() * line + target.left() * pixelBytes;
+        const uchar* from = to - by.y() * line - by.x() * pixelBytes;
+        const bool upward = by.y() > 0; // moving down the image: start at the bottom row
+        for (int row = 0; row < target.height(); ++row) {
+            const qsizetype at = (upward ? target.height() - 1 - row : row) * line;
             std::memmove(to + at, from + at, size_t(bytes));
         }
     }
@@ -414,9 +526,38 @@ LONG GpiLine(HPS hps, const POINTL* pptlEndPoint)
     QPoint to = toQt(w, *pptlEndPoint);
     ps->position = *pptlEndPoint;
     // Clipped to the line's own box too: Qt's aliased lines may set a pixel just outside it.
-    if (QPainter* painter = painterFor(hps, *ps, *w, QRect(from, to).normalized())) {
-        painter->drawLine(from, to);
-        painter->drawPoint(to); // both ends belong to the line
+    if (QPainter* painter = painterFor(hps, *ps, *w, QRect(from, to).normalized(), lineColour(ps->colour))) {
+        const QPointF centre = pixelCentre(*w);
+        painter->drawLine(QLineF(from + centre, to + centre));
+        painter->drawPoint(to + centre); // both ends belong to the line
+    }
+    return 1;
+}
+
+LONG GpiPolyLineDisjoint(HPS hps, LONG lCount, const POINTL* aptlPoints)
+{
+    PresentationSpace* ps;
+    Window* w;
+    if (!resolve(hps, &ps, &w) || lCount < 0 || (lCount > 0 && !aptlPoints))
+        return LONG(fail(PMERR_INVALID_HPS));
+    // All the lines under one clip and one pen, as one call to Qt.
+    QVarLengthArray<QLineF, 256> lines;
+    QVarLengthArray<QPointF, 256> ends;
+    QRect box;
+    const QPointF centre = pixelCentre(*w);
+    for (LONG i = 0; i + 1 < lCount; i += 2) {
+        const QPoint from = toQt(w, aptlPoints[i]), to = toQt(w, aptlPoints[i + 1]);
+        lines.append(QLineF(from + centre, to + centre));
+        ends.append(to + centre); // both ends belong to a line
+        box |= QRect(from, to).normalized();
+    }
+    if (lCount > 0)
+        ps->position = aptlPoints[lCount - 1];
+    if (lines.isEmpty())
+        return 1;
+    if (QPainter* painter = painterFor(hps, *ps, *w, box, lineColour(ps->colour))) {
+        painter->drawLines(lines.constData(), int(lines.size()));
+        painter->drawPoints(ends.constData(), int(ends.size()));
     }
     return 1;
 }
@@ -428,13 +569,13 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
     Window* w;
     if (!resolve(hps, &ps, &w) || !pptlStart || lCount < 0 || (lCount > 0 && !pchString))
         return LONG(fail(PMERR_INVALID_HPS));
-    QRect all(QPoint(0, 0), w->backing.size());
+    QRect all(QPoint(0, 0), w->area);
     QRect box = prclRect ? toQt(w, *prclRect) : all;
     if ((flOptions & CHS_OPAQUE) && prclRect)
         fill(*ps, *w, box, colourOf(ps->backColour));
-    const CellFont& font = selectedCells(ps);
+    CellFont& font = selectedCells(ps);
     // The host's baseline point is the lowest row of the ascent; Qt's baseline lies one row below it.
-    int baseline = w->backing.height() - pptlStart->y;
+    int baseline = w->area.height() - pptlStart->y;
     QRect extent(pptlStart->x, baseline - font.ascent, font.cellWidth * lCount + font.maxWidth, font.height);
     if (alAdx) {
         LONG width = 0;
@@ -443,7 +584,7 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         extent.setWidth(width + font.maxWidth);
     }
     QRect area = (flOptions & CHS_CLIP) ? extent & box : extent;
-    if (QPainter* painter = painterFor(hps, *ps, *w, area))
+    if (QPainter* painter = painterFor(hps, *ps, *w, area, colourOf(ps->colour)))
         drawCells(*painter, font, pchString, lCount, pptlStart->x, baseline, alAdx);
     return 1;
 }

@@ -1,14 +1,17 @@
-// Text as cells. The program counts one cell per byte and places every
-// character itself, so a string is drawn as one glyph run at the cells'
-// positions: no shaping, no Qt string. Each font the program draws with is
-// looked up once (its metrics and the glyph of every lone byte) and kept for
-// the life of the process; the program uses a handful of fonts. A character
-// whose glyph the font's own face lacks is drawn by Qt's text path, which
-// falls back to another face, as a single character in its cell.
+// Text as cells. The program places every character itself: a display cell
+// is a character, two cells for an East Asian wide one, none for a mark that
+// joins the character before it. A string is therefore drawn as glyph runs
+// at the cells' positions, not laid out as Qt text. Each font the program
+// draws with is looked up once (its metrics and the glyph of every lone
+// byte) and kept for the life of the process; the program uses a handful of
+// fonts. A character the font's own face lacks, and a character with marks
+// joined to it, is shaped once by Qt's text layout, which falls back to
+// other faces; its glyphs are kept and centred in the character's cells.
 #include "host/window/layer.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QTextLayout>
 #include <QVarLengthArray>
 
 namespace host {
@@ -17,50 +20,87 @@ namespace {
 
 // Longer strings than a display line still draw; they only leave the stack.
 constexpr int cellsOnStack = 512;
+// The program's separator byte, drawn as the box-drawing vertical line it
+// stands for in the host's code page rather than as a Latin-1 superscript.
+constexpr unsigned char separatorByte = 0xB3;
+constexpr char32_t separatorGlyph = U'\u2502';
 
 std::vector<std::unique_ptr<CellFont>>& cellFonts()
 {
     return state().cellFonts;
 }
 
+// The character a lone byte shows in its cell.
+char32_t byteCharacter(unsigned char byte)
+{
+    if (byte == separatorByte)
+        return separatorGlyph;
+    char32_t character;
+    readCharacter(&byte, 1, &character);
+    return character;
+}
+
 std::unique_ptr<CellFont> measure(const QFont& font)
 {
     auto cells = std::make_unique<CellFont>();
     cells->font = font;
-    cells->raw = QRawFont::fromFont(font);
+    cells->faces.push_back(QRawFont::fromFont(font));
     QFontMetrics metrics(font);
     cells->cellWidth = metrics.horizontalAdvance(QLatin1Char('x'));
     cells->ascent = metrics.ascent();
     cells->height = metrics.height();
     cells->maxWidth = metrics.maxWidth();
-    QString lone(256, QLatin1Char(' '));
-    for (int byte = 0; byte < 256; ++byte) {
-        const auto single = static_cast<unsigned char>(byte);
-        char16_t character;
-        cellCharacter(&single, 1, &character);
-        lone[byte] = QChar(character);
-    }
-    if (cells->raw.isValid()) {
-        const QList<quint32> glyphs = cells->raw.glyphIndexesForString(lone);
+    QString lone;
+    for (int byte = 0; byte < 256; ++byte)
+        lone.append(QChar(char16_t(byteCharacter(static_cast<unsigned char>(byte)))));
+    const QRawFont& own = cells->faces.front();
+    if (own.isValid()) {
+        const QList<quint32> glyphs = own.glyphIndexesForString(lone);
         for (int byte = 0; byte < 256 && byte < glyphs.size(); ++byte)
             cells->byteGlyph[byte] = glyphs[byte];
     }
     return cells;
 }
 
-quint32 glyphOf(const CellFont& font, char16_t character)
+int faceIndex(CellFont& font, const QRawFont& face)
 {
-    if (!font.raw.isValid())
-        return 0;
-    const QChar single(character);
-    quint32 glyph = 0;
-    int count = 1;
-    return font.raw.glyphIndexesForChars(&single, 1, &glyph, &count) ? glyph : 0;
+    for (size_t i = 0; i < font.faces.size(); ++i)
+        if (font.faces[i] == face)
+            return int(i);
+    font.faces.push_back(face);
+    return int(font.faces.size() - 1);
+}
+
+// The glyphs of one character and its marks, shaped by Qt with its font
+// fallback, placed relative to the left edge of its cells on the baseline.
+const std::vector<CellGlyph>& shaped(CellFont& font, const QString& cluster, int cells)
+{
+    auto found = font.clusters.find(cluster);
+    if (found != font.clusters.end())
+        return found->second;
+    std::vector<CellGlyph> glyphs;
+    QTextLayout layout(cluster, font.font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (line.isValid()) {
+        // A face of other proportions sits in the middle of its cells.
+        const qreal shift = cells > 0 ? (cells * font.cellWidth - line.naturalTextWidth()) / 2 : 0;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const int face = faceIndex(font, run.rawFont());
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype k = 0; k < indexes.size() && k < positions.size(); ++k)
+                glyphs.push_back(CellGlyph{face, indexes[k],
+                                           QPointF(positions[k].x() + shift, positions[k].y() - line.ascent())});
+        }
+    }
+    return font.clusters.emplace(cluster, std::move(glyphs)).first->second;
 }
 
 } // namespace
 
-const CellFont& cellFont(const QFont& font)
+CellFont& cellFont(const QFont& font)
 {
     for (const auto& cells : cellFonts())
         if (cells->font == font)
@@ -69,46 +109,81 @@ const CellFont& cellFont(const QFont& font)
     return *cellFonts().back();
 }
 
-void drawCells(QPainter& painter, const CellFont& font, const char* bytes, int length, int x, int baseline,
+void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length, int x, int baseline,
                const LONG* increments)
 {
-    QVarLengthArray<quint32, cellsOnStack> glyphs;
-    QVarLengthArray<QPointF, cellsOnStack> positions;
-    auto flush = [&] {
-        if (glyphs.isEmpty())
-            return;
-        QGlyphRun run;
-        run.setRawFont(font.raw);
-        run.setRawData(glyphs.constData(), positions.constData(), int(glyphs.size()));
-        run.setUnderline(font.font.underline());
-        run.setStrikeOut(font.font.strikeOut());
-        painter.drawGlyphRun(QPointF(0, 0), run);
-        glyphs.clear();
-        positions.clear();
+    struct Placed {
+        int face;
+        quint32 glyph;
+        QPointF at;
     };
+    QVarLengthArray<quint32, cellsOnStack> glyphs; // of the font's own face, the usual case
+    QVarLengthArray<QPointF, cellsOnStack> positions;
+    QVarLengthArray<Placed, 16> others;
     auto* text = reinterpret_cast<const unsigned char*>(bytes);
     int position = x;
     for (int i = 0; i < length;) {
-        char16_t character;
-        const int taken = cellCharacter(text + i, length - i, &character);
-        if (character != u' ') {
-            const quint32 glyph = taken == 1 ? font.byteGlyph[text[i]] : glyphOf(font, character);
-            if (glyph != 0) {
-                glyphs.append(glyph);
+        char32_t character;
+        const int taken = readCharacter(text + i, length - i, &character);
+        const int cells = taken == 1 ? 1 : cellsOf(character);
+        // Marks that follow join this character's cells; a mark is never a lone byte.
+        int end = i + taken;
+        while (end < length && text[end] >= 0x80) {
+            char32_t mark;
+            const int markTaken = readCharacter(text + end, length - end, &mark);
+            if (markTaken == 1 || cellsOf(mark) != 0)
+                break;
+            end += markTaken;
+        }
+        const quint32 byteGlyph = taken == 1 ? font.byteGlyph[text[i]] : 0;
+        if (end == i + 1 && byteGlyph != 0) {
+            if (character != U' ') {
+                glyphs.append(byteGlyph);
                 positions.append(QPointF(position, baseline));
-            } else {
-                // Drawn in order, so that overlapping edges blend as before.
-                flush();
-                painter.setFont(font.font);
-                painter.drawText(QPoint(position, baseline), QString(QChar(character)));
+            }
+        } else {
+            QString cluster = taken == 1 ? QString(QChar(char16_t(byteCharacter(text[i]))))
+                                         : fromBytes(bytes + i, taken);
+            cluster += fromBytes(bytes + i + taken, end - i - taken);
+            for (const CellGlyph& g : shaped(font, cluster, cells)) {
+                const QPointF at(position + g.offset.x(), baseline + g.offset.y());
+                if (g.face == 0) {
+                    glyphs.append(g.glyph);
+                    positions.append(at);
+                } else {
+                    others.append(Placed{g.face, g.glyph, at});
+                }
             }
         }
-        // The bytes after a sequence's first keep their cells, blank.
-        for (int k = 0; k < taken; ++k)
-            position += increments ? increments[i + k] : font.cellWidth;
-        i += taken;
+        if (increments)
+            for (int k = i; k < end; ++k)
+                position += increments[k];
+        else
+            position += cells * font.cellWidth;
+        i = end;
     }
-    flush();
+    auto draw = [&](const QRawFont& face, const quint32* indexes, const QPointF* at, int count) {
+        QGlyphRun run;
+        run.setRawFont(face);
+        run.setRawData(indexes, at, count);
+        run.setUnderline(font.font.underline());
+        run.setStrikeOut(font.font.strikeOut());
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    };
+    if (!glyphs.isEmpty())
+        draw(font.faces.front(), glyphs.constData(), positions.constData(), int(glyphs.size()));
+    // Glyphs of fallback faces, one run per face.
+    for (size_t face = 1; face < font.faces.size() && !others.isEmpty(); ++face) {
+        glyphs.clear();
+        positions.clear();
+        for (const Placed& p : others)
+            if (p.face == int(face)) {
+                glyphs.append(p.glyph);
+                positions.append(p.at);
+            }
+        if (!glyphs.isEmpty())
+            draw(font.faces[face], glyphs.constData(), positions.constData(), int(glyphs.size()));
+    }
 }
 
 } // namespace host
