@@ -28,7 +28,7 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngdecode import decode_png  # noqa: E402
-from start_views_exit import run, start_xvfb, wait_for  # noqa: E402
+from start_views_exit import find_window, run, start_xvfb, wait_for  # noqa: E402
 
 SKIP = 77
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
@@ -189,15 +189,7 @@ def check_window(duv, work, help_library):
         program = subprocess.Popen([duv, path_a, path_b], env=env, cwd=work,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         title = f"DUV {path_a} {path_b}"
-
-        def find_window():
-            found = run(["xdotool", "search", "--onlyvisible", "--name", "^DUV"], env, check=False)
-            for window in found.stdout.split():
-                if run(["xdotool", "getwindowname", window], env, check=False).stdout.strip() == title:
-                    return window
-            return None
-
-        window = wait_for(f"the frame title {title!r}", find_window)
+        window = wait_for(f"the frame title {title!r}", lambda: find_window(title, env))
         print("installed duv shows", repr(title))
         if watch:
             run(["xdotool", "windowfocus", "--sync", window], env, check=False)

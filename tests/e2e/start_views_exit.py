@@ -113,6 +113,15 @@ def start_xvfb():
     return server, ":" + number.decode().strip()
 
 
+def find_window(title, env):
+    """The visible DUV window of exactly this title, or None."""
+    found = run(["xdotool", "search", "--onlyvisible", "--name", "^DUV"], env, check=False)
+    for window in found.stdout.split():
+        if run(["xdotool", "getwindowname", window], env, check=False).stdout.strip() == title:
+            return window
+    return None
+
+
 def geometry(window, env):
     out = run(["xdotool", "getwindowgeometry", "--shell", window], env).stdout
     values = dict(line.split("=", 1) for line in out.split())
@@ -206,16 +215,7 @@ def main():
         program = subprocess.Popen([duv, path_a, path_b], env=env, cwd=work,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         title = f"DUV {path_a} {path_b}"
-
-        def find_window():
-            found = run(["xdotool", "search", "--onlyvisible", "--name", "^DUV"], env, check=False)
-            for window in found.stdout.split():
-                name = run(["xdotool", "getwindowname", window], env, check=False).stdout.strip()
-                if name == title:
-                    return window
-            return None
-
-        window = wait_for(f"the frame title {title!r}", find_window)
+        window = wait_for(f"the frame title {title!r}", lambda: find_window(title, env))
         width, height = geometry(window, env)
         screen = Screen(display)
 
