@@ -41,6 +41,7 @@ ICON_TOLERANCE = 12
 
 FILE_A = "one\ntwo\nthree\n"
 FILE_B = "one\nTWO\nthree\n"
+HELP_TITLE = "DUV Help Window"
 ANNOTATED = "A 1 0 7 1\tone\nA 2 4 5 0\ttwo\nB 2 4 6 0\tTWO\nA 3 0 7 3\tthree\n"
 
 
@@ -173,7 +174,8 @@ class OpenWatch:
 
 def check_window(duv, work, help_library):
     """The installed duv compares the two files it is given; with a help
-    library installed, extended help (F2) reads the prefix's library."""
+    library installed, help (F1) opens the help window from the prefix's
+    library."""
     path_a, path_b = os.path.join(work, "a.txt"), os.path.join(work, "b.txt")
     config_home = os.path.join(work, "config")
     os.mkdir(config_home)
@@ -193,9 +195,10 @@ def check_window(duv, work, help_library):
         print("installed duv shows", repr(title))
         if watch:
             run(["xdotool", "windowfocus", "--sync", window], env, check=False)
-            run(["xdotool", "key", "F2"], env)
-            wait_for("the installed help library to be read", watch.opened)
-            print("installed duv read", library)
+            run(["xdotool", "key", "F1"], env)
+            wait_for(f"the help window {HELP_TITLE!r}", lambda: find_window(HELP_TITLE, env))
+            check(watch.opened(), "the installed help library was not read")
+            print("installed duv read", library, "for its help window")
         check(program.poll() is None, f"duv ended with {program.returncode}")
     finally:
         if program is not None and program.poll() is None:
