@@ -15,6 +15,7 @@ list(REMOVE_ITEM DUV_APP_SOURCES
 
 add_library(duv_app STATIC ${DUV_APP_SOURCES})
 target_include_directories(duv_app PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(duv_app PRIVATE ${CMAKE_BINARY_DIR}/generated)
 foreach(dependency IN ITEMS duv_host duv_engine)
   if(TARGET ${dependency})
     target_link_libraries(duv_app PUBLIC ${dependency})

@@ -7,7 +7,7 @@
 // standard error) or output that could not be written.
 #include "arguments.h"
 #include "output.h"
-#include "compose_version.h"
+#include "project_version.h"
 
 #include "engine/linetable.h"
 #include "engine/loading.h"

@@ -6,6 +6,8 @@
 // back. While resultsAvailable is 0 no command here reads or changes it.
 #include "commands/commands.h"
 
+#include "commands/drop.h"
+#include "commands/jumps.h"
 #include "dialogs/opendlg.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
@@ -17,6 +19,7 @@
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
+#include "viewer/overviewmap.h"
 #include "viewer/render.h"
 
 #include <cstdio>
@@ -108,6 +111,15 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case IDM_FILE_B:
     case IDM_COMPOSITE:
         switchView(id);
+        return 0;
+    case IDM_NEXT_DIFFERENCE:
+        jumpToDifference(client, 1);
+        return 0;
+    case IDM_PREVIOUS_DIFFERENCE:
+        jumpToDifference(client, -1);
+        return 0;
+    case IDM_GO_TO_PARTNER:
+        jumpToPartner(client);
         return 0;
     // Saving, the editing commands, the three option dialogs, help for help
     // and About come with their own units; their items are already there.
@@ -283,8 +295,17 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
     case WM_CHAR:
         return charMessage(client, mp1, mp2);
     case WM_MOUSEMOVE:
+        overviewMouseMove(client, mp1);
         setPointerByResults();
         return FALSE;
+    case WM_BUTTON1DOWN:
+        return overviewButtonDown(client, mp1) ? TRUE : WinDefWindowProc(client, message, mp1, mp2);
+    case WM_BUTTON1UP:
+        return overviewButtonUp(client, mp1) ? TRUE : WinDefWindowProc(client, message, mp1, mp2);
+    case DM_DRAGOVER:
+        return dragOverMessage(mp1);
+    case DM_DROP:
+        return dropMessage(mp1);
     case WM_COMMAND:
         return commandMessage(client, mp1, mp2);
     case WM_INITMENU:

@@ -659,3 +659,35 @@ struct HELPINIT {
 HWND WinCreateHelpInstance(HAB hab, HELPINIT* phinitHMInitStructure);
 BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp);
 BOOL WinDestroyHelpInstance(HWND hwndHelpInstance);
+
+// Window placement kept in the user profile: the frame's normal size and
+// position and whether it is maximised, under an application name and key.
+// WinRestoreWindowPos returns FALSE and leaves the window as it is when
+// nothing usable is stored.
+constexpr ULONG SWP_MAXIMIZE = 0x0800;
+constexpr ULONG SWP_RESTORE = 0x1000;
+BOOL WinStoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd);
+BOOL WinRestoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd);
+
+// The audible alarm.
+constexpr ULONG WA_WARNING = 0;
+constexpr ULONG WA_NOTE = 1;
+constexpr ULONG WA_ERROR = 2;
+BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
+
+// Files dragged over and dropped on a client window. DM_DRAGOVER asks the
+// window whether it takes the files (DOR_DROP) or not; DM_DROP hands them
+// over once the drag has ended. The first parameter of both points to a
+// DRAGFILES record valid while the message is handled: the files' full
+// names as the system's bytes, in the order they were dragged.
+enum : ULONG {
+    DM_DRAGOVER = 0x032E,
+    DM_DROP = 0x032F,
+};
+constexpr USHORT DOR_NODROP = 0;
+constexpr USHORT DOR_DROP = 1;
+constexpr USHORT DOR_NEVERDROP = 2;
+struct DRAGFILES {
+    ULONG cFiles;
+    const char* const* papszNames;
+};

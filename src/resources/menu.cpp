@@ -37,6 +37,10 @@ constexpr MenuItemResource viewItems[] = {
     {IDM_FILE_A, "File ~A\tAlt+A", text, 0, nullptr, 0},
     {IDM_FILE_B, "File ~B\tAlt+B", text, 0, nullptr, 0},
     {IDM_COMPOSITE, "~Composite\tAlt+C", text, MIA_CHECKED | MIA_DISABLED, nullptr, 0},
+    separator,
+    {IDM_NEXT_DIFFERENCE, "~Next difference\tF7", text, 0, nullptr, 0},
+    {IDM_PREVIOUS_DIFFERENCE, "~Previous difference\tShift+F7", text, 0, nullptr, 0},
+    {IDM_GO_TO_PARTNER, "~Go to partner\tAlt+J", text, 0, nullptr, 0},
 };
 
 constexpr MenuItemResource optionItems[] = {
@@ -79,6 +83,7 @@ static_assert(std::size(menuBar) == menuBarCount);
 constexpr USHORT virtualKey = AF_VIRTUALKEY;
 constexpr USHORT helpKey = AF_VIRTUALKEY | AF_SYSCOMMAND;
 constexpr USHORT altLetter = AF_CHAR | AF_ALT;
+constexpr USHORT ctrlLetter = AF_CHAR | AF_CONTROL;
 
 // The order is the table's own; the layer tries the entries in turn.
 constexpr AccelResource accelerators[] = {
@@ -108,6 +113,18 @@ constexpr AccelResource accelerators[] = {
     {altLetter, 'u', IDM_INTERLEAVE},
     {altLetter, 'v', IDM_SAVE},
     {altLetter, 'w', IDM_UNMARK_ALL},
+    // Beyond the original table: the jumps, and the keys Linux users type
+    // for the clipboard, Open, Save and Exit. The menu texts name the
+    // original keys.
+    {virtualKey, VK_F7, IDM_NEXT_DIFFERENCE},
+    {virtualKey | AF_SHIFT, VK_F7, IDM_PREVIOUS_DIFFERENCE},
+    {altLetter, 'j', IDM_GO_TO_PARTNER},
+    {ctrlLetter, 'c', IDM_COPY},
+    {ctrlLetter, 'x', IDM_CUT},
+    {ctrlLetter, 'v', IDM_PASTE},
+    {ctrlLetter, 'o', IDM_OPEN},
+    {ctrlLetter, 's', IDM_SAVE},
+    {ctrlLetter, 'q', IDM_EXIT},
 };
 static_assert(std::size(accelerators) == acceleratorCount);
 

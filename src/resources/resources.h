@@ -44,6 +44,11 @@ enum : USHORT {
     IDM_UNMARK_ALL = 46,
     IDM_HELP_FOR_HELP = 90,
     IDM_ABOUT = 91,
+    // Moving between differences and between the copies of a moved block,
+    // numbered apart from the original menu's items.
+    IDM_NEXT_DIFFERENCE = 60,
+    IDM_PREVIOUS_DIFFERENCE = 61,
+    IDM_GO_TO_PARTNER = 62,
 };
 
 // Dialog templates.

@@ -5,7 +5,7 @@
 #include "host/host.h"
 
 constexpr ULONG menuBarCount = 5;
-constexpr ULONG acceleratorCount = 26;
+constexpr ULONG acceleratorCount = 35;
 constexpr ULONG dialogTemplateCount = 1;
 constexpr ULONG stringCount = 26;
 constexpr ULONG iconPngSize = 227;

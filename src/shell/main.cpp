@@ -13,6 +13,7 @@
 #include "engine/worker.h"
 #include "resources/resources.h"
 #include "shell/profile.h"
+#include "shell/usage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,8 @@ HWND createHelpInstance()
     return WinCreateHelpInstance(anchorBlock, &init);
 }
 
+} // namespace
+
 // Copies an argument into a path buffer whole. An argument that does not fit
 // is refused: the user sees why and chooses in the Open Files dialog, which
 // starts from the current directory.
@@ -74,6 +77,8 @@ int endsWithSlash(const char* path)
     const size_t length = std::strlen(path);
     return length > 0 && path[length - 1] == '/';
 }
+
+namespace {
 
 ShutdownStep runUntilShutdown(int argc, char** argv)
 {
@@ -151,6 +156,8 @@ void shutDown(ShutdownStep step)
 
 int runProgram(int argc, char** argv)
 {
+    if (takeOptions(&argc, argv))
+        return 0;
     hostRegisterResources(&programResources);
     shutDown(runUntilShutdown(argc, argv));
     return 0;
@@ -188,7 +195,11 @@ BOOL createMainWindow()
     // The title stays empty until the first results arrive.
     frameWindow = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, "DUV", nullptr, 0, 0,
                                      RES_MAIN, &clientWindow);
-    return frameWindow != NULLHANDLE;
+    if (frameWindow == NULLHANDLE)
+        return FALSE;
+    // Where the user left the window last time; the shell's place otherwise.
+    WinRestoreWindowPos(profileApplication, geometryKey, frameWindow);
+    return TRUE;
 }
 
 int resolvePath(char* path)

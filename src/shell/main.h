@@ -31,6 +31,11 @@ BOOL createMainWindow();
 // What the worker reports through: posts WM_COMPARE_DONE or
 // WM_COMPARE_FAILED with the request number to the client window.
 void postComparisonResult(uint16_t result, uint32_t request);
+// Copies an argument (a name given by the user) into a path buffer whole and
+// resolves it; PATH_ASK when it does not fit or cannot be used.
+int takeArgument(const char* argument, char* path);
+// Whether a path ends in '/', as a resolved directory does.
+int endsWithSlash(const char* path);
 // Makes the path (a buffer of maxPathLength bytes) a full name in place.
 int resolvePath(char* path);
 // Writes the current directory, ending in '/', into the path buffer.

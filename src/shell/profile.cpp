@@ -4,6 +4,7 @@
 #include "shell/profile.h"
 
 #include "dialogs/fonts.h"
+#include "shell/main.h"
 #include "shell/settings.h"
 
 #include <cstring>
@@ -36,4 +37,6 @@ void writeSettings()
         settings.fontSelection = currentFont->attrs.fsSelection;
     }
     PrfWriteProfileData(HINI_USERPROFILE, profileApplication, profileKey, &settings, settingsSize);
+    if (frameWindow != NULLHANDLE)
+        WinStoreWindowPos(profileApplication, geometryKey, frameWindow);
 }

@@ -6,9 +6,13 @@
 // Application name and key of the one stored value.
 inline constexpr char profileApplication[] = "DUV";
 inline constexpr char profileKey[] = "Options";
+// The main window's size, position and maximised state, kept beside the
+// settings record under a key of their own.
+inline constexpr char geometryKey[] = "Geometry";
 
 // Reads at most the record's size over its leading bytes; a missing value
 // leaves the defaults, a short one replaces only the bytes it has.
 void readSettings();
-// Fills the font fields from the current font, then stores the whole record.
+// Fills the font fields from the current font, then stores the whole record,
+// and the main window's geometry while there is a main window.
 void writeSettings();

@@ -43,6 +43,11 @@ int32_t stepLines(int32_t line, int32_t count)
     return line;
 }
 
+int32_t cursorLine()
+{
+    return stepLines(livePosition.topLine, livePosition.cursorRow - livePosition.topRow);
+}
+
 void scrollVertically(HWND client, int32_t d)
 {
     if (!resultsAvailable)
@@ -134,6 +139,13 @@ MRESULT charMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case VK_UP: scrollVertically(client, -1); return TRUE;
     case VK_RIGHT: scrollHorizontally(client, 1); return TRUE;
     case VK_DOWN: scrollVertically(client, 1); return TRUE;
+    case VK_HOME:
+    case VK_END:
+        // With Ctrl: the first or the last line. Alone they are passed on.
+        if (!(SHORT1FROMMP(mp1) & KC_CTRL))
+            return WinDefWindowProc(client, WM_CHAR, mp1, mp2);
+        scrollVertically(client, SHORT2FROMMP(mp2) == VK_HOME ? -livePosition.cursorRow : lineCount[currentView]);
+        return TRUE;
     default: return WinDefWindowProc(client, WM_CHAR, mp1, mp2);
     }
 }

@@ -24,6 +24,8 @@ extern ViewPosition savedPositions[3];
 // The line count positions after line (before it when count < 0) in the
 // current view's order; in the Composite 0 once the chain ends.
 int32_t stepLines(int32_t line, int32_t count);
+// The line under the text cursor, in the current view.
+int32_t cursorLine();
 // Moves the cursor row by d and lets the window follow it.
 void scrollVertically(HWND client, int32_t d);
 // Shifts the text part of every row by d columns.

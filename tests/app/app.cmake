@@ -10,7 +10,10 @@ if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
       ${CMAKE_SOURCE_DIR}/tests/app/commands_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/opendlg_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/desktop_test.cpp
-      ${CMAKE_SOURCE_DIR}/tests/app/worker_ui_test.cpp)
+      ${CMAKE_SOURCE_DIR}/tests/app/worker_ui_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/jumps_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/drop_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/options_test.cpp)
   target_link_libraries(app_tests PRIVATE duv_app duv_hosttest GTest::gtest_main)
   gtest_discover_tests(app_tests DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 60)

@@ -15,6 +15,7 @@
 #include "viewer/navigation.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,25 @@ void MainWindowTest::SetUp()
     ASSERT_TRUE(createMainWindow());
     WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, 640, 480, SWP_SIZE | SWP_MOVE | SWP_SHOW);
     pumpEvents();
+}
+
+void MainWindowTest::compareTexts(const std::string& textA, const std::string& textB)
+{
+    std::strcpy(pathA, writeFile("a.txt", textA).c_str());
+    std::strcpy(pathB, writeFile("b.txt", textB).c_str());
+    runJob(RELOAD);
+    WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
+    pumpEvents();
+    ASSERT_EQ(resultsAvailable, 1);
+}
+
+void MainWindowTest::runJob(uint16_t level)
+{
+    // Earlier requests posted workEvent, which would cancel the job at once.
+    ULONG posts;
+    DosResetEventSem(workEvent, &posts);
+    releaseByLevel(level);
+    ASSERT_EQ(runComparison(level), JOB_DONE);
 }
 
 void MainWindowTest::TearDown()

@@ -51,6 +51,12 @@ class MainWindowTest : public AppTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Writes the texts as a.txt and b.txt, runs the real job on the test
+    // thread and hands the result over the way the worker does.
+    void compareTexts(const std::string& textA, const std::string& textB);
+    // The worker's part of a request of this level.
+    static void runJob(uint16_t level);
 };
 
 // Starts the layer, the small heap and the path buffers once per process;

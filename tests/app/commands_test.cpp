@@ -27,26 +27,7 @@ const std::string textB = "alpha\nbeta\nnew line\ndelta\nepsilon\nzeta\n";
 class ClientTest : public MainWindowTest {
 protected:
 
-    // Runs the real job on the test thread and hands the result over the
-    // way the worker does.
-    void compare()
-    {
-        std::strcpy(pathA, writeFile("a.txt", textA).c_str());
-        std::strcpy(pathB, writeFile("b.txt", textB).c_str());
-        runJob(RELOAD);
-        WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
-        pumpEvents();
-        ASSERT_EQ(resultsAvailable, 1);
-    }
-    // The worker's part: earlier requests posted workEvent, which would
-    // cancel the job at once.
-    static void runJob(uint16_t level)
-    {
-        ULONG posts;
-        DosResetEventSem(workEvent, &posts);
-        releaseByLevel(level);
-        ASSERT_EQ(runComparison(level), JOB_DONE);
-    }
+    void compare() { compareTexts(textA, textB); }
     static void command(USHORT id)
     {
         WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));

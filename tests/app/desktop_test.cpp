@@ -1,7 +1,9 @@
 // What the desktop sees of the main window: the mouse pointer turns to the
 // wait pointer the moment a comparison is requested and back to the arrow
 // once its results are shown, and the session's save request (as at logout)
-// stores the settings record without ending the program.
+// stores the settings record without ending the program. The window's size,
+// place and maximised state are kept beside the record and come back at the
+// next start.
 #include "apptest.h"
 
 #include "commands/commands.h"
@@ -128,6 +130,44 @@ TEST_F(DesktopTest, SessionSaveStoresTheSettingsRecordAndTheProgramRunsOn)
     EXPECT_FALSE(quitPosted());
     EXPECT_EQ(WinQueryWindow(clientWindow, QW_PARENT), frameWindow);
     EXPECT_EQ(resultsAvailable, 1);
+}
+
+TEST_F(DesktopTest, TheWindowComesBackWhereItWasLeft)
+{
+    WinSetWindowPos(frameWindow, HWND_TOP, 30, 40, 520, 380, SWP_MOVE | SWP_SIZE);
+    pumpEvents();
+    SWP left{};
+    WinQueryWindowPos(frameWindow, &left);
+    WinSendMsg(clientWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(quitPosted());
+    // The settings record stays as it is, the geometry has its own key.
+    unsigned char stored[256];
+    ULONG size = sizeof stored;
+    ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "DUV", "Options", stored, &size));
+    EXPECT_EQ(size, 116u);
+    size = sizeof stored;
+    ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "DUV", "Geometry", stored, &size));
+
+    WinDestroyWindow(frameWindow);
+    ASSERT_TRUE(createMainWindow());
+    pumpEvents();
+    SWP back{};
+    WinQueryWindowPos(frameWindow, &back);
+    EXPECT_EQ(back.x, left.x);
+    EXPECT_EQ(back.y, left.y);
+    EXPECT_EQ(back.cx, 520);
+    EXPECT_EQ(back.cy, 380);
+    EXPECT_FALSE(back.fl & SWP_MAXIMIZE);
+
+    // Maximised at the session's end, maximised at the next start.
+    WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE);
+    pumpEvents();
+    hostTestSessionSave();
+    WinDestroyWindow(frameWindow);
+    ASSERT_TRUE(createMainWindow());
+    pumpEvents();
+    WinQueryWindowPos(frameWindow, &back);
+    EXPECT_TRUE(back.fl & SWP_MAXIMIZE);
 }
 
 } // namespace

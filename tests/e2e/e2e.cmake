@@ -6,4 +6,16 @@ if(TARGET duv)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/start_views_exit.py
                    $<TARGET_FILE:duv>)
   set_tests_properties(e2e_start_views_exit PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  add_test(NAME e2e_wheel_jump
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/wheel_jump.py $<TARGET_FILE:duv>)
+  set_tests_properties(e2e_wheel_jump PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
+
+# The options answered before any window: usage and version on standard
+# output, exit status 0, no display needed.
+if(TARGET duv)
+  add_test(NAME duv_help_and_version
+           COMMAND sh -c "help=$(\"$0\" --help) && version=$(\"$0\" --version) && printf '%s\\n' \"$help\" | grep -q '^Usage: duv ' && test \"$version\" = 'duv ${PROJECT_VERSION}'"
+                   $<TARGET_FILE:duv>)
+  set_tests_properties(duv_help_and_version PROPERTIES ENVIRONMENT "DISPLAY=;QT_QPA_PLATFORM=xcb" TIMEOUT 30)
 endif()

@@ -23,12 +23,11 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngdecode import decode_png  # noqa: E402
-from start_views_exit import find_window, run, start_xvfb, wait_for  # noqa: E402
+from start_views_exit import Session, find_window, run, start_xvfb, wait_for  # noqa: E402
 
 SKIP = 77
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
@@ -134,9 +133,11 @@ def check_man_pages(prefix, compose):
         check(re.search(rf"^\s+{option}(\s|=|$)", pages["duv-compose"], re.M),
               f"duv-compose.1 does not explain {option}")
     # The pages carry the version of the programs they were installed with.
-    version = run([compose, "--version"], os.environ).stdout.split()[-1]
-    with gzip.open(os.path.join(folder, "duv.1.gz"), "rt") as f:
-        check(f'"DUV {version}"' in f.readline(), f"duv.1 is not the page of version {version}")
+    duv = os.path.join(os.path.dirname(compose), "duv")
+    for name, program in (("duv", duv), ("duv-compose", compose)):
+        version = run([program, "--version"], dict(os.environ, DISPLAY="")).stdout.split()[-1]
+        with gzip.open(os.path.join(folder, name + ".1.gz"), "rt") as f:
+            check(f'"DUV {version}"' in f.readline(), f"{name}.1 is not the page of {name} {version}")
     print("man pages render; duv-compose.1 explains", len(options), "options")
 
 
@@ -175,39 +176,32 @@ class OpenWatch:
 def check_window(duv, work, help_library):
     """The installed duv compares the two files it is given; with a help
     library installed, help (F1) opens the help window from the prefix's
-    library."""
-    path_a, path_b = os.path.join(work, "a.txt"), os.path.join(work, "b.txt")
+    library. F3 then ends the program."""
     config_home = os.path.join(work, "config")
     os.mkdir(config_home)
     library = os.path.join(os.path.dirname(os.path.dirname(duv)), "share/duv/duv.hlp")
     watch = OpenWatch(library) if help_library else None
     server, display = start_xvfb()
-    program = None
+    session = None
     try:
-        env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=config_home, QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
-        # Started from the work folder, so that nothing beside the build's
-        # copy of the program can be found through the current directory.
-        program = subprocess.Popen([duv, path_a, path_b], env=env, cwd=work,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        title = f"DUV {path_a} {path_b}"
-        window = wait_for(f"the frame title {title!r}", lambda: find_window(title, env))
-        print("installed duv shows", repr(title))
+        # Run from the work folder, so that no help library of the build can
+        # be found through the current directory.
+        session = Session(duv, work, display, config_home,
+                          os.path.join(work, "a.txt"), os.path.join(work, "b.txt"))
+        print("installed duv shows its comparison")
         if watch:
-            run(["xdotool", "windowfocus", "--sync", window], env, check=False)
-            run(["xdotool", "key", "F1"], env)
-            wait_for(f"the help window {HELP_TITLE!r}", lambda: find_window(HELP_TITLE, env))
+            session.xdotool("windowfocus", "--sync", session.window)
+            session.xdotool("key", "F1")
+            help_window = wait_for(f"the help window {HELP_TITLE!r}", lambda: find_window(HELP_TITLE, session.env))
             check(watch.opened(), "the installed help library was not read")
             print("installed duv read", library, "for its help window")
-        check(program.poll() is None, f"duv ended with {program.returncode}")
+            session.xdotool("windowclose", help_window)
+        session.xdotool("windowfocus", "--sync", session.window)
+        session.exit_with_f3()
     finally:
-        if program is not None and program.poll() is None:
-            program.send_signal(signal.SIGTERM)
-            try:
-                program.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
+        if session is not None and session.program.poll() is None:
+            session.program.kill()
+            session.program.wait()
         if watch:
             watch.close()
         server.send_signal(signal.SIGTERM)

@@ -186,9 +186,41 @@ def stored_record(config_home):
     return None
 
 
-def main():
+class Session:
+    """duv running on a pair of files in a fresh Xvfb, and its window."""
+
+    def __init__(self, duv, work, display, config_home, path_a, path_b):
+        self.config_home = config_home
+        self.env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=config_home, QT_QPA_PLATFORM="xcb")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.program = subprocess.Popen([duv, path_a, path_b], env=self.env, cwd=work,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        title = f"DUV {path_a} {path_b}"
+        self.window = wait_for(f"the frame title {title!r}", lambda: find_window(title, self.env))
+        self.width, self.height = geometry(self.window, self.env)
+        self.screen = Screen(display)
+
+    def grab(self):
+        return self.screen.grab(int(self.window), self.width, self.height)
+
+    def xdotool(self, *args):
+        return run(["xdotool", *args], self.env)
+
+    def exit_with_f3(self):
+        self.xdotool("key", "F3")
+        code = self.program.wait(timeout=20)
+        output = self.program.stdout.read().decode(errors="replace")
+        if code != 0:
+            raise AssertionError(f"duv exited with {code}: {output}")
+
+
+def run_script(doc, name_a, text_a, name_b, text_b, check):
+    """The frame of every end-to-end script: duv (named by the one argument)
+    on the two files in a fresh Xvfb with an empty configuration folder,
+    check(session) on it, and everything taken down again. Returns the exit
+    status: check's, 77 (skipped) when a tool is missing, 2 for bad usage."""
     if len(sys.argv) != 2:
-        print(__doc__)
+        print(doc)
         return 2
     duv = os.path.abspath(sys.argv[1])
     missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
@@ -199,64 +231,59 @@ def main():
     work = tempfile.mkdtemp(prefix="duv-e2e-")
     config_home = os.path.join(work, "config")
     os.mkdir(config_home)
-    path_a = os.path.join(work, "before.txt")
-    path_b = os.path.join(work, "after.txt")
-    with open(path_a, "w") as f:
-        f.write(FILE_A)
-    with open(path_b, "w") as f:
-        f.write(FILE_B)
+    paths = []
+    for name, text in ((name_a, text_a), (name_b, text_b)):
+        paths.append(os.path.join(work, name))
+        with open(paths[-1], "w") as f:
+            f.write(text)
 
     server, display = start_xvfb()
-    program = None
+    session = None
     try:
-        env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=config_home,
-                   QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
-        program = subprocess.Popen([duv, path_a, path_b], env=env, cwd=work,
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        title = f"DUV {path_a} {path_b}"
-        window = wait_for(f"the frame title {title!r}", lambda: find_window(title, env))
-        width, height = geometry(window, env)
-        screen = Screen(display)
-
-        colours = wait_for("the overview bars",
-                           lambda: (lambda c: c if c == {BLUE, YELLOW, RED} else None)(
-                               overview_colours(screen.grab(int(window), width, height), width)))
-        print("overview bars show", sorted(colours))
-        if strip_colour(screen.grab(int(window), width, height), width) != WHITE:
-            raise AssertionError("the Composite's title strip should be white")
-
-        run(["xdotool", "windowfocus", "--sync", window], env, check=False)
-        # Each view's title strip has its colour slot's colour.
-        for key, expected in (("alt+a", YELLOW), ("alt+b", RED), ("alt+c", WHITE)):
-            run(["xdotool", "key", key], env)
-            wait_for(f"the title strip in {expected} after {key}", lambda: strip_colour(
-                screen.grab(int(window), width, height), width) == expected)
-            print(key, "switched the view")
-
-        run(["xdotool", "key", "F3"], env)
-        code = program.wait(timeout=20)
-        output = program.stdout.read().decode(errors="replace")
-        if code != 0:
-            raise AssertionError(f"duv exited with {code}: {output}")
-        record = stored_record(config_home)
-        if record is None:
-            raise AssertionError("no DUV Options value under " + config_home)
-        if len(record) != RECORD_SIZE:
-            raise AssertionError(f"stored record has {len(record)} bytes, not {RECORD_SIZE}")
-        colours_stored = [int.from_bytes(record[4 * i:4 * i + 4], "little", signed=True)
-                          for i in range(8)]
-        if colours_stored != [1, 11, 12, 13, -1, 6, 2, -2]:
-            raise AssertionError(f"stored colours {colours_stored}")
-        print("exit code 0; profile holds the 116-byte record")
-        return 0
+        session = Session(duv, work, display, config_home, *paths)
+        return check(session)
     finally:
+        program = session.program if session else None
         if program is not None and program.poll() is None:
             program.kill()
             program.wait()
         server.send_signal(signal.SIGTERM)
         server.wait(timeout=10)
         shutil.rmtree(work, ignore_errors=True)
+
+
+def check_views_and_exit(session):
+    colours = wait_for("the overview bars",
+                       lambda: (lambda c: c if c == {BLUE, YELLOW, RED} else None)(
+                           overview_colours(session.grab(), session.width)))
+    print("overview bars show", sorted(colours))
+    if strip_colour(session.grab(), session.width) != WHITE:
+        raise AssertionError("the Composite's title strip should be white")
+
+    run(["xdotool", "windowfocus", "--sync", session.window], session.env, check=False)
+    # Each view's title strip has its colour slot's colour.
+    for key, expected in (("alt+a", YELLOW), ("alt+b", RED), ("alt+c", WHITE)):
+        session.xdotool("key", key)
+        wait_for(f"the title strip in {expected} after {key}",
+                 lambda: strip_colour(session.grab(), session.width) == expected)
+        print(key, "switched the view")
+
+    session.exit_with_f3()
+    record = stored_record(session.config_home)
+    if record is None:
+        raise AssertionError("no DUV Options value under " + session.config_home)
+    if len(record) != RECORD_SIZE:
+        raise AssertionError(f"stored record has {len(record)} bytes, not {RECORD_SIZE}")
+    colours_stored = [int.from_bytes(record[4 * i:4 * i + 4], "little", signed=True)
+                      for i in range(8)]
+    if colours_stored != [1, 11, 12, 13, -1, 6, 2, -2]:
+        raise AssertionError(f"stored colours {colours_stored}")
+    print("exit code 0; profile holds the 116-byte record")
+    return 0
+
+
+def main():
+    return run_script(__doc__, "before.txt", FILE_A, "after.txt", FILE_B, check_views_and_exit)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,8 @@ add_executable(window_tests
     ${CMAKE_SOURCE_DIR}/tests/host/window_controls_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_dialog_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_spaces_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/host/window_session_test.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/host/window_session_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/window_input_test.cpp)
 target_link_libraries(window_tests PRIVATE duv_hosttest GTest::gtest_main)
 gtest_discover_tests(window_tests
     DISCOVERY_TIMEOUT 60

@@ -1,6 +1,6 @@
 // Moving through a view: the cursor row and the top row after keys and scroll
 // bar messages, the top line kept in step along the view's order, horizontal
-// paging and its limits, stepLines at both ends of the composite, and a
+// paging and its limits, the wheel, stepLines at both ends of the composite, and a
 // one-line scroll that repaints one text row and nothing else.
 #include "viewer/viewerfixture.h"
 
@@ -221,6 +221,34 @@ TEST_F(NavigationTest, RealKeysAndScrollBarReachTheViewer)
     hostTestScroll(horizontalScrollBar, SB_LINERIGHT, 0);
     runPending();
     EXPECT_EQ(livePosition.firstColumn, 1); // the lines fit the window
+}
+
+TEST_F(NavigationTest, TheWheelMovesAsTheScrollBarArrowsDo)
+{
+    const std::string text = std::string(200, 'w') + "\n" + numberedLines(1, 100);
+    showPair(text, text);
+    viewerLayout.visibleRows = 20;
+    viewerLayout.visibleColumns = 75;
+    const LONG x = viewerLayout.textAreaWidth / 2, y = viewerLayout.clientHeight / 2;
+    hostTestWheel(client, x, y, 0, -120, 0); // a notch toward the user
+    runPending();
+    EXPECT_EQ(livePosition.cursorRow, 4);
+    EXPECT_EQ(livePosition.topRow, 1);
+    for (int notch = 0; notch < 5; ++notch)
+        hostTestWheel(client, x, y, 0, -120, 0);
+    runPending();
+    EXPECT_EQ(livePosition.cursorRow, 19);
+    EXPECT_EQ(livePosition.topRow, 9);
+    hostTestWheel(client, x, y, 0, 120, 0);
+    runPending();
+    EXPECT_EQ(livePosition.cursorRow, 16);
+
+    hostTestWheel(client, x, y, 0, -120, HOSTTEST_SHIFT);
+    runPending();
+    EXPECT_EQ(livePosition.firstColumn, 4);
+    hostTestWheel(client, x, y, 240, 0, 0);
+    runPending();
+    EXPECT_EQ(livePosition.firstColumn, 1);
 }
 
 TEST_F(NavigationTest, StepLinesWalksTheCompositeAndStopsAtItsEnds)

@@ -12,6 +12,7 @@
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
+#include "viewer/overviewmap.h"
 #include "viewer/render.h"
 
 int ViewerTest::paintCount = 0;
@@ -39,8 +40,13 @@ MRESULT testClientProc(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
     case WM_CHAR:
         return charMessage(client, mp1, mp2);
     case WM_MOUSEMOVE:
+        overviewMouseMove(client, mp1);
         setPointerByResults();
         return FALSE;
+    case WM_BUTTON1DOWN:
+        return overviewButtonDown(client, mp1) ? TRUE : WinDefWindowProc(client, message, mp1, mp2);
+    case WM_BUTTON1UP:
+        return overviewButtonUp(client, mp1) ? TRUE : WinDefWindowProc(client, message, mp1, mp2);
     default:
         return WinDefWindowProc(client, message, mp1, mp2);
     }

@@ -7,10 +7,15 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QWheelEvent>
 #include <QSessionManager>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 using namespace host;
 
@@ -31,11 +36,8 @@ QWidget* keyTarget(HWND hwnd)
     return QApplication::focusWidget();
 }
 
-void simulateKey(HWND hwnd, bool press, USHORT vk, USHORT character, ULONG modifiers, bool autoRepeat)
+Qt::KeyboardModifiers qtModifiersOf(ULONG modifiers)
 {
-    QWidget* target = keyTarget(hwnd);
-    if (!target || !target->isVisible())
-        return; // hidden widgets get no input
     Qt::KeyboardModifiers qtModifiers;
     if (modifiers & HOSTTEST_SHIFT)
         qtModifiers |= Qt::ShiftModifier;
@@ -43,6 +45,15 @@ void simulateKey(HWND hwnd, bool press, USHORT vk, USHORT character, ULONG modif
         qtModifiers |= Qt::ControlModifier;
     if (modifiers & HOSTTEST_ALT)
         qtModifiers |= Qt::AltModifier;
+    return qtModifiers;
+}
+
+void simulateKey(HWND hwnd, bool press, USHORT vk, USHORT character, ULONG modifiers, bool autoRepeat)
+{
+    QWidget* target = keyTarget(hwnd);
+    if (!target || !target->isVisible())
+        return; // hidden widgets get no input
+    const Qt::KeyboardModifiers qtModifiers = qtModifiersOf(modifiers);
     int code;
     QString text;
     if (vk) {
@@ -204,6 +215,43 @@ void hostTestMouse(HWND hwnd, ULONG msg, LONG x, LONG y)
         QTest::mouseMove(w->widget, at);
         break;
     }
+}
+
+void hostTestWheel(HWND hwnd, LONG x, LONG y, int deltaX, int deltaY, ULONG modifiers)
+{
+    Window* w = find(hwnd);
+    if (!w || !w->widget)
+        return;
+    const Qt::KeyboardModifiers qtModifiers = qtModifiersOf(modifiers);
+    const QPointF at(x, w->widget->height() - 1 - y);
+    QWheelEvent wheel(at, w->widget->mapToGlobal(at), QPoint(), QPoint(deltaX, deltaY), Qt::NoButton,
+                      qtModifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->widget, &wheel);
+}
+
+BOOL hostTestDropFiles(HWND hwnd, const std::vector<const char*>& names)
+{
+    Window* w = find(hwnd);
+    if (!w || !w->widget)
+        return FALSE;
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const char* name : names)
+        urls.append(QUrl::fromLocalFile(QFile::decodeName(name)));
+    mime.setUrls(urls);
+    const QPoint at = w->widget->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(w->widget, &enter);
+    if (!enter.isAccepted())
+        return FALSE;
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(w->widget, &drop);
+    return TRUE;
+}
+
+ULONG hostTestAlarms()
+{
+    return alarmCount;
 }
 
 void hostTestScroll(HWND scrollBar, USHORT command, SHORT position)

@@ -65,6 +65,16 @@ void hostTestMouse(HWND hwnd, ULONG msg, LONG x, LONG y); // WM_BUTTON1DOWN, WM_
 // or SB_SLIDERTRACK to position (dragging), SB_SLIDERPOSITION (releasing there).
 void hostTestScroll(HWND scrollBar, USHORT command, SHORT position);
 
+// The mouse wheel turned over a window at host coordinates: Qt's angle delta
+// (120 per notch; positive away from the user, or to the left), with
+// HOSTTEST_* modifiers held.
+void hostTestWheel(HWND hwnd, LONG x, LONG y, int deltaX, int deltaY, ULONG modifiers);
+// Files dragged over a window and dropped there, by their full names; FALSE
+// when the window refused them while they were dragged (nothing is dropped then).
+BOOL hostTestDropFiles(HWND hwnd, const std::vector<const char*>& names);
+// How many times WinAlarm has sounded since the process began.
+ULONG hostTestAlarms();
+
 // Clicks the button of the active modal box or dialog whose text (without
 // mnemonic marks) is the one given; FALSE when there is no such button.
 BOOL hostTestClickModalButton(const char* text);

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 namespace host {
 
@@ -185,6 +186,12 @@ bool clientEvent(Window* w, QWidget* widget, QEvent* event)
                    MPFROM2SHORT(0, keyStateOf(mouse->modifiers())));
         return true;
     }
+    case QEvent::Wheel:
+        return wheelEvent(w, static_cast<QWheelEvent*>(event));
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return dragEvent(w, event);
     default:
         return false;
     }
@@ -281,6 +288,8 @@ QWidget* newHostWidget(Window* w, QWidget* parent)
     widget->setAttribute(Qt::WA_OpaquePaintEvent);
     widget->setFocusPolicy(Qt::StrongFocus);
     widget->setMouseTracking(true);
+    // Client windows take dropped files; the program says which.
+    widget->setAcceptDrops(w->kind == Kind::Client);
     return widget;
 }
 

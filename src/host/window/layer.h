@@ -30,6 +30,7 @@ class QEventLoop;
 class QMenu;
 class QObject;
 class QTimer;
+class QWheelEvent;
 
 namespace host {
 
@@ -72,6 +73,7 @@ struct Window {
     QRegion invalid; // Qt coordinates of the window
     bool paintQueued = false;
     HPS painting = 0; // the presentation space whose painter is open on the backing image
+    QPoint wheelRest; // wheel rotation not yet a whole line, in lines times angle delta
     Cursor cursor;
     std::map<ULONG, QTimer*> timers;
 
@@ -191,6 +193,12 @@ void installFilters(); // once per application: forwarding and accelerators
 extern const QEvent::Type paintRequestEvent; // posted to a widget when its window needs WM_PAINT
 bool keyParameters(const QKeyEvent* key, MPARAM* mp1, MPARAM* mp2);
 int qtKeyOf(USHORT vk);
+
+// wheel.cpp, drop.cpp: the wheel and dropped files on a client window.
+bool wheelEvent(Window* w, QWheelEvent* wheel);
+bool dragEvent(Window* w, QEvent* event); // drag enter, move and drop
+// alarm.cpp: how many times WinAlarm sounded, for tests.
+extern ULONG alarmCount;
 
 // frame.cpp
 const AccelResource* acceleratorFor(const Window* frame, MPARAM mp1, MPARAM mp2);

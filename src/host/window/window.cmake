@@ -22,6 +22,10 @@ add_library(duv_host STATIC
     ${DUV_HOST_DIR}/clipboard.cpp
     ${DUV_HOST_DIR}/userprofile.cpp
     ${DUV_HOST_DIR}/help.cpp
+    ${DUV_HOST_DIR}/wheel.cpp
+    ${DUV_HOST_DIR}/drop.cpp
+    ${DUV_HOST_DIR}/windowpos.cpp
+    ${DUV_HOST_DIR}/alarm.cpp
     ${DUV_HOST_DIR}/testhooks.cpp)
 target_include_directories(duv_host PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(duv_host PUBLIC Qt6::Widgets duv_base)

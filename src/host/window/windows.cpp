@@ -342,6 +342,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         w->widget->hide();
     if (fl & SWP_ACTIVATE)
         w->widget->activateWindow();
+    if (fl & SWP_MAXIMIZE)
+        w->widget->setWindowState(w->widget->windowState() | Qt::WindowMaximized);
+    if (fl & SWP_RESTORE)
+        w->widget->setWindowState(w->widget->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     return TRUE;
 }
 
@@ -357,6 +361,8 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp)
     pswp->cx = g.width();
     pswp->cy = g.height();
     pswp->y = parentHeight(w) - (g.y() + g.height());
+    if (w->widget->isMaximized())
+        pswp->fl = SWP_MAXIMIZE;
     return TRUE;
 }
 

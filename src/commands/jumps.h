@@ -1,0 +1,15 @@
+// The jumps of the View menu: to the next or the previous difference of the
+// current view, and from a line of a moved block to its other copy.
+#pragma once
+
+#include "host/host.h"
+
+#include <cstdint>
+
+// Moves the cursor to the first line of the next (direction 1) or previous
+// (-1) difference; beeps when there is none that way.
+void jumpToDifference(HWND client, int32_t direction);
+// Moves the cursor to the partner of its line: in File A to File B, in File
+// B to File A, in the Composite to the other copy of a moved line. Beeps
+// when the line has none.
+void jumpToPartner(HWND client);
