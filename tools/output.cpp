@@ -66,13 +66,9 @@ void emitNumber(uint32_t value, char separator)
 // the marker; every other line ends where the next one begins.
 size_t textLength(int32_t line)
 {
-    const char* text = lineText[line];
     if (line != lineCount[0] && line != totalLines)
-        return size_t(lineText[line + 1] - text);
-    const char* end = text;
-    while (*end != '\n' && *end != endMarker)
-        ++end;
-    return size_t(end - text) + (*end == '\n');
+        return size_t(lineText[line + 1] - lineText[line]);
+    return lineLength(line);
 }
 
 void startOutput(HFILE file)

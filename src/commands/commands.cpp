@@ -7,7 +7,9 @@
 #include "commands/commands.h"
 
 #include "commands/drop.h"
+#include "commands/editing.h"
 #include "commands/jumps.h"
+#include "commands/save.h"
 #include "dialogs/opendlg.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
@@ -17,6 +19,7 @@
 #include "shell/profile.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"
+#include "viewer/marking.h"
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
 #include "viewer/overviewmap.h"
@@ -53,6 +56,8 @@ constexpr USHORT compositeOnlyItems[] = {IDM_EDIT, IDM_MARK_ALL, IDM_UNMARK_ALL}
 
 constexpr char overwriteQuestion[] = "Do you want to overwrite the changed composite in memory?";
 constexpr char saveQuestion[] = "Do you want to save the changed composite?";
+constexpr char busyQuestion[] =
+    "The changed composite can't be saved while a comparison runs. Do you want to exit anyway?";
 
 void setEditItemsDisabled(BOOL disabled)
 {
@@ -121,15 +126,33 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case IDM_GO_TO_PARTNER:
         jumpToPartner(client);
         return 0;
-    // Saving, the editing commands, the three option dialogs, help for help
-    // and About come with their own units; their items are already there.
     case IDM_SAVE:
+        saveComposite();
+        return 0;
+    // Each editing procedure checks for itself that the composite is there
+    // to edit: an accelerator may arrive whatever the menu shows.
     case IDM_CUT:
+        copyMarkedLines(client);
+        deleteMarkedLines();
+        return 0;
     case IDM_COPY:
+        copyMarkedLines(client);
+        return 0;
     case IDM_PASTE:
+        if (compositeEditable())
+            pasteLines(client, stepLines(livePosition.topLine, livePosition.cursorRow - livePosition.topRow));
+        return 0;
     case IDM_DELETE:
+        deleteMarkedLines();
+        return 0;
     case IDM_MARK_ALL:
+        setAllMarks(-1);
+        return 0;
     case IDM_UNMARK_ALL:
+        setAllMarks(0);
+        return 0;
+    // The three option dialogs, help for help and About come with their own
+    // units; their items are already there.
     case IDM_COLOURS:
     case IDM_FONT:
     case IDM_TAB:
@@ -180,6 +203,7 @@ void showViewTitle(int32_t view)
 
 MRESULT compareDone(HWND client)
 {
+    endDrag(client);
     const int32_t firstLines[3] = {1, lineCount[0] + 1, nextLine[0]};
     for (int view = 0; view < 3; ++view)
         savedPositions[view] = {firstLines[view], 1, 1, 1};
@@ -194,6 +218,8 @@ MRESULT compareDone(HWND client)
 
 MRESULT compareFailed()
 {
+    // The failed job released the LineTable: no composite is left to save.
+    compositeEdited = 0;
     showProblem(messageBuffer);
     if (runOpenDialog(frameWindow) == 1) {
         latestRequest = requestWork(RELOAD);
@@ -204,19 +230,33 @@ MRESULT compareFailed()
     return 0;
 }
 
-// Without results there is no composite to save: the LineTable is the
-// worker's or was released by a failed job. So the question is asked only
-// while results are shown, and a close after the worker was told to quit
-// always goes ahead.
+// True when the window may close: the edited composite was saved, or the
+// user agreed to lose it.
+bool editsSettled()
+{
+    if (!compositeEdited)
+        return true;
+    // While a comparison runs the LineTable is the worker's: nothing can be
+    // saved, so the user decides whether to go without saving.
+    if (!resultsAvailable)
+        return WinMessageBox(HWND_DESKTOP, frameWindow, busyQuestion, "Exit DUV", MSGBOX_EXIT,
+                             MB_YESNO | MB_ICONEXCLAMATION | MB_HELP) == MBID_YES;
+    switch (WinMessageBox(HWND_DESKTOP, frameWindow, saveQuestion, "Exit DUV", MSGBOX_EXIT,
+                          MB_YESNOCANCEL | MB_ICONQUESTION | MB_HELP)) {
+    case MBID_YES:
+        // A cancelled or failed save keeps the window and the edits.
+        return saveComposite();
+    case MBID_NO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 MRESULT closeMessage(HWND client, MPARAM mp1, MPARAM mp2)
 {
-    if (compositeEdited && resultsAvailable) {
-        const ULONG answer = WinMessageBox(HWND_DESKTOP, frameWindow, saveQuestion, "Exit DUV",
-                                           MSGBOX_EXIT,
-                                           MB_YESNOCANCEL | MB_ICONQUESTION | MB_HELP);
-        if (answer == MBID_CANCEL)
-            return 0;
-    }
+    if (!editsSettled())
+        return 0;
     writeSettings();
     return WinDefWindowProc(client, WM_CLOSE, mp1, mp2);
 }
@@ -232,6 +272,7 @@ void setMenuItemAttr(USHORT id, USHORT attribute, BOOL on)
 void startComparison(uint16_t level)
 {
     WinSetPointer(HWND_DESKTOP, waitPointer);
+    dropPastedLines();
     viewTitles[2] = compositeTitle;
     showViewTitle(currentView);
     resultsAvailable = 0;
@@ -294,14 +335,20 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
         return horizontalScrollMessage(client, mp2);
     case WM_CHAR:
         return charMessage(client, mp1, mp2);
-    case WM_MOUSEMOVE:
-        overviewMouseMove(client, mp1);
-        setPointerByResults();
-        return FALSE;
+    // A press in an overview bar drags along the bars; one in the text
+    // area marks lines. Only one of the two drags runs at a time.
     case WM_BUTTON1DOWN:
-        return overviewButtonDown(client, mp1) ? TRUE : WinDefWindowProc(client, message, mp1, mp2);
+        return overviewButtonDown(client, mp1) ? TRUE : buttonDownMessage(client, mp1, mp2);
+    case WM_MOUSEMOVE:
+        if (overviewMouseMove(client, mp1)) {
+            setPointerByResults();
+            return FALSE;
+        }
+        return mouseMoveMessage(client, mp1, mp2);
     case WM_BUTTON1UP:
-        return overviewButtonUp(client, mp1) ? TRUE : WinDefWindowProc(client, message, mp1, mp2);
+        return overviewButtonUp(client, mp1) ? TRUE : buttonUpMessage(client, mp1, mp2);
+    case WM_TIMER:
+        return timerMessage(client, mp1, mp2);
     case DM_DRAGOVER:
         return dragOverMessage(mp1);
     case DM_DROP:

@@ -29,6 +29,21 @@ const char* fileBStart;
 
 char messageBuffer[messageBufferSize];
 
+namespace {
+
+constexpr char endMarker = 0x1A;
+
+} // namespace
+
+uint32_t lineLength(int32_t line)
+{
+    const char* text = lineText[line];
+    const char* end = text;
+    while (*end != '\n' && *end != endMarker)
+        ++end;
+    return uint32_t(end - text) + (*end == '\n');
+}
+
 void* allocCommitted(uint32_t size)
 {
     void* block = nullptr;

@@ -35,6 +35,10 @@ extern const char* fileBStart; // file B's first byte in fileBuffer
 // Failure texts of a job, path messages and the viewer's scratch line.
 extern char messageBuffer[messageBufferSize];
 
+// Bytes of a line's text: up to and including its LF, or up to but not
+// including the 0x1A that ends the last line of a text without a final LF.
+uint32_t lineLength(int32_t line);
+
 // Block sizes of the reserved arrays.
 constexpr uint32_t pointerBlockSize = maxLines * sizeof(const char*);
 constexpr uint32_t wordBlockSize = maxLines * 4;

@@ -598,6 +598,30 @@ BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle);
 
+// The standard file dialog. The host's record, with a full file name as long
+// as the longest path; fields the layer does not use are left out.
+constexpr ULONG FDS_CENTER = 0x00000001;
+constexpr ULONG FDS_HELPBUTTON = 0x00000008;
+constexpr ULONG FDS_PRELOAD_VOLINFO = 0x00000020;
+constexpr ULONG FDS_SAVEAS_DIALOG = 0x00000200;
+constexpr ULONG FDS_ENABLEFILELB = 0x00000800;
+constexpr ULONG maxFileDialogName = 4096; // PATH_MAX
+struct FILEDLG {
+    ULONG cbSize;
+    ULONG fl;       // FDS_*
+    LONG lReturn;   // DID_OK or DID_CANCEL
+    LONG lSRC;      // 0, or the reason the dialog could not run
+    PCSZ pszTitle;
+    PCSZ pszOKButton;       // null: the dialog's own text
+    PFNWP pfnDlgProc;       // null: none of the program's own
+    PCSZ pszIDrive;         // initial drive; there are none here
+    PCSZ* papszIDriveList;  // null-ended list of other drives
+    char szFullFile[maxFileDialogName]; // in: initial name, relative to the current directory; out: the full name
+};
+// Runs the dialog modally; returns nonzero when it ran, 0 when it could not.
+// The answer is in lReturn.
+HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, FILEDLG* pfild);
+
 // Painting.
 HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclPaint);
 BOOL WinEndPaint(HPS hps);

@@ -8,6 +8,7 @@
 
 #include "engine/linetable.h"
 #include "viewer/layout.h"
+#include "viewer/marking.h"
 
 #include <algorithm>
 
@@ -139,6 +140,11 @@ MRESULT charMessage(HWND client, MPARAM mp1, MPARAM mp2)
     case VK_UP: scrollVertically(client, -1); return TRUE;
     case VK_RIGHT: scrollHorizontally(client, 1); return TRUE;
     case VK_DOWN: scrollVertically(client, 1); return TRUE;
+    case VK_SPACE:
+        // Marking is the Composite's; elsewhere the key goes on like any other.
+        if (currentView == compositeView)
+            return toggleCursorMark(client);
+        return WinDefWindowProc(client, WM_CHAR, mp1, mp2);
     case VK_HOME:
     case VK_END:
         // With Ctrl: the first or the last line. Alone they are passed on.

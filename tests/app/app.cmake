@@ -11,6 +11,10 @@ if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
       ${CMAKE_SOURCE_DIR}/tests/app/opendlg_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/desktop_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/worker_ui_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/editfixture.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/marking_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/editing_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/app/save_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/jumps_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/drop_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/options_test.cpp)

@@ -125,6 +125,25 @@ bool quitPosted()
     return posted;
 }
 
+void finishComparison(uint16_t level)
+{
+    // Earlier requests posted workEvent, which would cancel the job at once.
+    ULONG posts;
+    DosResetEventSem(workEvent, &posts);
+    releaseByLevel(level);
+    ASSERT_EQ(runComparison(level), JOB_DONE);
+    WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
+    pumpEvents();
+    ASSERT_EQ(resultsAvailable, 1);
+}
+
+std::string windowText(HWND window)
+{
+    char text[512] = {};
+    WinQueryWindowText(window, sizeof text, text);
+    return text;
+}
+
 void startLayerOnce()
 {
     if (anchorBlock != NULLHANDLE)

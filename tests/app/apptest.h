@@ -29,6 +29,11 @@ void scriptDialogs(std::vector<std::function<void(HWND)>> scripts);
 int dialogsShown();
 // Whether WM_QUIT was posted (and not yet taken) since the test began.
 bool quitPosted();
+// The worker's part, done on the test thread and answered as the worker
+// answers: the latest request's job, then WM_COMPARE_DONE.
+void finishComparison(uint16_t level);
+// A window's text.
+std::string windowText(HWND window);
 
 class AppTest : public ::testing::Test {
 protected:

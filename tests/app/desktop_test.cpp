@@ -23,18 +23,6 @@ namespace {
 
 class DesktopTest : public MainWindowTest {
 protected:
-    // The worker's part, done on the test thread and answered as the worker
-    // answers: the latest request's job, then WM_COMPARE_DONE.
-    void finishComparison(uint16_t level)
-    {
-        ULONG posts;
-        DosResetEventSem(workEvent, &posts);
-        releaseByLevel(level);
-        ASSERT_EQ(runComparison(level), JOB_DONE);
-        WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
-        pumpEvents();
-        ASSERT_EQ(resultsAvailable, 1);
-    }
     void showResults()
     {
         std::strcpy(pathA, writeFile("a.txt", "alpha\nbeta\ngamma\n").c_str());

@@ -240,6 +240,11 @@ MRESULT recordCommands(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
         commandsSeen.push_back(SHORT1FROMMP(mp1));
         return 0;
     }
+    // A key brings its submenu up to date first, which would disable Cut,
+    // Copy and Paste without marks, results or clipboard text: the menu state
+    // the test sets stays, since only the keys are under test here.
+    if (message == WM_INITMENU)
+        return 0;
     return clientProcedure(client, message, mp1, mp2);
 }
 

@@ -19,3 +19,10 @@ if(TARGET duv)
                    $<TARGET_FILE:duv>)
   set_tests_properties(duv_help_and_version PROPERTIES ENVIRONMENT "DISPLAY=;QT_QPA_PLATFORM=xcb" TIMEOUT 30)
 endif()
+# The editing test compares a saved composite with what duv-compose,
+# built beside duv, writes.
+if(TARGET duv AND TARGET duv-compose)
+  add_test(NAME e2e_edit_save
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/edit_save.py $<TARGET_FILE:duv>)
+  set_tests_properties(e2e_edit_save PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

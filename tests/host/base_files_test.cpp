@@ -312,3 +312,32 @@ TEST_F(FilesTest, FailedReadIsReportedAndPartialTransfersAreCompleted) {
 }
 
 } // namespace
+
+namespace {
+
+int failingRename(const char*, const char*) {
+    errno = EXDEV;
+    return -1;
+}
+
+TEST_F(FilesTest, MoveReplacesInOneStepAndDeleteRemoves) {
+    std::string from = scratch.file("new", "new text");
+    std::string to = scratch.file("old", "a longer old text");
+    ASSERT_EQ(DosMove(from.c_str(), to.c_str()), NO_ERROR);
+    EXPECT_EQ(contents(to), "new text");
+    EXPECT_NE(access(from.c_str(), F_OK), 0);
+    EXPECT_EQ(DosMove(from.c_str(), to.c_str()), APIRET(ENOENT));
+
+    std::string other = scratch.file("other", "x");
+    ASSERT_TRUE(hostSetSyscall("rename", failingRename));
+    EXPECT_EQ(DosMove(other.c_str(), to.c_str()), APIRET(EXDEV));
+    EXPECT_EQ(contents(to), "new text");
+
+    EXPECT_EQ(DosDelete(other.c_str()), NO_ERROR);
+    EXPECT_NE(access(other.c_str(), F_OK), 0);
+    EXPECT_EQ(DosDelete(other.c_str()), APIRET(ENOENT));
+    EXPECT_EQ(DosMove(nullptr, to.c_str()), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosDelete(nullptr), ERROR_INVALID_PARAMETER);
+}
+
+} // namespace

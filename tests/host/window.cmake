@@ -9,6 +9,7 @@ add_executable(window_tests
     ${CMAKE_SOURCE_DIR}/tests/host/window_profile_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_controls_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_dialog_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/window_filedlg_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_spaces_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_session_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_input_test.cpp)

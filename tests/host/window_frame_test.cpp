@@ -131,6 +131,7 @@ struct AcceleratorCase {
     USHORT character;
     ULONG modifiers;
     USHORT command; // 0: no command, the key reaches the client as WM_CHAR
+    USHORT submenu; // the submenu holding the command, 0 for none
 };
 
 class AcceleratorTest : public WindowTest, public ::testing::WithParamInterface<AcceleratorCase> {};
@@ -146,7 +147,15 @@ TEST_P(AcceleratorTest, TableDecidesBetweenCommandAndKey)
         ASSERT_EQ(commands.size(), 1u);
         EXPECT_EQ(SHORT1FROMMP(commands[0].mp1), c.command);
         EXPECT_EQ(SHORT1FROMMP(commands[0].mp2), CMDSRC_ACCELERATOR);
-        EXPECT_TRUE(messagesOf(WM_INITMENU).empty()); // no menu opened by a mnemonic
+        // Only the submenu holding the command is brought up to date: no
+        // menu is opened by a mnemonic.
+        std::vector<Received> init = messagesOf(WM_INITMENU);
+        if (c.submenu != 0) {
+            ASSERT_EQ(init.size(), 1u);
+            EXPECT_EQ(SHORT1FROMMP(init[0].mp1), c.submenu);
+        } else {
+            EXPECT_TRUE(init.empty());
+        }
         // Only the release of the key gets through.
         for (const Received& r : chars)
             EXPECT_TRUE(SHORT1FROMMP(r.mp1) & KC_KEYUP);
@@ -158,15 +167,15 @@ TEST_P(AcceleratorTest, TableDecidesBetweenCommandAndKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AcceleratorTest,
-                         ::testing::Values(AcceleratorCase{"F3", VK_F3, 0, 0, cmdExit},
-                                           AcceleratorCase{"ShiftInsert", VK_INSERT, 0, HOSTTEST_SHIFT, cmdPaste},
-                                           AcceleratorCase{"AltA", 0, 'a', HOSTTEST_ALT, cmdFileA},
-                                           AcceleratorCase{"AltO", 0, 'o', HOSTTEST_ALT, cmdOpen},
-                                           AcceleratorCase{"AltFOverMnemonic", 0, 'f', HOSTTEST_ALT, cmdFont},
-                                           AcceleratorCase{"PlainA", 0, 'a', 0, 0},
-                                           AcceleratorCase{"AltShiftA", 0, 'a', HOSTTEST_ALT | HOSTTEST_SHIFT, 0},
-                                           AcceleratorCase{"Insert", VK_INSERT, 0, 0, 0},
-                                           AcceleratorCase{"CtrlF3", VK_F3, 0, HOSTTEST_CTRL, 0}),
+                         ::testing::Values(AcceleratorCase{"F3", VK_F3, 0, 0, cmdExit, fileMenu},
+                                           AcceleratorCase{"ShiftInsert", VK_INSERT, 0, HOSTTEST_SHIFT, cmdPaste, editMenu},
+                                           AcceleratorCase{"AltA", 0, 'a', HOSTTEST_ALT, cmdFileA, 2},
+                                           AcceleratorCase{"AltO", 0, 'o', HOSTTEST_ALT, cmdOpen, fileMenu},
+                                           AcceleratorCase{"AltFOverMnemonic", 0, 'f', HOSTTEST_ALT, cmdFont, 0},
+                                           AcceleratorCase{"PlainA", 0, 'a', 0, 0, 0},
+                                           AcceleratorCase{"AltShiftA", 0, 'a', HOSTTEST_ALT | HOSTTEST_SHIFT, 0, 0},
+                                           AcceleratorCase{"Insert", VK_INSERT, 0, 0, 0, 0},
+                                           AcceleratorCase{"CtrlF3", VK_F3, 0, HOSTTEST_CTRL, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameTest, AcceleratorOfADisabledItemOrSubmenuIsNotDelivered)
@@ -185,6 +194,25 @@ TEST_F(FrameTest, AcceleratorOfADisabledItemOrSubmenuIsNotDelivered)
     hostTestProcessEvents();
     ASSERT_EQ(messagesOf(WM_COMMAND).size(), 1u);
     EXPECT_EQ(SHORT1FROMMP(messagesOf(WM_COMMAND)[0].mp1), cmdPaste);
+}
+
+// An item the client enables when its submenu is initialised answers its
+// key at once, without the menu ever being opened.
+TEST_F(FrameTest, AcceleratorLetsTheClientInitialiseTheSubmenuFirst)
+{
+    static HWND menu;
+    menu = menuOf(frame);
+    reaction = [](HWND, ULONG msg, MPARAM mp1, MPARAM, MRESULT* result) {
+        if (msg != WM_INITMENU || SHORT1FROMMP(mp1) != editMenu)
+            return false;
+        WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(cmdCut, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
+        *result = 0;
+        return true;
+    };
+    hostTestKey(client, VK_DELETE, 0, HOSTTEST_SHIFT); // Cut starts disabled
+    hostTestProcessEvents();
+    ASSERT_EQ(messagesOf(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(SHORT1FROMMP(messagesOf(WM_COMMAND)[0].mp1), cmdCut);
 }
 
 TEST_F(FrameTest, SystemCommandAcceleratorGoesToTheFrameNotTheClient)

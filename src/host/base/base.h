@@ -143,6 +143,9 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, ULONG* pcbActual);
 // Writes all cbWrite bytes or fails.
 APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
 APIRET DosClose(HFILE hFile);
+// Renames a file; an existing file of the new name is replaced in one step.
+APIRET DosMove(PCSZ pszOld, PCSZ pszNew);
+APIRET DosDelete(PCSZ pszFile);
 // FIL_STANDARD fills a FILESTATUS3. A file of 4 GiB or more fails.
 APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
 // FIL_QUERYFULLNAME: absolute, lexically normalised name (needs no existence);

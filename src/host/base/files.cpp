@@ -1,5 +1,5 @@
-// Files: open, read, write, close and the size query, on POSIX descriptors
-// (a file handle is the descriptor). Only regular files are ever opened: the
+// Files: open, read, write, close, rename, delete and the size query, on
+// POSIX descriptors (a file handle is the descriptor). Only regular files are ever opened: the
 // name is opened without blocking, so that a FIFO or a device cannot hang
 // the caller, and anything but a regular file is closed again at once.
 // Reads and writes go on until the whole request is done, because POSIX may
@@ -136,6 +136,18 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActua
 APIRET DosClose(HFILE hFile) {
     // The descriptor is gone even when close reports an error: never retry.
     return sysClose(hFile) == 0 ? NO_ERROR : errno;
+}
+
+APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
+    if (!pszOld || !pszNew)
+        return ERROR_INVALID_PARAMETER;
+    return sysRename(pszOld, pszNew) == 0 ? NO_ERROR : errno;
+}
+
+APIRET DosDelete(PCSZ pszFile) {
+    if (!pszFile)
+        return ERROR_INVALID_PARAMETER;
+    return sysUnlink(pszFile) == 0 ? NO_ERROR : errno;
 }
 
 APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf) {

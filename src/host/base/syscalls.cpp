@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -34,6 +35,8 @@ enum SyscallIndex {
     SYS_READDIR,
     SYS_CLOSEDIR,
     SYS_GETCWD,
+    SYS_RENAME,
+    SYS_UNLINK,
     SYS_PTHREAD_CREATE,
     SYS_COUNT
 };
@@ -69,6 +72,8 @@ Syscall syscalls[SYS_COUNT] = {
     {"readdir", entry<decltype(&sysReaddir)>(&::readdir), nullptr},
     {"closedir", entry<decltype(&sysClosedir)>(&::closedir), nullptr},
     {"getcwd", entry<decltype(&sysGetcwd)>(&::getcwd), nullptr},
+    {"rename", entry<decltype(&sysRename)>(&::rename), nullptr},
+    {"unlink", entry<decltype(&sysUnlink)>(&::unlink), nullptr},
     {"pthread_create", entry<decltype(&sysPthreadCreate)>(&::pthread_create), nullptr},
 };
 
@@ -148,6 +153,12 @@ int sysClosedir(DIR* dir) {
 }
 char* sysGetcwd(char* buffer, size_t size) {
     return current<decltype(&sysGetcwd)>(SYS_GETCWD)(buffer, size);
+}
+int sysRename(const char* from, const char* to) {
+    return current<decltype(&sysRename)>(SYS_RENAME)(from, to);
+}
+int sysUnlink(const char* path) {
+    return current<decltype(&sysUnlink)>(SYS_UNLINK)(path);
 }
 int sysPthreadCreate(pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*),
                      void* argument) {

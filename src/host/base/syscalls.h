@@ -42,5 +42,7 @@ DIR* sysOpendir(const char* path);
 struct dirent* sysReaddir(DIR* dir);
 int sysClosedir(DIR* dir);
 char* sysGetcwd(char* buffer, size_t size);
+int sysRename(const char* from, const char* to);
+int sysUnlink(const char* path);
 int sysPthreadCreate(pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*),
                      void* argument);

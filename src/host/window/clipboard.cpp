@@ -1,14 +1,25 @@
 // The clipboard, plain text only. While the clipboard is open, the text it
 // holds is kept here as the program's bytes (UTF-8), so the pointer handed
 // out stays valid until the clipboard is closed.
+//
+// Other programs get the text as Unicode; bytes that are not valid UTF-8 go
+// over in the code page the viewer shows them in. So that such bytes come
+// back unchanged when the text is pasted into this program again, the exact
+// bytes travel beside the text in a format of our own, which any other
+// program's copy replaces along with the text.
 #include "host/window/layer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+
+#include <cstring>
 
 namespace host {
 
 namespace {
+
+constexpr char bytesFormat[] = "application/x-duv-text-bytes";
 
 bool opened = false;
 std::string heldText;
@@ -51,10 +62,17 @@ uintptr_t WinQueryClipbrdData(HAB hab, ULONG fmt)
         return fail(PMERR_CLIPBOARD_NOT_OPEN);
     if (fmt != CF_TEXT)
         return 0;
-    QString text = QGuiApplication::clipboard()->text();
-    if (text.isEmpty())
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data && data->hasFormat(bytesFormat))
+        heldText = data->data(bytesFormat).toStdString();
+    else if (data && data->hasText())
+        heldText = toBytes(data->text());
+    else
+        heldText.clear();
+    // A NUL ends the text, as it ends every text the program reads.
+    heldText.resize(std::strlen(heldText.c_str()));
+    if (heldText.empty())
         return 0;
-    heldText = toBytes(text);
     return reinterpret_cast<uintptr_t>(heldText.c_str());
 }
 
@@ -65,7 +83,10 @@ BOOL WinSetClipbrdData(HAB hab, uintptr_t ulData, ULONG fmt, ULONG rgfFmtInfo)
     if (fmt != CF_TEXT || !(rgfFmtInfo & CFI_POINTER) || !ulData)
         return BOOL(fail(PMERR_INVALID_PARAMETER));
     auto* block = reinterpret_cast<char*>(ulData);
-    QGuiApplication::clipboard()->setText(fromBytes(block));
+    auto* data = new QMimeData;
+    data->setText(fromBytes(block));
+    data->setData(bytesFormat, QByteArray(block));
+    QGuiApplication::clipboard()->setMimeData(data);
     // The block is the clipboard's now, and the clipboard keeps its own copy.
     DosFreeMem(block);
     return TRUE;

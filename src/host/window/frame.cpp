@@ -64,6 +64,15 @@ int disabledState(const std::vector<MenuItem>& items, USHORT id, bool outerDisab
     return -1;
 }
 
+// The id of the submenu of the bar that holds the item, 0 when none does.
+USHORT submenuHolding(const std::vector<MenuItem>& bar, USHORT id)
+{
+    for (const MenuItem& submenu : bar)
+        if (submenu.submenu && findMenuItem(submenu.children, id, true))
+            return submenu.id;
+    return 0;
+}
+
 void chooseItem(HWND frame, MenuItem* item)
 {
     Window* f = find(frame);
@@ -213,6 +222,11 @@ bool applyAccelerator(Window* frame, MPARAM mp1, MPARAM mp2)
     // delivered: the program relies on the menu state to keep commands out of
     // views where they do not apply. The key is used up all the same.
     Window* menu = find(frame->menu);
+    // The program brings a submenu's items up to date when it opens (Copy
+    // follows the marks, Paste the clipboard): it does so for the key too.
+    const USHORT submenu = menu ? submenuHolding(menu->items, entry->cmd) : 0;
+    if (submenu != 0 && frame->client)
+        WinSendMsg(frame->client, WM_INITMENU, submenu, frame->menu);
     if (menu && disabledState(menu->items, entry->cmd, false) == 1)
         return true;
     if (entry->fs & AF_SYSCOMMAND)

@@ -7,7 +7,10 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QClipboard>
+#include <QCursor>
 #include <QFile>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QDropEvent>
@@ -204,6 +207,21 @@ void hostTestMouse(HWND hwnd, ULONG msg, LONG x, LONG y)
     if (!w || !w->widget)
         return;
     QPoint at(x, w->widget->height() - 1 - y);
+    // The pointer is where the user put it, for WinQueryPointerPos.
+    const QPoint global = w->widget->mapToGlobal(at);
+    QCursor::setPos(global);
+    // A captured pointer reaches the capturing window wherever it is, as the
+    // X server's grab does; the offscreen platform has no grab of its own.
+    QWidget* grabber = captureWidget();
+    if (grabber && msg != WM_BUTTON1DOWN) {
+        const QPoint local = grabber->mapFromGlobal(global);
+        const bool move = msg == WM_MOUSEMOVE;
+        QMouseEvent event(move ? QEvent::MouseMove : QEvent::MouseButtonRelease, local, local, global,
+                          move ? Qt::NoButton : Qt::LeftButton, move ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(grabber, &event);
+        return;
+    }
     switch (msg) {
     case WM_BUTTON1DOWN:
         QTest::mousePress(w->widget, Qt::LeftButton, {}, at);
@@ -293,4 +311,14 @@ BOOL hostTestClickModalButton(const char* text)
         }
     }
     return FALSE;
+}
+
+std::string hostTestClipboardText()
+{
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void hostTestSetClipboardText(const char* text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
 }

@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 
+#include <string>
 #include <vector>
 
 // Runs every pending event (posted messages, paints, timers that are due).
@@ -59,7 +60,9 @@ void hostTestKey(HWND hwnd, USHORT vk, USHORT character, ULONG modifiers);
 void hostTestKeyPress(HWND hwnd, USHORT vk, USHORT character, ULONG modifiers, bool autoRepeat);
 void hostTestKeyRelease(HWND hwnd, USHORT vk, USHORT character, ULONG modifiers);
 
-// Mouse button 1 and moves at host coordinates of a window.
+// Mouse button 1 and moves at host coordinates of a window; the pointer
+// moves there. While a window has the capture, moves and the release go to
+// it wherever they are.
 void hostTestMouse(HWND hwnd, ULONG msg, LONG x, LONG y); // WM_BUTTON1DOWN, WM_BUTTON1UP, WM_MOUSEMOVE
 // The user works a scroll bar: SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN,
 // or SB_SLIDERTRACK to position (dragging), SB_SLIDERPOSITION (releasing there).
@@ -83,6 +86,16 @@ BOOL hostTestClickModalButton(const char* text);
 void hostTestScriptAnswer(ULONG result);
 // What the last message box was asked to show.
 void hostTestLastMessageBox(char* text, LONG max, ULONG* style, ULONG* idWindow);
+// The next WinFileDlg answers at once with this full name, or with Cancel
+// for nullptr, without showing; answers queue up.
+void hostTestScriptFileDialog(const char* fullName);
+// What the last file dialog was asked for: its title, initial name and FDS_* style.
+void hostTestLastFileDialog(char* title, LONG titleMax, char* initialName, LONG nameMax, ULONG* style);
 // Called once, inside the modal loop of the next dialog or message box, with
 // the dialog's handle (0 for a message box).
 void hostTestOnModal(void (*hook)(HWND dialog));
+
+// What another program sees on the clipboard as plain text (UTF-8), and
+// text another program puts there (UTF-8, plain text alone).
+std::string hostTestClipboardText();
+void hostTestSetClipboardText(const char* text);

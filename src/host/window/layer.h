@@ -242,6 +242,7 @@ void dropCursor(Window* w);
 
 // pointers.cpp
 HPOINTER pointerSet(); // the pointer last given to WinSetPointer, 0 before any
+QWidget* captureWidget(); // the widget of WinSetCapture's window, null when none
 
 // timers.cpp
 void dropTimers(Window* w);
@@ -253,5 +254,8 @@ void helpCommand(HWND frame, USHORT command);
 bool takeScriptedAnswer(ULONG* result);
 void recordMessageBox(PCSZ text, ULONG style, ULONG idWindow);
 void runModalHook(HWND dialog);
+// Records what a file dialog was asked to show; true when a test scripted
+// its answer (an empty name for Cancel).
+bool takeScriptedFileName(const FILEDLG* request, std::string* name);
 
 } // namespace host

@@ -27,6 +27,11 @@ HPOINTER pointerSet()
     return lastSet;
 }
 
+QWidget* captureWidget()
+{
+    return captured;
+}
+
 } // namespace host
 
 using namespace host;

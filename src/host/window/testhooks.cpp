@@ -1,5 +1,6 @@
 // The layer's side of the test-only modal answers: a queue of scripted
-// message box answers and a one-shot call from inside the next modal loop.
+// message box answers, one of file dialog answers and a one-shot call from
+// inside the next modal loop.
 // Nothing is queued unless a test asks, so the program never meets them.
 #include "host/window/hosttest.h"
 #include "host/window/layer.h"
@@ -17,6 +18,12 @@ struct {
     ULONG style = 0;
     ULONG idWindow = 0;
 } lastBox;
+std::deque<std::string> scriptedNames;
+struct {
+    std::string title;
+    std::string initialName;
+    ULONG style = 0;
+} lastFileDialog;
 
 } // namespace
 
@@ -44,9 +51,33 @@ void runModalHook(HWND dialog)
         hook(dialog);
 }
 
+bool takeScriptedFileName(const FILEDLG* request, std::string* name)
+{
+    lastFileDialog.title = request->pszTitle ? request->pszTitle : "";
+    lastFileDialog.initialName = request->szFullFile;
+    lastFileDialog.style = request->fl;
+    if (scriptedNames.empty())
+        return false;
+    *name = scriptedNames.front();
+    scriptedNames.pop_front();
+    return true;
+}
+
 } // namespace host
 
 using namespace host;
+
+void hostTestScriptFileDialog(const char* fullName)
+{
+    scriptedNames.emplace_back(fullName ? fullName : "");
+}
+
+void hostTestLastFileDialog(char* title, LONG titleMax, char* initialName, LONG nameMax, ULONG* style)
+{
+    copyText(lastFileDialog.title, titleMax, title);
+    copyText(lastFileDialog.initialName, nameMax, initialName);
+    *style = lastFileDialog.style;
+}
 
 void hostTestScriptAnswer(ULONG result)
 {

@@ -16,6 +16,7 @@ add_library(duv_host STATIC
     ${DUV_HOST_DIR}/controls.cpp
     ${DUV_HOST_DIR}/dialogs.cpp
     ${DUV_HOST_DIR}/msgbox.cpp
+    ${DUV_HOST_DIR}/filedlg.cpp
     ${DUV_HOST_DIR}/cursor.cpp
     ${DUV_HOST_DIR}/timers.cpp
     ${DUV_HOST_DIR}/pointers.cpp

@@ -1,0 +1,248 @@
+// Editing the composite list. Delete unlinks marked lines and keeps the
+// window's top line and cursor row on the lines that stay. Paste copies the
+// clipboard text once into a block of its own and points the new lines into
+// it: each line keeps its bytes up to and including its LF, and a last line
+// without LF is ended by a 0x1A, so every reader of line text stops where
+// the pasted line ends. The blocks are chained through a small header, so
+// that they can all be given back once a new comparison leaves their lines
+// unreachable.
+#include "commands/editing.h"
+
+#include "commands/commands.h"
+#include "engine/linetable.h"
+#include "shell/main.h"
+#include "viewer/layout.h"
+#include "viewer/marking.h"
+#include "viewer/navigation.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t compositeView = 2;
+constexpr uint16_t pastedColour = 4;     // the unmatched foreground
+constexpr uint16_t pastedBackground = 7; // the matched background
+constexpr char lineFeed = '\n';
+constexpr char endMarker = 0x1A;
+
+// Each paste's block starts with this header; the text follows it.
+struct PasteBlock {
+    PasteBlock* previous; // the paste before this one, null for the first
+    uint32_t textSize;    // bytes of text, end marker included
+};
+
+PasteBlock* lastPaste;
+
+// The composite changed: the flag and the title say so.
+void setEdited()
+{
+    compositeEdited = 1;
+    viewTitles[compositeView] = compositeEditedTitle;
+    WinSetWindowText(titleStrip, viewTitles[currentView]);
+}
+
+// The number of lines the text makes: one per LF, and one more for a last
+// line without LF.
+int32_t linesIn(const char* text)
+{
+    int32_t lines = 0;
+    const char* p = text;
+    for (; *p != '\0'; ++p)
+        lines += *p == lineFeed;
+    return lines + (p != text && p[-1] != lineFeed);
+}
+
+// Makes sure the entries of the lines first..last exist in every growable array.
+void commitLines(int32_t first, int32_t last)
+{
+    const uint32_t from = uint32_t(first);
+    const uint32_t to = uint32_t(last) + 1;
+    commitRange(lineText, from * sizeof *lineText, to * sizeof *lineText);
+    commitRange(nextLine, from * sizeof *nextLine, to * sizeof *nextLine);
+    commitRange(prevLine, from * sizeof *prevLine, to * sizeof *prevLine);
+    commitRange(lineColour, from * sizeof *lineColour, to * sizeof *lineColour);
+    commitRange(lineBackground, from * sizeof *lineBackground, to * sizeof *lineBackground);
+    commitRange(lineMark, from * sizeof *lineMark, to * sizeof *lineMark);
+}
+
+void showPasteTooLong(int32_t lines)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "can't paste %d lines - only %d more lines fit in the composite", lines,
+                  maxLines - nextFreeLine);
+    showProblem(text);
+}
+
+// Copies the clipboard text into a new paste block and links its lines in
+// after line after; the text holds lines lines. False when there is no block.
+bool insertText(const char* text, int32_t lines, int32_t after)
+{
+    const uint32_t size = uint32_t(std::strlen(text)) + 1;
+    void* memory = nullptr;
+    if (DosAllocMem(&memory, sizeof(PasteBlock) + size, PAG_COMMIT | PAG_WRITE) != NO_ERROR)
+        return false;
+    auto* block = static_cast<PasteBlock*>(memory);
+    *block = PasteBlock{lastPaste, size};
+    lastPaste = block;
+    commitLines(nextFreeLine, nextFreeLine + lines - 1);
+
+    char* to = reinterpret_cast<char*>(block + 1);
+    const int32_t oldNext = nextLine[after];
+    int32_t prev = after;
+    while (*text != '\0') {
+        const int32_t n = nextFreeLine;
+        lineText[n] = to;
+        lineBackground[n] = pastedBackground;
+        lineColour[n] = pastedColour;
+        lineMark[n] = 0;
+        nextLine[n] = oldNext;
+        nextLine[prev] = n;
+        prevLine[n] = prev;
+        prevLine[oldNext] = n;
+        while (*text != '\0' && (*to++ = *text++) != lineFeed) {
+        }
+        if (to[-1] != lineFeed)
+            *to++ = endMarker;
+        prev = n;
+        ++nextFreeLine;
+        ++lineCount[compositeView];
+    }
+    compositeBytes += size;
+    return true;
+}
+
+} // namespace
+
+BOOL compositeEditable()
+{
+    return resultsAvailable && currentView == compositeView;
+}
+
+uint32_t compositeText(char* block, BOOL markedOnly)
+{
+    uint32_t used = 0;
+    for (int32_t line = nextLine[0]; line != 0; line = nextLine[line]) {
+        if (markedOnly && lineMark[line] == 0)
+            continue;
+        const uint32_t length = lineLength(line);
+        std::memcpy(block + used, lineText[line], length);
+        used += length;
+    }
+    return used;
+}
+
+void copyMarkedLines(HWND client)
+{
+    if (!compositeEditable() || markedCount == 0)
+        return;
+    void* memory = nullptr;
+    if (DosAllocSharedMem(&memory, nullptr, compositeBytes + 1, OBJ_GIVEABLE | PAG_COMMIT | PAG_WRITE) !=
+        NO_ERROR) {
+        showProblem("can't allocate memory to write to clipboard");
+        return;
+    }
+    char* block = static_cast<char*>(memory);
+    block[compositeText(block, TRUE)] = '\0';
+    if (!WinOpenClipbrd(anchorBlock)) {
+        DosFreeMem(block);
+        return;
+    }
+    if (!WinSetClipbrdData(anchorBlock, reinterpret_cast<uintptr_t>(block), CF_TEXT, CFI_POINTER))
+        DosFreeMem(block);
+    WinCloseClipbrd(anchorBlock);
+}
+
+void deleteMarkedLines()
+{
+    if (!compositeEditable() || markedCount == 0)
+        return;
+    endDrag(clientWindow);
+    ViewPosition& p = livePosition;
+    const int32_t offset = p.cursorRow - p.topRow;
+    int32_t count = 0;
+    for (int32_t line = nextLine[0]; line != 0;) {
+        const int32_t next = nextLine[line];
+        if (lineMark[line] != 0) {
+            nextLine[prevLine[line]] = next;
+            prevLine[next] = prevLine[line];
+            lineMark[line] = 0;
+            if (p.topLine == line)
+                p.topLine = next;
+        } else {
+            ++count;
+        }
+        // A deleted top line hands the top to the next line that stays.
+        if (p.topLine == line)
+            p.topRow = count;
+        line = next;
+    }
+    if (p.topLine == 0) {
+        p.topLine = prevLine[0];
+        p.topRow = count;
+    }
+    p.cursorRow = p.topRow + offset < count ? p.topRow + offset : count;
+    markedCount = 0;
+    lineCount[compositeView] = count;
+    setEdited();
+    WinInvalidateRect(clientWindow, nullptr, TRUE);
+}
+
+void pasteLines(HWND client, int32_t after)
+{
+    if (!compositeEditable() || !WinOpenClipbrd(anchorBlock))
+        return;
+    const char* text = reinterpret_cast<const char*>(WinQueryClipbrdData(anchorBlock, CF_TEXT));
+    if (text == nullptr) {
+        WinCloseClipbrd(anchorBlock);
+        return;
+    }
+    // Line numbers end at maxLines - 1: a paste that needs more is refused whole.
+    const int32_t lines = linesIn(text);
+    if (lines > maxLines - nextFreeLine) {
+        WinCloseClipbrd(anchorBlock);
+        showPasteTooLong(lines);
+        return;
+    }
+    endDrag(client);
+    const bool inserted = insertText(text, lines, after);
+    WinCloseClipbrd(anchorBlock);
+    if (!inserted)
+        return;
+    setEdited();
+    ViewPosition& p = livePosition;
+    if (p.topLine == 0) {
+        p.topLine = nextLine[0];
+        p.topRow = 1;
+        p.cursorRow = 1;
+    }
+    WinInvalidateRect(client, nullptr, TRUE);
+}
+
+void setAllMarks(int16_t mark)
+{
+    if (!compositeEditable())
+        return;
+    markedCount = mark != 0 ? lineCount[compositeView] : 0;
+    for (int32_t line = nextLine[0]; line != 0; line = nextLine[line])
+        lineMark[line] = mark;
+    invalidateTextArea(clientWindow);
+}
+
+void dropPastedLines()
+{
+    if (!resultsAvailable)
+        return;
+    for (int32_t line = totalLines + 1; line < nextFreeLine; ++line)
+        if (lineMark[line] != 0) {
+            lineMark[line] = 0;
+            --markedCount;
+        }
+    while (lastPaste != nullptr) {
+        PasteBlock* block = lastPaste;
+        lastPaste = block->previous;
+        compositeBytes -= block->textSize;
+        DosFreeMem(block);
+    }
+    nextFreeLine = totalLines + 1;
+}

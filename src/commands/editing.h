@@ -1,0 +1,27 @@
+// Editing the composite: the marked lines copied to the clipboard as text,
+// deleted from the composite list, clipboard text pasted as new lines, every
+// line marked or unmarked. Edits relink the list and append new line
+// numbers; the compared files and the text of existing lines never change.
+// Each procedure works only while the UI thread owns the LineTable and the
+// Composite is shown, and does nothing otherwise.
+#pragma once
+
+#include "host/host.h"
+
+#include <cstdint>
+
+// True while the Composite is shown with results, so that it may be edited.
+BOOL compositeEditable();
+// Appends the text of every composite line (only the marked ones when
+// markedOnly is TRUE), in list order, to block; returns the bytes written,
+// at most compositeBytes.
+uint32_t compositeText(char* block, BOOL markedOnly);
+void copyMarkedLines(HWND client);
+void deleteMarkedLines();
+// Inserts the clipboard text as new lines after line after (0: at the start).
+void pasteLines(HWND client, int32_t after);
+// -1 marks every composite line, 0 unmarks every one.
+void setAllMarks(int16_t mark);
+// Before a new comparison takes the LineTable: pasted lines can no longer be
+// reached, so their marks, line numbers and text blocks are given back.
+void dropPastedLines();

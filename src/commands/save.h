@@ -1,0 +1,11 @@
+// Saving the composite: the user names a file in the save-as dialog, and
+// every composite line is written in list order with its own bytes,
+// followed by one 0x1A byte.
+#pragma once
+
+#include "host/host.h"
+
+// TRUE when the composite was written in full; then compositeEdited is 0.
+// FALSE when the user cancelled or the save failed (the problem box has
+// said why), with compositeEdited as it was.
+BOOL saveComposite();

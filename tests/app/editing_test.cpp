@@ -1,0 +1,337 @@
+// Copy, cut, delete, paste, Mark all and Unmark all on the composite,
+// through the client's commands and the layer's clipboard: the text other
+// programs see, bytes that come back unchanged, the window's top line and
+// cursor after a delete, the line-number limit of a paste, and a rebuilt
+// composite after a paste.
+#include "editfixture.h"
+
+#include "commands/commands.h"
+#include "engine/worker.h"
+#include "host/window/hosttest.h"
+#include "resources/resources.h"
+#include "viewer/layout.h"
+#include "viewer/marking.h"
+#include "viewer/navigation.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+std::string numberedLines(int count)
+{
+    std::string text;
+    for (int n = 1; n <= count; ++n)
+        text += "line " + std::to_string(n) + "\n";
+    return text;
+}
+
+// Marks the composite lines at these positions (from 0).
+void markPositions(std::initializer_list<int> positions)
+{
+    const std::vector<int32_t> lines = EditTest::compositeLines();
+    for (int position : positions)
+        setLineMark(clientWindow, lines[position], 0, -1);
+}
+
+std::string clipboardBytes()
+{
+    WinOpenClipbrd(anchorBlock);
+    const char* text = reinterpret_cast<const char*>(WinQueryClipbrdData(anchorBlock, CF_TEXT));
+    std::string bytes = text ? text : "";
+    WinCloseClipbrd(anchorBlock);
+    return bytes;
+}
+
+class EditingTest : public EditTest {};
+
+// A file A whose last line has no LF, and a file B with nothing in common:
+// the composite is A's lines, then B's.
+TEST_F(EditingTest, CopyJoinsALineWithoutLineFeedToTheNext)
+{
+    compare("first\nlast of a", "b one\nb two\n");
+    ASSERT_EQ(compositeTexts(), (Texts{"first\n", "last of a", "b one\n", "b two\n"}));
+    markPositions({0, 1, 2});
+    command(IDM_COPY);
+    EXPECT_EQ(clipboardBytes(), "first\nlast of ab one\n");
+    EXPECT_EQ(hostTestClipboardText(), "first\nlast of ab one\n");
+    // Copying is no edit.
+    EXPECT_EQ(compositeEdited, 0);
+    EXPECT_EQ(markedCount, 3);
+}
+
+TEST_F(EditingTest, CopyKeepsCarriageReturnsAndBytesComeBackUnchanged)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        bool utf8; // another program gets the same bytes
+    } cases[] = {
+        {"CR LF", "one\r\ntwo\r\n", true},
+        {"UTF-8", "caf\xC3\xA9\n", true},
+        // Not UTF-8: another program gets the character the viewer shows.
+        {"Latin-1", "caf\xE9\n", false},
+    };
+    for (const auto& c : cases) {
+        compare(c.text, c.text);
+        const Texts original = compositeTexts();
+        command(IDM_MARK_ALL);
+        command(IDM_COPY);
+        const std::string elsewhere = hostTestClipboardText();
+        if (c.utf8)
+            EXPECT_EQ(elsewhere, c.text) << c.what;
+        else
+            EXPECT_TRUE(elsewhere.size() == c.text.size() + 1 && elsewhere.rfind("caf", 0) == 0) << c.what;
+        EXPECT_EQ(clipboardBytes(), c.text) << c.what;
+        command(IDM_UNMARK_ALL);
+        command(IDM_PASTE);
+        // The pasted lines follow the cursor's line (the first) with the same bytes.
+        std::string expected = original[0] + c.text;
+        for (size_t i = 1; i < original.size(); ++i)
+            expected += original[i];
+        std::string composite;
+        for (const std::string& text : compositeTexts())
+            composite += text;
+        EXPECT_EQ(composite, expected) << c.what;
+    }
+}
+
+TEST_F(EditingTest, TextFromAnotherProgramIsPastedAsLines)
+{
+    compare(numberedLines(3), numberedLines(3));
+    hostTestSetClipboardText("x\xE2\x82\xAC\ny");
+    command(IDM_PASTE);
+    EXPECT_EQ(compositeTexts(), (Texts{"line 1\n", "x\xE2\x82\xAC\n", "y", "line 2\n", "line 3\n"}));
+}
+
+// A paste of "a", LF, "b" after the fifth line: two new line numbers from
+// nextFreeLine on, the last ended by 0x1A in its block, four more bytes.
+TEST_F(EditingTest, PasteAfterALine)
+{
+    compare(numberedLines(9), numberedLines(9));
+    const int32_t firstNew = nextFreeLine;
+    const uint32_t bytes = compositeBytes;
+    const std::vector<int32_t> before = compositeLines();
+    for (int n = 0; n < 4; ++n)
+        hostTestKey(clientWindow, VK_DOWN, 0, 0);
+    pumpEvents();
+    hostTestSetClipboardText("a\nb");
+    command(IDM_PASTE);
+    const std::vector<int32_t> after = compositeLines();
+    ASSERT_EQ(after.size(), before.size() + 2);
+    EXPECT_EQ(after[4], before[4]);
+    EXPECT_EQ(after[5], firstNew);
+    EXPECT_EQ(after[6], firstNew + 1);
+    EXPECT_EQ(after[7], before[5]);
+    EXPECT_EQ(prevLine[before[5]], firstNew + 1);
+    EXPECT_EQ(lineBytes(firstNew), "a\n");
+    EXPECT_EQ(lineBytes(firstNew + 1), "b");
+    EXPECT_EQ(lineText[firstNew + 1][1], '\x1A');
+    EXPECT_EQ(lineCount[2], 11);
+    EXPECT_EQ(compositeBytes, bytes + 4);
+    EXPECT_EQ(nextFreeLine, firstNew + 2);
+    EXPECT_EQ(lineColour[firstNew], 4);
+    EXPECT_EQ(lineBackground[firstNew], 7);
+    EXPECT_EQ(compositeEdited, 1);
+    EXPECT_EQ(windowText(titleStrip), "Composite (EDITED)");
+    // The window and the cursor stay.
+    EXPECT_EQ(livePosition.topRow, 1);
+    EXPECT_EQ(livePosition.cursorRow, 5);
+}
+
+TEST_F(EditingTest, PasteIntoAnEmptyCompositeStartsTheWindowOnIt)
+{
+    compare(numberedLines(4), numberedLines(4));
+    command(IDM_MARK_ALL);
+    command(IDM_DELETE);
+    ASSERT_EQ(lineCount[2], 0);
+    hostTestSetClipboardText("new 1\nnew 2\n");
+    command(IDM_PASTE);
+    EXPECT_EQ(compositeTexts(), (Texts{"new 1\n", "new 2\n"}));
+    EXPECT_EQ(livePosition.topLine, nextLine[0]);
+    EXPECT_EQ(livePosition.topRow, 1);
+    EXPECT_EQ(livePosition.cursorRow, 1);
+}
+
+// An empty text is no text for the desktop clipboard: nothing changes.
+TEST_F(EditingTest, PasteOfAnEmptyTextChangesNothing)
+{
+    compare(numberedLines(4), numberedLines(4));
+    const uint32_t bytes = compositeBytes;
+    hostTestSetClipboardText("");
+    command(IDM_PASTE);
+    EXPECT_EQ(lineCount[2], 4);
+    EXPECT_EQ(compositeBytes, bytes);
+    EXPECT_EQ(compositeEdited, 0);
+}
+
+// Line numbers end at 65535: a paste that fills them exactly goes in, the
+// next one is refused whole and said so.
+TEST_F(EditingTest, PasteBeyondTheLineNumberLimitIsRefusedWhole)
+{
+    compare(numberedLines(3), numberedLines(3));
+    const int32_t room = maxLines - nextFreeLine;
+    std::string text;
+    for (int32_t n = 0; n < room; ++n)
+        text += "p\n";
+    hostTestSetClipboardText(text.c_str());
+    command(IDM_PASTE);
+    ASSERT_EQ(nextFreeLine, maxLines);
+    EXPECT_EQ(lineCount[2], 3 + room);
+    EXPECT_EQ(lineBytes(maxLines - 1), "p\n");
+
+    const uint32_t bytes = compositeBytes;
+    hostTestSetClipboardText("one more\n");
+    answerMessageBoxes({MBID_OK});
+    command(IDM_PASTE);
+    EXPECT_EQ(lastMessage(), "can't paste 1 lines - only 0 more lines fit in the composite");
+    EXPECT_EQ(nextFreeLine, maxLines);
+    EXPECT_EQ(lineCount[2], 3 + room);
+    EXPECT_EQ(compositeBytes, bytes);
+}
+
+TEST_F(EditingTest, DeleteKeepsTheWindowOnTheLinesThatStay)
+{
+    const struct {
+        const char* what;
+        int32_t top;                    // topRow before
+        int32_t cursor;                 // cursorRow before
+        std::vector<int> deleted;       // positions from 0
+        int32_t topAfter, cursorAfter;  // topRow, cursorRow after
+        int32_t topLinePosition;        // position (from 0) of the new top line before the delete
+    } cases[] = {
+        // The top line goes: the next line that stays takes its row.
+        {"top line", 10, 12, {9, 10}, 10, 12, 11},
+        // Everything from the top line on: the last line left becomes the top.
+        {"top to end", 10, 12, {}, 9, 9, 8},
+        {"above the window", 10, 12, {0, 1, 2}, 7, 9, 9},
+    };
+    for (const auto& c : cases) {
+        compare(numberedLines(40), numberedLines(40));
+        const std::vector<int32_t> lines = compositeLines();
+        livePosition.topRow = c.top;
+        livePosition.topLine = lines[c.top - 1];
+        livePosition.cursorRow = c.cursor;
+        if (c.deleted.empty())
+            for (int position = c.top - 1; position < 40; ++position)
+                setLineMark(clientWindow, lines[position], 0, -1);
+        else
+            for (int position : c.deleted)
+                setLineMark(clientWindow, lines[position], 0, -1);
+        command(IDM_DELETE);
+        EXPECT_EQ(livePosition.topRow, c.topAfter) << c.what;
+        EXPECT_EQ(livePosition.cursorRow, c.cursorAfter) << c.what;
+        EXPECT_EQ(livePosition.topLine, lines[c.topLinePosition]) << c.what;
+        EXPECT_EQ(markedCount, 0) << c.what;
+        EXPECT_EQ(size_t(lineCount[2]), compositeLines().size()) << c.what;
+    }
+}
+
+TEST_F(EditingTest, DeleteOfEverythingLeavesAnEmptyEditedComposite)
+{
+    compare(numberedLines(5), numberedLines(5));
+    command(IDM_MARK_ALL);
+    command(IDM_CUT);
+    EXPECT_EQ(nextLine[0], 0);
+    EXPECT_EQ(livePosition.topLine, 0);
+    EXPECT_EQ(livePosition.topRow, 0);
+    EXPECT_EQ(livePosition.cursorRow, 0);
+    EXPECT_EQ(lineCount[2], 0);
+    EXPECT_EQ(windowText(titleStrip), "Composite (EDITED)");
+    // Cut copied first.
+    EXPECT_EQ(clipboardBytes(), numberedLines(5));
+    // Nothing is left to move to or mark.
+    hostTestKey(clientWindow, VK_DOWN, 0, 0);
+    hostTestKey(clientWindow, VK_SPACE, ' ', 0);
+    pumpEvents();
+    EXPECT_EQ(markedCount, 0);
+}
+
+TEST_F(EditingTest, MarkAllThenUnmarkAllIsNoEdit)
+{
+    compare(numberedLines(5), "other\n");
+    command(IDM_MARK_ALL);
+    EXPECT_EQ(markPattern(), "******");
+    EXPECT_EQ(markedCount, 6);
+    command(IDM_UNMARK_ALL);
+    EXPECT_EQ(markPattern(), "......");
+    EXPECT_EQ(markedCount, 0);
+    EXPECT_EQ(compositeEdited, 0);
+}
+
+// Interleave rebuilds the list from the match results: pasted lines are gone
+// and their numbers free again, deleted lines are back, marks stay.
+TEST_F(EditingTest, RebuiltCompositeDropsPastesAndRestoresDeletions)
+{
+    compare("a\nsame\nb\n", "c\nsame\nd\n");
+    const Texts original = compositeTexts();
+    const int32_t firstFree = nextFreeLine;
+    hostTestSetClipboardText("pasted 1\npasted 2\n");
+    command(IDM_PASTE);
+    // a, pasted 1, pasted 2, c, same, b, d: delete a pasted line and two
+    // of the files', then mark a line of A and the other pasted line.
+    markPositions({1, 4, 5});
+    command(IDM_DELETE);
+    markPositions({0, 1});
+    ASSERT_EQ(markedCount, 2);
+
+    answerMessageBoxes({MBID_YES});
+    command(IDM_INTERLEAVE);
+    ASSERT_EQ(resultsAvailable, 0);
+    finishComparison(REBUILD_COMPOSITE);
+    EXPECT_EQ(compositeTexts(), original);
+    EXPECT_EQ(markPattern(), "*....");
+    EXPECT_EQ(markedCount, 1);
+    EXPECT_EQ(nextFreeLine, firstFree);
+    EXPECT_EQ(compositeEdited, 0);
+    for (int32_t line : compositeLines())
+        EXPECT_LE(line, totalLines);
+}
+
+// The keys work without the Edit menu ever being opened: the menu's state
+// is brought up to date for an accelerator as it is when the menu opens.
+TEST_F(EditingTest, AcceleratorsFollowMarksAndClipboard)
+{
+    compare(numberedLines(3), numberedLines(3));
+    hostTestKey(clientWindow, VK_SPACE, ' ', 0);
+    hostTestKey(clientWindow, VK_INSERT, 0, HOSTTEST_CTRL);
+    pumpEvents();
+    EXPECT_EQ(clipboardBytes(), "line 1\n");
+    hostTestKey(clientWindow, VK_DELETE, 0, HOSTTEST_ALT);
+    pumpEvents();
+    EXPECT_EQ(compositeTexts(), (Texts{"line 2\n", "line 3\n"}));
+    hostTestKey(clientWindow, VK_INSERT, 0, HOSTTEST_SHIFT);
+    pumpEvents();
+    EXPECT_EQ(compositeTexts(), (Texts{"line 2\n", "line 1\n", "line 3\n"}));
+    // With nothing marked, Shift+Delete cuts nothing.
+    hostTestKey(clientWindow, VK_DELETE, 0, HOSTTEST_SHIFT);
+    pumpEvents();
+    EXPECT_EQ(lineCount[2], 3);
+}
+
+// Without results, or outside the Composite, the editing commands leave the
+// LineTable alone whatever the menu shows.
+TEST_F(EditingTest, EditCommandsNeedTheCompositeWithResults)
+{
+    compare(numberedLines(5), numberedLines(5));
+    hostTestSetClipboardText("pasted\n");
+    command(IDM_FILE_A);
+    for (USHORT id : {IDM_MARK_ALL, IDM_PASTE, IDM_CUT, IDM_DELETE})
+        command(id);
+    EXPECT_EQ(markedCount, 0);
+    EXPECT_EQ(lineCount[2], 5);
+    command(IDM_COMPOSITE);
+    command(IDM_MARK_ALL);
+    command(IDM_REFRESH);
+    ASSERT_EQ(resultsAvailable, 0);
+    for (USHORT id : {IDM_UNMARK_ALL, IDM_PASTE, IDM_CUT, IDM_DELETE, IDM_COPY})
+        command(id);
+    EXPECT_EQ(markedCount, 5);
+    EXPECT_EQ(lineCount[2], 5);
+    EXPECT_EQ(compositeEdited, 0);
+    EXPECT_EQ(hostTestClipboardText(), "pasted\n");
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+// Saving the composite through the save-as dialog (answered by script): the
+// bytes written for edited and unedited composites, a longer file replaced,
+// failures of each step reported with the old file intact and the edits
+// still marked, and the save question on exit.
+#include "editfixture.h"
+
+#include "commands/commands.h"
+#include "host/base/syscalls.h"
+#include "host/window/hosttest.h"
+#include "resources/resources.h"
+#include "viewer/layout.h"
+#include "viewer/marking.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class SaveTest : public EditTest {
+protected:
+    void TearDown() override
+    {
+        hostResetSyscalls();
+        EditTest::TearDown();
+    }
+    // Saves through the Save composite command into the named file.
+    void saveAs(const std::string& path)
+    {
+        hostTestScriptFileDialog(path.c_str());
+        command(IDM_SAVE);
+    }
+    // Pastes a line after the first composite line: an edit.
+    static void pasteLine(const char* text)
+    {
+        hostTestSetClipboardText(text);
+        command(IDM_PASTE);
+    }
+    // Every file in the test's folder, the fixtures aside.
+    std::vector<std::string> savedFiles()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().filename() != "a.txt" &&
+                entry.path().filename() != "b.txt")
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST_F(SaveTest, DialogAsksForTheCompositeInTheCurrentDirectory)
+{
+    compare("a\n", "a\n");
+    hostTestScriptFileDialog(nullptr);
+    command(IDM_SAVE);
+    char title[64], name[64];
+    ULONG style = 0;
+    hostTestLastFileDialog(title, sizeof title, name, sizeof name, &style);
+    EXPECT_STREQ(title, "Save composite");
+    EXPECT_STREQ(name, "Composite");
+    EXPECT_TRUE(style & FDS_HELPBUTTON);
+    EXPECT_TRUE(style & FDS_SAVEAS_DIALOG);
+    // Cancelled: nothing written.
+    EXPECT_TRUE(savedFiles().empty());
+}
+
+void cutEverything()
+{
+    EditTest::command(IDM_MARK_ALL);
+    EditTest::command(IDM_CUT);
+}
+
+void pasteAndDelete()
+{
+    hostTestSetClipboardText("new\n");
+    EditTest::command(IDM_PASTE); // after the first line
+    const std::vector<int32_t> lines = EditTest::compositeLines();
+    setLineMark(clientWindow, lines.back(), 0, -1);
+    EditTest::command(IDM_DELETE);
+}
+
+TEST_F(SaveTest, WritesEveryCompositeLineAndOneEndMarker)
+{
+    const struct {
+        const char* what;
+        const char* textA;
+        const char* textB;
+        void (*edit)();
+        const char* expected;
+        size_t expectedSize;
+    } cases[] = {
+        {"CR LF, unedited", "x\r\ny\r\n", "x\r\ny\r\n", nullptr, "x\r\ny\r\n\x1A", 7},
+        {"A without final LF", "a1\na2", "b1\n", nullptr, "a1\na2b1\n\x1A", 9},
+        {"pasted and deleted", "a1\na2\n", "b1\n", pasteAndDelete, "a1\nnew\na2\n\x1A", 11},
+        {"everything cut", "a1\na2\n", "b1\n", cutEverything, "\x1A", 1},
+    };
+    for (const auto& c : cases) {
+        compare(c.textA, c.textB);
+        if (c.edit)
+            c.edit();
+        EXPECT_EQ(compositeEdited, c.edit != nullptr) << c.what;
+        const std::string path = folder + "/saved";
+        saveAs(path);
+        EXPECT_EQ(readFile(path), std::string(c.expected, c.expectedSize)) << c.what;
+        EXPECT_EQ(compositeEdited, 0) << c.what;
+        // The title keeps saying what was done until the next comparison.
+        EXPECT_EQ(windowText(titleStrip), c.edit ? "Composite (EDITED)" : "Composite") << c.what;
+    }
+    EXPECT_EQ(savedFiles(), std::vector<std::string>{"saved"});
+}
+
+TEST_F(SaveTest, ReplacesALongerFileCompletely)
+{
+    compare("short\n", "short\n");
+    const std::string path = writeFile("existing.txt", std::string(10000, 'x'));
+    saveAs(path);
+    EXPECT_EQ(readFile(path), "short\n\x1A");
+}
+
+int failedErrno;
+ssize_t failingWrite(int, const void*, size_t)
+{
+    errno = failedErrno;
+    return -1;
+}
+int failingOpen(const char*, int, mode_t)
+{
+    errno = failedErrno;
+    return -1;
+}
+int failingClose(int fd)
+{
+    ::close(fd);
+    errno = failedErrno;
+    return -1;
+}
+int failingRename(const char*, const char*)
+{
+    errno = failedErrno;
+    return -1;
+}
+
+// A failure at any step is reported with the name and the reason; the old
+// file stays as it was, no new file is left behind, and the composite still
+// counts as edited.
+TEST_F(SaveTest, FailuresAreReportedAndLeaveTheOldFile)
+{
+    const struct {
+        const char* call;
+        void (*install)();
+        int error;
+    } failures[] = {
+        {"open", [] { hostSetSyscall("open", failingOpen); }, EACCES},
+        {"write", [] { hostSetSyscall("write", failingWrite); }, ENOSPC},
+        {"close", [] { hostSetSyscall("close", failingClose); }, EIO},
+        {"rename", [] { hostSetSyscall("rename", failingRename); }, EXDEV},
+    };
+    compare("a\n", "b\n");
+    pasteLine("pasted\n");
+    const std::string path = writeFile("old.txt", "old contents\n");
+    for (const auto& f : failures) {
+        failedErrno = f.error;
+        f.install();
+        answerMessageBoxes({MBID_OK});
+        saveAs(path);
+        hostResetSyscalls();
+        EXPECT_EQ(lastMessage(), "can't save the composite to " + path + ": " + std::strerror(f.error)) << f.call;
+        EXPECT_EQ(readFile(path), "old contents\n") << f.call;
+        EXPECT_EQ(savedFiles(), std::vector<std::string>{"old.txt"}) << f.call;
+        EXPECT_EQ(compositeEdited, 1) << f.call;
+    }
+    // A folder that is not there fails for real.
+    answerMessageBoxes({MBID_OK});
+    saveAs(folder + "/missing/saved");
+    EXPECT_EQ(lastMessage(), "can't save the composite to " + folder + "/missing/saved: " + std::strerror(ENOENT));
+    EXPECT_EQ(compositeEdited, 1);
+}
+
+TEST_F(SaveTest, NothingIsSavedWithoutResults)
+{
+    compare("a\n", "b\n");
+    pasteLine("pasted\n");
+    answerMessageBoxes({MBID_YES});
+    command(IDM_REFRESH);
+    ASSERT_EQ(resultsAvailable, 0);
+    answerMessageBoxes({MBID_OK});
+    command(IDM_SAVE);
+    EXPECT_EQ(lastMessage(), "the composite can't be saved until a comparison has finished");
+    EXPECT_TRUE(savedFiles().empty());
+}
+
+// Exit with an edited composite: Yes saves and closes only when the save
+// succeeded; No closes without saving; Cancel keeps everything.
+TEST_F(SaveTest, ExitQuestionSavesClosesOrStays)
+{
+    const struct {
+        const char* what;
+        ULONG answer;
+        const char* fileName; // answer of the file dialog; nullptr cancels it
+        bool failWrite;
+        bool closes;
+        bool saved;
+    } cases[] = {
+        {"yes", MBID_YES, "exit-saved", false, true, true},
+        {"yes, dialog cancelled", MBID_YES, nullptr, false, false, false},
+        {"yes, save failed", MBID_YES, "exit-failed", true, false, false},
+        {"no", MBID_NO, nullptr, false, true, false},
+        {"cancel", MBID_CANCEL, nullptr, false, false, false},
+    };
+    for (const auto& c : cases) {
+        compare("a\n", "b\n");
+        pasteLine("pasted\n");
+        const std::string path = c.fileName ? folder + "/" + c.fileName : std::string();
+        if (c.answer == MBID_YES)
+            hostTestScriptFileDialog(c.fileName ? path.c_str() : nullptr);
+        answerMessageBoxes({c.answer});
+        if (c.failWrite) {
+            failedErrno = ENOSPC;
+            hostSetSyscall("write", failingWrite);
+            answerMessageBoxes({MBID_OK});
+        }
+        command(IDM_EXIT);
+        hostResetSyscalls();
+        EXPECT_EQ(quitPosted(), c.closes) << c.what;
+        EXPECT_EQ(compositeEdited, c.saved ? 0 : 1) << c.what;
+        if (c.fileName) {
+            EXPECT_EQ(readFile(path), c.saved ? std::string("a\npasted\nb\n\x1A") : std::string()) << c.what;
+        }
+    }
+}
+
+TEST_F(SaveTest, AfterASaveExitAsksNothing)
+{
+    compare("a\n", "b\n");
+    pasteLine("pasted\n");
+    saveAs(folder + "/saved");
+    command(IDM_EXIT);
+    EXPECT_TRUE(quitPosted());
+}
+
+// While a comparison runs nothing can be saved: the user decides whether to
+// exit without saving.
+TEST_F(SaveTest, ExitDuringAComparisonAsksBeforeLosingTheEdits)
+{
+    compare("a\n", "b\n");
+    pasteLine("pasted\n");
+    answerMessageBoxes({MBID_YES});
+    command(IDM_INTERLEAVE);
+    ASSERT_EQ(resultsAvailable, 0);
+    answerMessageBoxes({MBID_NO});
+    command(IDM_EXIT);
+    EXPECT_EQ(lastMessage(),
+              "The changed composite can't be saved while a comparison runs. Do you want to exit anyway?");
+    EXPECT_FALSE(quitPosted());
+    answerMessageBoxes({MBID_YES});
+    command(IDM_EXIT);
+    EXPECT_TRUE(quitPosted());
+}
+
+} // namespace
