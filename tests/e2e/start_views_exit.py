@@ -113,6 +113,15 @@ def start_xvfb():
     return server, ":" + number.decode().strip()
 
 
+def find_window(title, env):
+    """The visible DUV window of exactly this title, or None."""
+    found = run(["xdotool", "search", "--onlyvisible", "--name", "^DUV"], env, check=False)
+    for window in found.stdout.split():
+        if run(["xdotool", "getwindowname", window], env, check=False).stdout.strip() == title:
+            return window
+    return None
+
+
 def geometry(window, env):
     out = run(["xdotool", "getwindowgeometry", "--shell", window], env).stdout
     values = dict(line.split("=", 1) for line in out.split())
@@ -187,16 +196,7 @@ class Session:
         self.program = subprocess.Popen([duv, path_a, path_b], env=self.env, cwd=work,
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         title = f"DUV {path_a} {path_b}"
-
-        def find_window():
-            found = run(["xdotool", "search", "--onlyvisible", "--name", "^DUV"], self.env, check=False)
-            for window in found.stdout.split():
-                name = run(["xdotool", "getwindowname", window], self.env, check=False).stdout.strip()
-                if name == title:
-                    return window
-            return None
-
-        self.window = wait_for(f"the frame title {title!r}", find_window)
+        self.window = wait_for(f"the frame title {title!r}", lambda: find_window(title, self.env))
         self.width, self.height = geometry(self.window, self.env)
         self.screen = Screen(display)
 
