@@ -150,11 +150,11 @@ TEST_F(OpenDialogTest, ADirectoryThatCannotBeListedStillLeadsUp)
         }
         run(folder + "a.txt", root, [&](HWND dialog) {
             EXPECT_EQ(itemText(dialog, DID_DIRECTORY_A), folder) << c.name;
-            EXPECT_TRUE(items(dialog, DID_FILES_A).empty()) << c.name;
-            EXPECT_EQ(items(dialog, DID_DIRECTORIES_A), std::vector<std::string>{".."}) << c.name;
+            EXPECT_TRUE(listItems(dialog, DID_FILES_A).empty()) << c.name;
+            EXPECT_EQ(listItems(dialog, DID_DIRECTORIES_A), std::vector<std::string>{".."}) << c.name;
             pick(dialog, DID_DIRECTORIES_A, "..", LN_ENTER);
             EXPECT_EQ(itemText(dialog, DID_DIRECTORY_A), root) << c.name;
-            EXPECT_EQ(sorted(items(dialog, DID_FILES_A)), rootFiles) << c.name;
+            EXPECT_EQ(sorted(listItems(dialog, DID_FILES_A)), rootFiles) << c.name;
         });
         if (!c.removed)
             chmod(folder.c_str(), 0700);

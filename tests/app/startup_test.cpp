@@ -164,8 +164,12 @@ void closeWhileHeld(CancelPoint point)
     if (point != AFTER_PAIRING)
         return;
     const uint32_t before = requestNumber.load();
-    WinPostMsg(clientWindow, WM_CLOSE, 0, 0);
+    // The first job starts before the main window is made.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (reinterpret_cast<volatile const HWND&>(clientWindow) == NULLHANDLE &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    WinPostMsg(clientWindow, WM_CLOSE, 0, 0);
     while (requestNumber.load() == before && std::chrono::steady_clock::now() < limit)
         std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -171,11 +171,11 @@ protected:
         ASSERT_EQ(lineCount[0], 8);
         settings.showLineNumbers = 0;
         settings.tabWidth = 2;
-        currentView = 0;
+        currentView = VIEW_FILE_A;
     }
     void TearDown() override
     {
-        currentView = 2;
+        currentView = VIEW_COMPOSITE;
         JobTest::TearDown();
     }
 };
