@@ -77,10 +77,13 @@ protected:
         holdJob = false;
         requestWork(QUIT);
         EXPECT_EQ(DosWaitEventSem(workerEnded, 10000), NO_ERROR) << "the worker did not end";
+        if (worker != 0)
+            EXPECT_EQ(DosWaitThread(&worker, DCWW_WAIT), NO_ERROR);
         cancellationHook = nullptr;
         postResult = nullptr;
         MainWindowTest::TearDown();
     }
+    TID worker = 0; // the worker thread a test starts, joined at the end
 };
 
 TEST_F(WorkerUiTest, WindowAnswersWhileTheWorkerCompares)
@@ -96,7 +99,6 @@ TEST_F(WorkerUiTest, WindowAnswersWhileTheWorkerCompares)
     holdJob = true;
     jobHeld = false;
     startComparison(RELOAD);
-    TID worker;
     ASSERT_EQ(DosCreateThread(&worker, workerThenSignal, 0, 0, workerStackSize), NO_ERROR);
     ASSERT_TRUE(pumpUntil([] { return jobHeld.load(); }));
 

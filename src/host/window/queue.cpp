@@ -67,6 +67,11 @@ void startApplication()
     state().startMessages.clear();
 }
 
+// Every post is a release and every delivery an acquire on this counter, so
+// what a thread wrote before posting is visible to the procedure that gets
+// the message, in our own code and not only through Qt's queue lock.
+std::atomic<uint32_t> postCount;
+
 struct PostedMessage : QEvent {
     PostedMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         : QEvent(postedType), hwnd(hwnd), msg(msg), mp1(mp1), mp2(mp2) {}
@@ -95,6 +100,7 @@ public:
         if (event->type() != postedType)
             return QObject::event(event);
         auto* posted = static_cast<PostedMessage*>(event);
+        postCount.load(std::memory_order_acquire);
         deliverPosted(posted->hwnd, posted->msg, posted->mp1, posted->mp2);
         return true;
     }
@@ -220,7 +226,9 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     // Only the UI thread may look at the window table; the worker posts blind.
     if (onUiThread() && msg != WM_QUIT && !find(hwnd))
         return BOOL(fail(PMERR_INVALID_HWND));
-    QCoreApplication::postEvent(queue, new PostedMessage(hwnd, msg, mp1, mp2));
+    auto* posted = new PostedMessage(hwnd, msg, mp1, mp2);
+    postCount.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(queue, posted);
     return TRUE;
 }
 
