@@ -31,13 +31,8 @@ uint32_t fileBufferBytes;
 
 char messageBuffer[messageBufferSize];
 
-uint32_t lineLength(LineNumber n)
+uint32_t scannedLineLength(const char* text)
 {
-    const char* text = lineText[n];
-    // The lines of each file lie back to back, so all but a file's last end
-    // where the next begins; pasted lines and a file's last line are scanned.
-    if (n < totalLines && n != lineCount[0])
-        return uint32_t(lineText[n + 1] - text);
     const char* end = text;
     while (*end != lineFeed && *end != endMarker)
         ++end;

@@ -49,9 +49,19 @@ constexpr uint32_t wordBlockSize = maxLines * sizeof(LineNumber);
 constexpr uint32_t halfBlockSize = maxLines * 2;
 static_assert(uint64_t(maxLines) * sizeof(const char*) <= UINT32_MAX);
 
-// Bytes of line n (of a file or pasted): up to and including its LF, or up to
-// but not including the 0x1A that ends its text.
-uint32_t lineLength(LineNumber n);
+// Bytes of the line at text: up to and including its LF, or up to but not
+// including the 0x1A that ends its text.
+uint32_t scannedLineLength(const char* text);
+// The bytes of line n, of a file or pasted, by that rule. Inline: matching
+// asks it for every line that shares a hash.
+inline uint32_t lineLength(LineNumber n)
+{
+    // The lines of each file lie back to back, so all but a file's last end
+    // where the next begins.
+    if (n < totalLines && n != lineCount[0])
+        return uint32_t(lineText[n + 1] - lineText[n]);
+    return scannedLineLength(lineText[n]);
+}
 
 // Obtains size committed bytes; on failure writes "can't allocate %u bytes:
 // rc=%u" into messageBuffer and returns nullptr.

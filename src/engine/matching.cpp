@@ -15,6 +15,21 @@
 // each set. Lines that share a hash but differ take slots of their own
 // further on. Then each line's hash is replaced by its set's number (its
 // first line), so that the extensions compare numbers, never bytes.
+namespace {
+
+// The first slot to probe for a hash: the hash scaled onto the table, which
+// spreads as well as a remainder and costs a multiplication, not a division.
+inline uint32_t firstSlot(uint32_t h, uint32_t slots)
+{
+    return uint32_t((uint64_t(h) * slots) >> 32);
+}
+
+// Lines ahead whose first slot is fetched early: the slots lie all over a
+// table far larger than the caches once files have millions of lines.
+constexpr LineNumber prefetchDistance = 16;
+
+} // namespace
+
 void buildHashChains()
 {
     const LineNumber nA = lineCount[0];
@@ -22,14 +37,16 @@ void buildHashChains()
     for (uint32_t slot = 0; slot < slots; slot++)
         hashBucket[slot] = 0;
     for (LineNumber i = 1; i <= totalLines; i++) {
+        if (i + prefetchDistance <= totalLines)
+            __builtin_prefetch(&hashBucket[firstSlot(lineHash[i + prefetchDistance], slots)]);
         lineBackground[i] = i <= nA ? slotFileABackground : slotFileBBackground;
         lineColour[i] = slotUnmatched;
         const uint32_t h = lineHash[i];
         // As many slots as lines, so probing ends at the slot of i's equals
         // or an empty one. Bytes are compared only where the hashes agree.
-        uint32_t slot = h % slots;
+        uint32_t slot = firstSlot(h, slots);
         for (LineNumber e = hashBucket[slot]; e != 0 && !(lineHash[e] == h && sameLines(e, i)); e = hashBucket[slot])
-            slot = (slot + 1) % slots;
+            slot = slot + 1 == slots ? 0 : slot + 1;
         lineLink[i] = hashBucket[slot];
         hashBucket[slot] = i;
     }
@@ -43,6 +60,8 @@ void pairUniqueLines()
 {
     const LineNumber nA = lineCount[0];
     for (LineNumber slot = 0; slot < totalLines; slot++) {
+        if (slot + prefetchDistance < totalLines)
+            __builtin_prefetch(&lineLink[hashBucket[slot + prefetchDistance]]);
         const LineNumber e = hashBucket[slot];
         if (e == 0)
             continue;
