@@ -55,25 +55,32 @@ void buildHashChains()
 }
 
 // Keeps a link only between the two lines of a set of equal lines that has
-// one line in file A and one in file B.
+// one line in file A and one in file B. The sets are counted by their
+// numbers, which follow the lines of the files, rather than walked through
+// their chains, which jump all over memory once files are large: the
+// counts go into hashBucket, whose slots are no longer needed.
 void pairUniqueLines()
 {
     const LineNumber nA = lineCount[0];
-    for (LineNumber slot = 0; slot < totalLines; slot++) {
-        if (slot + prefetchDistance < totalLines)
-            __builtin_prefetch(&lineLink[hashBucket[slot + prefetchDistance]]);
-        const LineNumber e = hashBucket[slot];
-        if (e == 0)
-            continue;
-        const LineNumber p = lineLink[e];
-        if (p != 0 && lineLink[p] == 0 && p <= nA && nA < e) {
-            lineLink[p] = e;
-            continue;
-        }
-        for (LineNumber line = e; line != 0;) {
-            const LineNumber earlier = lineLink[line];
-            lineLink[line] = 0;
-            line = earlier;
+    // Per set: lines of file A in bits 0-1 and of file B in bits 2-3, each
+    // counted up to 2; a set of one line in each file counts oneEach.
+    constexpr LineNumber inA = 1, inB = 4, oneEach = inA + inB;
+    for (LineNumber slot = 0; slot < totalLines; slot++)
+        hashBucket[slot] = 0;
+    for (LineNumber i = 1; i <= totalLines; i++) {
+        LineNumber& count = hashBucket[lineHash[i] - 1];
+        const LineNumber unit = i <= nA ? inA : inB;
+        if ((count / unit) % inB < 2)
+            count += unit;
+    }
+    // The set's number is its first line, which is the file A line of a
+    // set of one line in each file.
+    for (LineNumber i = 1; i <= totalLines; i++) {
+        const LineNumber set = lineHash[i];
+        lineLink[i] = 0;
+        if (i > nA && hashBucket[set - 1] == oneEach) {
+            lineLink[i] = set;
+            lineLink[set] = i;
         }
     }
 }
