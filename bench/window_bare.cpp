@@ -8,6 +8,12 @@
 //                                          the shell gives duv's (80 % of the
 //                                          screen), so that both fill and show
 //                                          as many pixels
+//        duv-bench-window-bare exit        in a window of the shell's size,
+//                                          asks it to close after the first
+//                                          paint, prints that moment on the
+//                                          monotonic clock in nanoseconds and
+//                                          ends as a Qt program ends when its
+//                                          last window closes
 //        duv-bench-window-bare repaint N   prints the mean microseconds of N
 //                                          full repaints of a maximised window
 #include <QApplication>
@@ -17,6 +23,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +33,7 @@ namespace {
 class LineWindow : public QWidget {
 public:
     bool exitAfterPaint = false;
+    bool closeAfterPaint = false;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -37,6 +45,13 @@ protected:
         if (exitAfterPaint) {
             painter.end();
             std::_Exit(0);
+        }
+        if (closeAfterPaint) {
+            closeAfterPaint = false;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("%lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         }
     }
 };
@@ -56,6 +71,12 @@ int main(int argc, char** argv)
         window.show();
         return app.exec();
     }
+    if (argc >= 2 && std::strcmp(argv[1], "exit") == 0) {
+        window.closeAfterPaint = true;
+        window.resize(QGuiApplication::primaryScreen()->availableGeometry().size() * 80 / 100);
+        window.show();
+        return app.exec();
+    }
     if (argc >= 3 && std::strcmp(argv[1], "repaint") == 0) {
         const int rounds = std::atoi(argv[2]);
         window.resize(1920, 1080);
@@ -69,6 +90,6 @@ int main(int argc, char** argv)
         std::printf("%.1f\n", double(timer.nsecsElapsed()) / 1000.0 / rounds);
         return 0;
     }
-    std::fprintf(stderr, "usage: duv-bench-window-bare first | first-shell | repaint N\n");
+    std::fprintf(stderr, "usage: duv-bench-window-bare first | first-shell | exit | repaint N\n");
     return 2;
 }

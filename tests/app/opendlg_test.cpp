@@ -1,20 +1,34 @@
 // The Open Files dialog on a temporary directory tree: what each half shows,
 // changing directory, choosing a file, the finishing rules (case-sensitive
-// comparison, empty File B name, absolute names, overlong names) and Enter
-// in the name fields. Each dialog runs modally and is driven by a script.
+// comparison, empty File B name, absolute names, overlong names), Enter in
+// the name fields, and a comparison that loads or answers while the dialog
+// lists a directory or shows a problem box. Each dialog runs modally and is
+// driven by a script.
 #include "apptest.h"
 
+#include "commands/commands.h"
 #include "dialogs/opendlg.h"
+#include "engine/linetable.h"
 #include "engine/loading.h"
+#include "host/base/syscalls.h"
+#include "host/window/hosttest.h"
 #include "resources/resources.h"
 #include "shell/main.h"
+#include "viewer/layout.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -294,6 +308,123 @@ TEST_F(OpenDialogTest, EnterInANameFieldOpensOncePerPress)
             EXPECT_EQ(std::string(pathB), root + "b.txt");
         }
     }
+}
+
+// Work on a thread of its own, as the comparison worker runs. The thread is
+// joined when the object goes, so a test whose work waits for the UI thread
+// fails on finishedWithin instead of hanging.
+class OtherThread {
+public:
+    explicit OtherThread(std::function<void()> work)
+        : thread([this, work = std::move(work)] {
+              work();
+              std::lock_guard<std::mutex> hold(mutex);
+              done = true;
+              ended.notify_all();
+          })
+    {
+    }
+    ~OtherThread() { thread.join(); }
+
+    // Far longer than the work takes; only work that is stuck runs out of it.
+    bool finishedWithin(std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        return ended.wait_for(hold, limit, [this] { return done; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread thread; // last: it starts once the rest is made
+};
+
+constexpr std::chrono::seconds stuckAfter{5};
+
+using OpenDialogWhileComparingTest = MainWindowTest;
+
+// The loading job that starts with the dialog's first read of a directory
+// entry, and whether it got through while the listing went on.
+std::optional<OtherThread> loadingJob;
+bool loadedDuringTheListing;
+
+struct dirent* readdirStartingAJob(DIR* directory)
+{
+    if (!loadingJob) {
+        loadingJob.emplace([] { runJob(RELOAD); });
+        loadedDuringTheListing = loadingJob->finishedWithin(stuckAfter);
+    }
+    return readdir(directory);
+}
+
+// A job takes the paths under their lock; a dialog that held it while it
+// lists a directory would keep the comparison waiting for the listing.
+TEST_F(OpenDialogWhileComparingTest, AJobTakesThePathsWhileTheDialogListsADirectory)
+{
+    const std::string a = writeFile("a.txt", "same\nfrom A\n");
+    const std::string b = writeFile("b.txt", "same\nfrom B\n");
+    std::strcpy(pathA, a.c_str());
+    std::strcpy(pathB, b.c_str());
+    ASSERT_TRUE(hostSetSyscall("readdir", &readdirStartingAJob));
+    scriptDialogs({[&](HWND dialog) {
+        EXPECT_EQ(itemText(dialog, DID_NAME_A), "a.txt");
+        EXPECT_EQ(itemText(dialog, DID_NAME_B), "b.txt");
+    }});
+    WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, OPENDLGPROC, 0, DLG_OPEN, nullptr);
+    ASSERT_TRUE(loadingJob.has_value()) << "the dialog listed no directory";
+    loadingJob.reset();
+    hostResetSyscalls();
+    EXPECT_TRUE(loadedDuringTheListing) << "the job waited for the dialog's listing";
+
+    WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
+    pumpEvents();
+    EXPECT_EQ(resultsAvailable, 1);
+    EXPECT_EQ(lineCount[2], 3) << "the composite of the files the job took";
+}
+
+// The answer of a comparison may come while the dialog shows a problem box:
+// the box's own loop handles it, and the title it sets is made from the
+// paths under their lock.
+TEST_F(OpenDialogWhileComparingTest, AnAnswerHandledInsideTheDialogsProblemBoxSetsTheTitle)
+{
+    std::strcpy(pathA, writeFile("a.txt", "a\n").c_str());
+    std::strcpy(pathB, writeFile("b.txt", "b\n").c_str());
+    runJob(RELOAD);
+    // A name without a folder is shown in the current folder, whose full
+    // name with its two '/' does not fit a path buffer one byte longer
+    // than its own name: the dialog says the path is too long.
+    char current[PATH_MAX];
+    ASSERT_NE(getcwd(current, sizeof current), nullptr);
+    const uint32_t savedLength = maxPathLength;
+    maxPathLength = uint32_t(std::strlen(current) + 1);
+    std::strcpy(pathA, "a.txt");
+    std::strcpy(pathB, "/");
+    std::optional<OtherThread> otherLocker;
+    std::string message;
+    scriptBoxes({[&] {
+        message = lastMessage();
+        // The lock must be free for another thread, as a loading job takes
+        // it; if it is not, the answer is not handed in, which would hang.
+        otherLocker.emplace([] {
+            lockPaths();
+            unlockPaths();
+        });
+        if (!otherLocker->finishedWithin(stuckAfter)) {
+            ADD_FAILURE() << "the dialog holds the paths' lock while it shows a box";
+        } else {
+            WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
+            pumpEvents();
+            EXPECT_EQ(resultsAvailable, 1) << "the answer was not handled inside the box";
+            EXPECT_EQ(windowText(frameWindow), "DUV a.txt /");
+        }
+        hostTestClickModalButton("OK");
+    }});
+    scriptDialogs({[](HWND dialog) { EXPECT_EQ(itemText(dialog, DID_NAME_A), "a.txt"); }});
+    WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, OPENDLGPROC, 0, DLG_OPEN, nullptr);
+    maxPathLength = savedLength;
+    otherLocker.reset();
+    EXPECT_NE(message.find("path too long"), std::string::npos) << message;
 }
 
 TEST_F(OpenDialogTest, CancelLeavesThePathsUnchanged)

@@ -1,6 +1,6 @@
 // File loading: every failure with its exact text and no descriptor left
 // open, the order in which both files are opened, read and closed, the end
-// markers, the completion of a file B path that names a folder, and the
+// markers, the null device as an empty file, the completion of a file B path that names a folder, and the
 // paths a job takes under the lock the UI shares with it.
 #include "jobfixture.h"
 
@@ -85,7 +85,7 @@ void* mmapFailing(void*, size_t, int, int, int, off_t)
     return MAP_FAILED;
 }
 
-enum Kind { TEXT, MISSING, EMPTY, FOLDER, FIFO };
+enum Kind { TEXT, MISSING, EMPTY, FOLDER, FIFO, ENDLESS_DEVICE };
 
 struct LoadFailure {
     const char* name;
@@ -112,6 +112,9 @@ const LoadFailure loadFailures[] = {
     {"empty A, read B fails", EMPTY, "", TEXT, "b\n", "read", standIn(&readFailing), 1, "error in reading B"},
     {"folder A", FOLDER, "", TEXT, "b\n", nullptr, nullptr, 0, "failed to open A"},
     {"fifo B", TEXT, "a\n", FIFO, "", nullptr, nullptr, 0, "failed to open B"},
+    // Only the null device reads as an empty file; other devices stay refused.
+    {"zero device A", ENDLESS_DEVICE, "", TEXT, "b\n", nullptr, nullptr, 0, "failed to open A"},
+    {"zero device B", TEXT, "a\n", ENDLESS_DEVICE, "", nullptr, nullptr, 0, "failed to open B"},
     {"no status A", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 2,
      "failed to get information for A"},
     {"no status B", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 4,
@@ -150,6 +153,7 @@ TEST_F(LoadTest, EveryFailureLeavesItsTextAndClosesItsFiles)
             case EMPTY: writeFile(std::string(f.name) + (i == 0 ? ".a" : ".b"), ""); break;
             case FOLDER: std::filesystem::create_directory(paths[i]); break;
             case FIFO: ASSERT_EQ(mkfifo(paths[i].c_str(), 0600), 0); break;
+            case ENDLESS_DEVICE: paths[i] = "/dev/zero"; break;
             case MISSING: break;
             }
         }
@@ -293,6 +297,34 @@ TEST_F(LoadTest, EachFileEndsWithOneMarker)
         EXPECT_EQ(std::string(fileBuffer, expected.size()), expected);
         EXPECT_EQ(size_t(fileBStart - fileBuffer), m.offsetB);
         EXPECT_EQ(compositeBytes, textA.size() + textB.size());
+    }
+}
+
+// What version-control tools pass for a new or a deleted file: the null
+// device, on either side, loads as an empty file.
+TEST_F(LoadTest, NullDeviceLoadsAsAFileWithoutLines)
+{
+    const std::string text = writeFile("a.txt", "a\n");
+    const struct {
+        std::string pathA;
+        std::string pathB;
+        std::string buffer;
+        size_t offsetB;
+    } cases[] = {
+        {"/dev/null", text, "\x1A" "a\n\x1A", 1},
+        {text, "/dev/null", "a\n\x1A" "\x1A", 3},
+        {"/dev/null", "/dev/null", "\x1A\x1A", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pathA + " " + c.pathB);
+        setPaths(c.pathA, c.pathB);
+        releaseByLevel(RELOAD);
+        const int before = openDescriptors();
+        ASSERT_EQ(loadFiles(), JOB_DONE) << messageBuffer;
+        EXPECT_EQ(std::string(fileBuffer, c.buffer.size()), c.buffer);
+        EXPECT_EQ(size_t(fileBStart - fileBuffer), c.offsetB);
+        EXPECT_EQ(compositeBytes, c.buffer.size() - 2);
+        EXPECT_EQ(openDescriptors(), before);
     }
 }
 

@@ -1,12 +1,14 @@
 // Files: reading and writing whole files, refusing everything that is not a
-// regular file without ever blocking, the status record, and the error paths
-// of the POSIX calls behind them, with nothing left open afterwards.
+// regular file (but for the null device, read as an empty file) without ever
+// blocking, the status record, and the error paths of the POSIX calls behind
+// them, with nothing left open afterwards.
 #include "base_testing.h"
 #include "host/base/base.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -92,7 +94,8 @@ const Refusal refusals[] = {
          return path;
      }},
     {"a socket", makeSocket},
-    {"a character device", [](const ScratchDir&) { return std::string("/dev/null"); }},
+    // Reading it never ends; a device may also block or lose what is read.
+    {"a character device", [](const ScratchDir&) { return std::string("/dev/zero"); }},
 };
 
 TEST_F(FilesTest, OnlyRegularFilesOpenAndNothingElseBlocksOrLeaks) {
@@ -107,6 +110,61 @@ TEST_F(FilesTest, OnlyRegularFilesOpenAndNothingElseBlocksOrLeaks) {
         EXPECT_FALSE(isOpenDescriptor(next)) << refusal.what << " left a descriptor open";
     }
     close(socketFd);
+}
+
+// /dev/null with another device number, as another device would report.
+int fstatOtherMajor(int fd, struct stat* st) {
+    int rc = fstat(fd, st);
+    if (rc == 0 && S_ISCHR(st->st_mode))
+        st->st_rdev = makedev(4, minor(st->st_rdev));
+    return rc;
+}
+
+// Version-control tools name the null device for a file missing on one
+// side: it opens for reading as an empty file, by any name, and only then.
+TEST_F(FilesTest, TheNullDeviceReadsAsAnEmptyFile) {
+    std::string link = scratch.at("link-to-null");
+    ASSERT_EQ(symlink("/dev/null", link.c_str()), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        ULONG mode;
+        int (*fstatStandIn)(int, struct stat*); // or null
+        APIRET expected;
+    } cases[] = {
+        {"the null device", "/dev/null", OPEN_ACCESS_READONLY, nullptr, NO_ERROR},
+        {"a link to it", link, OPEN_ACCESS_READONLY, nullptr, NO_ERROR},
+        {"the null device for writing", "/dev/null", OPEN_ACCESS_WRITEONLY, nullptr, ERROR_ACCESS_DENIED},
+        {"a device of another number", "/dev/null", OPEN_ACCESS_READONLY, fstatOtherMajor,
+         ERROR_ACCESS_DENIED},
+    };
+    for (const Case& c : cases) {
+        if (c.fstatStandIn)
+            ASSERT_TRUE(hostSetSyscall("fstat", c.fstatStandIn));
+        int next = open("/dev/null", O_RDONLY);
+        close(next);
+        HFILE handle = -1;
+        ULONG action = 0;
+        ASSERT_EQ(DosOpen(c.path.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                          OPEN_SHARE_DENYWRITE | c.mode, nullptr),
+                  c.expected)
+            << c.what;
+        hostResetSyscalls();
+        if (c.expected != NO_ERROR) {
+            EXPECT_EQ(handle, -1) << c.what;
+            EXPECT_FALSE(isOpenDescriptor(next)) << c.what << " left a descriptor open";
+            continue;
+        }
+        FILESTATUS3 status;
+        ASSERT_EQ(DosQueryFileInfo(handle, FIL_STANDARD, &status, sizeof status), NO_ERROR);
+        EXPECT_EQ(status.cbFile, 0u) << c.what;
+        EXPECT_EQ(status.attrFile & FILE_DIRECTORY, 0u) << c.what;
+        char buffer[16];
+        ULONG actual = 99;
+        EXPECT_EQ(DosRead(handle, buffer, sizeof buffer, &actual), NO_ERROR) << c.what;
+        EXPECT_EQ(actual, 0u) << c.what;
+        EXPECT_EQ(DosClose(handle), NO_ERROR);
+    }
 }
 
 // Root reads every file whatever its permissions, so the refusal comes

@@ -1,11 +1,13 @@
 // The user profile and the clipboard: values kept per application and key in
 // an INI file under XDG_CONFIG_HOME, read back whole or cut to the buffer,
-// absent or damaged values; clipboard text in and out.
+// absent or damaged values, the file written only for a change; clipboard
+// text in and out.
 #include "window_testing.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -78,6 +80,55 @@ TEST_F(ProfileTest, DamagedFileNeverOverrunsTheBuffer)
     PrfQueryProfileData(HINI_USERPROFILE, "DUV", "Options", area, &length);
     EXPECT_LE(length, told);
     EXPECT_EQ(std::string(area + told, 8), std::string(8, 'G'));
+}
+
+std::string fileText()
+{
+    std::ifstream in(profileFile(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file is written only when a value changes: the program writes its
+// settings on every exit, and each write of the file waits for the disk.
+// A comment, which a rewrite drops, tells whether the file was written.
+TEST_F(ProfileTest, OnlyAChangedValueRewritesTheFile)
+{
+    const std::string comment = "; left alone\n";
+    const struct {
+        const char* what;
+        const char* app;
+        const char* key;     // null: the whole application goes
+        const char* value;   // null: the key goes
+        ULONG length;
+        bool rewritten;
+    } cases[] = {
+        {"the same bytes", "DUV", "Options", "abc", 3, false},
+        {"other bytes", "DUV", "Options", "abd", 3, true},
+        {"fewer bytes", "DUV", "Options", "ab", 2, true},
+        {"more bytes", "DUV", "Options", "abcd", 4, true},
+        {"bytes over a text of the same letters", "DUV", "Text", "abc", 3, true},
+        {"a new key", "DUV", "New", "abc", 3, true},
+        {"an absent key removed", "DUV", "Missing", nullptr, 0, false},
+        {"a key removed", "DUV", "Options", nullptr, 0, true},
+        {"an absent application removed", "Other", nullptr, nullptr, 0, false},
+        {"an application removed", "DUV", nullptr, nullptr, 0, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "DUV", "Options", "abc", 3));
+        {
+            std::ofstream text(profileFile(), std::ios::trunc);
+            text << comment << "[DUV]\nOptions=@ByteArray(abc)\nText=abc\n";
+        }
+        EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, c.app, c.key, c.value, c.length)) << c.what;
+        EXPECT_EQ(fileText().starts_with(comment), !c.rewritten) << c.what << ":\n" << fileText();
+        char back[8] = {};
+        ULONG length = sizeof back;
+        const bool present = PrfQueryProfileData(HINI_USERPROFILE, c.app, c.key ? c.key : "Options", back, &length);
+        EXPECT_EQ(present, c.value != nullptr) << c.what;
+        if (c.value) {
+            EXPECT_EQ(std::string(back, length), std::string(c.value, c.length)) << c.what;
+        }
+    }
 }
 
 TEST_F(ProfileTest, ClipboardTextGoesOutAndComesBackWhileOpen)

@@ -1,6 +1,7 @@
 // duv-compose output, byte for byte: the composite form with its single 0x1A
 // terminator, the --annotate form, the effect of every comparison option,
-// FILE_B naming a directory, and names with ".." after a link.
+// the null device as an empty file, FILE_B naming a directory, and names
+// with ".." after a link.
 #include "compose_runner.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,29 @@ INSTANTIATE_TEST_SUITE_P(
         // A lone CR inside a line does not end it.
         BytesCase{"LoneCrInsideLine", "a\rb\n", "ab\n", "a\rb\n" + eof, "A 1 0 7 1\ta\rb\n"}),
     [](const testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
+
+// A new or a deleted file, as version-control tools pass it: the null device
+// on one side, every line of the other file unmatched.
+TEST(ComposeOutput, NullDeviceIsAFileWithoutLines)
+{
+    TempFolder folder;
+    folder.write("k", "k\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string annotated;
+    } cases[] = {
+        {{"--annotate", "/dev/null", "k"}, "B 1 4 6 0\tk\n"},
+        {{"--annotate", "k", "/dev/null"}, "A 1 4 5 0\tk\n"},
+        {{"--annotate", "/dev/null", "/dev/null"}, ""},
+    };
+    for (const auto& c : cases) {
+        ComposeRun run = runCompose(c.args, folder.path);
+        EXPECT_EQ(run.status, 0) << c.args[1] << " " << c.args[2] << ": " << run.err;
+        EXPECT_EQ(run.out, c.annotated) << c.args[1] << " " << c.args[2];
+    }
+    ComposeRun plain = runCompose({"/dev/null", "k"}, folder.path);
+    EXPECT_EQ(plain.out, "k\n" + eof);
+}
 
 // Outputs larger than the writer's buffer, in many lines and in one line
 // longer than the buffer, arrive whole and in order.

@@ -1,5 +1,6 @@
 // Building the font list on the layer's font model: which public fonts are
-// usable, the list's order and records, the choice of the current font (the
+// usable (with records changed as another display would report them), the
+// list's order and records, the choice of the current font (the
 // saved face and size, else the smallest, the host's first on ties), a saved
 // name without its terminator, and a font heap that cannot be had.
 #include "viewer/viewerfixture.h"
@@ -7,8 +8,10 @@
 #include "dialogs/fonts.h"
 #include "engine/linetable.h"
 #include "host/base/syscalls.h"
+#include "host/window/hosttest.h"
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -105,6 +108,53 @@ TEST_F(FontListTest, SavedNameWithoutTerminatorMatchesNothing)
     buildFontList(client);
     ASSERT_NE(currentFont, nullptr);
     EXPECT_EQ(currentFont->attrs.fsSelection, 0);
+}
+
+// One public font's record as another display might report it, and whether
+// a font so made is usable: fixed-pitch, not a symbol font and made for the
+// display's resolution.
+struct FontChange {
+    const char* what;
+    void (*change)(FONTMETRICS* m);
+    bool listed;
+};
+
+const FontChange fontChanges[] = {
+    {"as reported", [](FONTMETRICS*) {}, true},
+    {"proportional", [](FONTMETRICS* m) { m->fsType &= USHORT(~FM_TYPE_FIXED); }, false},
+    {"a symbol font", [](FONTMETRICS* m) { m->usCodePage = 65400; }, false},
+    {"of another code page", [](FONTMETRICS* m) { m->usCodePage = 437; }, true},
+    {"for another horizontal resolution", [](FONTMETRICS* m) { m->sXDeviceRes = SHORT(m->sXDeviceRes + 24); }, false},
+    {"for another vertical resolution", [](FONTMETRICS* m) { m->sYDeviceRes = SHORT(m->sYDeviceRes + 24); }, false},
+};
+
+LONG changedMatch;
+void (*changeToMake)(FONTMETRICS*);
+
+void changeOneFont(FONTMETRICS* m)
+{
+    if (m->lMatch == changedMatch)
+        changeToMake(m);
+}
+
+TEST_F(FontListTest, AnUnusableFontIsLeftOutAndEveryOtherListed)
+{
+    const std::vector<FONTMETRICS> reported = usableFonts();
+    ASSERT_GE(reported.size(), 3u);
+    // One from the middle of the host's order, neither end of the list.
+    changedMatch = reported[reported.size() / 2].lMatch;
+    for (const FontChange& c : fontChanges) {
+        changeToMake = c.change;
+        hostTestOnFontListed(changeOneFont);
+        const std::vector<FontEntry*> list = entries(buildFontList(client));
+        hostTestOnFontListed(nullptr);
+        std::vector<LONG> listed;
+        for (const FontEntry* e : list)
+            listed.push_back(e->attrs.lMatch);
+        const bool changedListed = std::find(listed.begin(), listed.end(), changedMatch) != listed.end();
+        EXPECT_EQ(changedListed, c.listed) << "a font " << c.what;
+        EXPECT_EQ(list.size(), reported.size() - (c.listed ? 0 : 1)) << "a font " << c.what;
+    }
 }
 
 // Lets the first reservation through and refuses the next: the font heap.

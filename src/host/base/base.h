@@ -135,7 +135,8 @@ struct FILEFINDBUF3 {
 
 // Opens, creates or replaces a file as fsOpenFlags say. Directories, FIFOs,
 // devices and sockets are refused without blocking: only regular files are
-// ever opened. Sharing modes are not enforced.
+// ever opened, and the null device for reading, which reads as an empty
+// file. Sharing modes are not enforced.
 APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
 // Reads cbRead bytes, fewer only at the end of the file; *pcbActual is the

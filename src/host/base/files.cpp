@@ -1,7 +1,8 @@
 // Files: open, read, write, close, rename, delete and the size query, on
-// POSIX descriptors (a file handle is the descriptor). Only regular files are ever opened: the
-// name is opened without blocking, so that a FIFO or a device cannot hang
-// the caller, and anything but a regular file is closed again at once.
+// POSIX descriptors (a file handle is the descriptor). Only regular files,
+// and the null device for reading, are ever opened: the name is opened
+// without blocking, so that a FIFO or a device cannot hang the caller, and
+// anything else is closed again at once.
 // Reads and writes go on until the whole request is done, because POSIX may
 // transfer less than asked while the host moves it all in one request.
 #include "host/base/base.h"
@@ -9,6 +10,7 @@
 #include "host/base/syscalls.h"
 
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,9 @@ constexpr ULONG accessMask = 0x0007;
 // Larger transfers are split: Linux moves at most about 2 GiB per call.
 constexpr size_t largestTransfer = size_t{1} << 30;
 constexpr mode_t newFileMode = 0666; // narrowed by the user's umask
+// Linux's fixed number of the null device, whatever name it is reached by.
+constexpr unsigned nullDeviceMajor = 1;
+constexpr unsigned nullDeviceMinor = 3;
 
 int accessOf(ULONG fsOpenMode) {
     switch (fsOpenMode & accessMask) {
@@ -34,6 +39,14 @@ int accessOf(ULONG fsOpenMode) {
     default:
         return -1;
     }
+}
+
+// Version-control tools name the null device for a file that is missing on
+// one side. It reads as an empty file at once, so reading it is safe; every
+// other device may block, never end, or lose what a read takes from it.
+bool readsAsEmptyFile(const struct stat& st, int access) {
+    return access == O_RDONLY && S_ISCHR(st.st_mode) && major(st.st_rdev) == nullDeviceMajor &&
+           minor(st.st_rdev) == nullDeviceMinor;
 }
 
 // Closes a descriptor the open could not hand out and passes its error on.
@@ -73,7 +86,7 @@ APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
     struct stat st;
     if (sysFstat(fd, &st) != 0)
         return abandon(fd, errno);
-    if (!S_ISREG(st.st_mode))
+    if (!S_ISREG(st.st_mode) && !readsAsEmptyFile(st, access))
         return abandon(fd, ERROR_ACCESS_DENIED);
     int status = sysFcntl(fd, F_GETFL, 0);
     if (status < 0 || sysFcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)

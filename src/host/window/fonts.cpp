@@ -227,6 +227,8 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, LONG* pcFonts, LO
     for (LONG i = 0; i < given; ++i) {
         const PublicFont& entry = fonts[size_t(matches[size_t(i)] - 1)];
         FONTMETRICS m = metricsOf(publicFont(matches[size_t(i)]), matches[size_t(i)], entry.points);
+        if (testHooks.fontListed)
+            testHooks.fontListed(&m);
         std::memcpy(out + size_t(i) * size_t(lMetricsLength), &m, length);
     }
     *pcFonts = given;

@@ -115,6 +115,10 @@ void hostTestLastFileDialog(char* title, LONG titleMax, char* initialName, LONG 
 void hostTestOnModal(void (*hook)(HWND dialog));
 // Called after every WM_PAINT a window handled; null stops the calls.
 void hostTestOnPaint(void (*hook)(HWND hwnd));
+// Called on every public font's record GpiQueryFonts hands out, which it may
+// change, so that a test can show the program fonts this display does not
+// offer (proportional, symbol, for another resolution); null stops the calls.
+void hostTestOnFontListed(void (*hook)(FONTMETRICS* metrics));
 
 // What another program sees on the clipboard as plain text (UTF-8), and
 // text another program puts there (UTF-8, plain text alone).

@@ -170,6 +170,7 @@ struct TestHooks {
     // Notes what a file dialog was asked to show; true when a test scripted
     // its answer (an empty name for Cancel).
     bool (*scriptedFileName)(const FILEDLG* request, std::string* name) = nullptr;
+    void (*fontListed)(FONTMETRICS* metrics) = nullptr; // may change a record GpiQueryFonts hands out
 };
 
 // Everything the layer keeps between calls. WinTerminate ends it, and the

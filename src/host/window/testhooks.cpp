@@ -1,9 +1,9 @@
 // The test and benchmark builds' side of the layer's hooks: a queue of
 // scripted message box answers, one of file dialog answers, the last box and
-// file dialog asked for, a one-shot call from inside the next modal loop and
-// a call after every paint. Linking this unit
-// installs the hooks before main; build/duv does not link it, so the shipped
-// program answers every box through the user.
+// file dialog asked for, a one-shot call from inside the next modal loop, a
+// call after every paint and a change to the public fonts' records. Linking
+// this unit installs the hooks before main; build/duv does not link it, so
+// the shipped program answers every box through the user.
 #include "host/window/hosttest.h"
 #include "host/window/layer.h"
 
@@ -16,6 +16,7 @@ namespace {
 std::deque<ULONG> scriptedAnswers;
 void (*modalHook)(HWND) = nullptr;
 void (*paintHook)(HWND) = nullptr;
+void (*fontHook)(FONTMETRICS*) = nullptr;
 struct {
     std::string text;
     ULONG style = 0;
@@ -70,12 +71,19 @@ void runPaintHook(HWND hwnd)
         paintHook(hwnd);
 }
 
+void runFontHook(FONTMETRICS* metrics)
+{
+    if (fontHook)
+        fontHook(metrics);
+}
+
 const bool hooksInstalled = [] {
     testHooks.scriptedAnswer = takeScriptedAnswer;
     testHooks.messageBoxShown = recordMessageBox;
     testHooks.modalStarted = runModalHook;
     testHooks.painted = runPaintHook;
     testHooks.scriptedFileName = takeScriptedFileName;
+    testHooks.fontListed = runFontHook;
     return true;
 }();
 
@@ -119,4 +127,9 @@ void hostTestOnModal(void (*hook)(HWND dialog))
 void hostTestOnPaint(void (*hook)(HWND hwnd))
 {
     paintHook = hook;
+}
+
+void hostTestOnFontListed(void (*hook)(FONTMETRICS* metrics))
+{
+    fontHook = hook;
 }

@@ -1,7 +1,8 @@
 // The user profile: one binary value per application name and key, kept with
 // QSettings in an INI file in the user's configuration folder
 // ($XDG_CONFIG_HOME/duv/duv.ini, or ~/.config/duv/duv.ini). The file is
-// named afresh on every call, so a changed XDG_CONFIG_HOME takes effect.
+// named afresh on every call, so a changed XDG_CONFIG_HOME takes effect, and
+// written only when a value changes.
 #include "host/window/layer.h"
 
 #include <QDir>
@@ -25,6 +26,24 @@ QString profilePath()
 QString entryName(PCSZ app, PCSZ key)
 {
     return fromBytes(app) + QLatin1Char('/') + fromBytes(key);
+}
+
+// Whether the profile already holds what a write asks for. Writing the file
+// takes a lock file and two flushes to disk, which a busy disk makes slow,
+// and the program writes its settings on every exit.
+bool holdsAlready(QSettings& profile, PCSZ app, PCSZ key, const void* data, ULONG length)
+{
+    if (!key) {
+        profile.beginGroup(fromBytes(app));
+        const bool empty = profile.allKeys().isEmpty();
+        profile.endGroup();
+        return empty;
+    }
+    const QVariant stored = profile.value(entryName(app, key));
+    if (!data)
+        return !stored.isValid();
+    return stored.typeId() == QMetaType::QByteArray &&
+           stored.toByteArray() == QByteArray::fromRawData(static_cast<const char*>(data), qsizetype(length));
 }
 
 } // namespace
@@ -57,6 +76,8 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
     if (hini != HINI_USERPROFILE || !pszApp)
         return BOOL(fail(PMERR_INVALID_PARAMETER));
     QSettings profile(profilePath(), QSettings::IniFormat);
+    if (holdsAlready(profile, pszApp, pszKey, pData, cchDataLen))
+        return TRUE;
     if (!pszKey)
         profile.remove(fromBytes(pszApp));
     else if (!pData)
