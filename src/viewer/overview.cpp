@@ -5,11 +5,9 @@
 // n and m counted within the file. Matched runs are painted first, each with a
 // connector between the middles of its two bands; unmatched runs come last so
 // that a difference is never hidden under a matched band sharing its pixels.
-// A pair of long files can have tens of thousands of runs on a few hundred
-// pixel rows, so the connectors are gathered by colour and drawn as one set
-// of lines per colour, and a connector on the same pixel rows as the one
-// after it is left out: that one sets the same pixels. For the same reason
-// a band on exactly the pixels of the next band of its bar is not filled.
+// A pair of long files can have millions of runs on a few hundred pixel
+// rows, so what they paint is gathered into fills of whole rows and sets of
+// connector lines by colour once, and replayed by every paint.
 #include "viewer/overview.h"
 
 #include "engine/linetable.h"
@@ -29,6 +27,12 @@ namespace {
 // place, while gathering it walks every line of both files. So it is
 // gathered once per result and place, as colour slots, and every paint
 // replays it: a paint costs the bars' pixel rows, not the files' lines.
+//
+// A band fills whole pixel rows of its bar, so what the bands leave is one
+// slot per row: the band gathered last on that row, matched bands before
+// unmatched ones. Rows of one slot and phase become one fill. Connectors go
+// as one set of lines per colour; of connectors on the same pixel rows only
+// the last is kept, as it is the one that would show.
 struct BarFill {
     RECTL rect;
     int32_t slot;
@@ -36,31 +40,25 @@ struct BarFill {
 struct BarPicture {
     uint32_t result; // overviewResult when gathered
     LONG height, aLeft, aRight, bLeft, bRight;
-    std::vector<BarFill> fills; // matched bands, then unmatched bands
+    std::vector<BarFill> fills; // rows last filled by matched bands, then by unmatched ones
     size_t matchedFills;        // how many of the fills come before the connectors
     std::vector<POINTL> connectors[slotUnmatched + 1]; // two points each, by colour slot
 };
 BarPicture picture;
 uint32_t overviewResult = 1; // the picture's result 0 is never current
 
-// The band of each bar (0 = A, 1 = B) gathered last, not yet kept.
-struct WaitingBand {
-    BarFill fill;
-    bool waiting;
+// While gathering: per bar and pixel row the slot of the last band there,
+// noRow for none; and whether that band was unmatched.
+constexpr int32_t noRow = -1;
+std::vector<int32_t> rowSlots[2];
+std::vector<bool> rowUnmatched[2];
+bool gatheringUnmatched;
+
+struct Connector {
+    LONG yA, yB;
+    int32_t slot;
 };
-WaitingBand waitingBands[2];
-
-bool samePixels(const RECTL& a, const RECTL& b)
-{
-    return a.xLeft == b.xLeft && a.xRight == b.xRight && a.yBottom == b.yBottom && a.yTop == b.yTop;
-}
-
-void keepWaiting(WaitingBand& band)
-{
-    if (band.waiting)
-        picture.fills.push_back(band.fill);
-    band.waiting = false;
-}
+std::vector<Connector> gathered;
 
 // Lines of each file noted by the row walk of the current paint.
 LineNumber firstShownA, lastShownA, firstShownB, lastShownB;
@@ -82,26 +80,7 @@ bool bandRect(LONG height, LineNumber first, LineNumber last, LONG left, LONG ri
     return true;
 }
 
-// The slot of the connector gathered last, -1 for none.
-int32_t lastConnectorSlot = -1;
-
-void addConnector(int32_t slot, const POINTL& fromA, const POINTL& toB)
-{
-    // A connector on the pixel rows of the one before it covers that one.
-    if (lastConnectorSlot >= 0) {
-        std::vector<POINTL>& last = picture.connectors[lastConnectorSlot];
-        const size_t n = last.size();
-        if (last[n - 2].y == fromA.y && last[n - 1].y == toB.y)
-            last.resize(n - 2);
-    }
-    picture.connectors[slot].push_back(fromA);
-    picture.connectors[slot].push_back(toB);
-    lastConnectorSlot = slot;
-}
-
 // Gathers the band of lines first..last of one file; returns its middle y.
-// The band waits until the next band of the same bar: one on exactly the
-// same pixels covers it, and the earlier is left out.
 LONG addBand(LONG height, LineNumber first, LineNumber last)
 {
     const ViewerLayout& v = viewerLayout;
@@ -113,17 +92,51 @@ LONG addBand(LONG height, LineNumber first, LineNumber last)
                   inA ? v.barARight : v.barBRight, &band))
         return height / 2;
     const int32_t slot = lineColour[first] == slotUnmatched ? lineBackground[first] : lineColour[first];
-    WaitingBand& waiting = waitingBands[inA ? 0 : 1];
-    if (waiting.waiting && !samePixels(waiting.fill.rect, band))
-        keepWaiting(waiting);
-    waiting = WaitingBand{{band, slot}, true};
+    const int bar = inA ? 0 : 1;
+    for (LONG y = std::max<LONG>(band.yBottom, 0); y < std::min(band.yTop, height); ++y) {
+        rowSlots[bar][size_t(y)] = slot;
+        rowUnmatched[bar][size_t(y)] = gatheringUnmatched;
+    }
     return (band.yBottom + band.yTop) / 2;
 }
 
-void keepWaitingBands()
+// Turns the rows of one phase into fills, a run of rows of one slot each.
+void keepRows(bool unmatched)
 {
-    keepWaiting(waitingBands[0]);
-    keepWaiting(waitingBands[1]);
+    const ViewerLayout& v = viewerLayout;
+    for (int bar = 0; bar < 2; ++bar) {
+        const std::vector<int32_t>& slots = rowSlots[bar];
+        const LONG left = bar == 0 ? v.barALeft : v.barBLeft, right = bar == 0 ? v.barARight : v.barBRight;
+        for (size_t y = 0; y < slots.size();) {
+            size_t end = y + 1;
+            while (end < slots.size() && slots[end] == slots[y] && rowUnmatched[bar][end] == rowUnmatched[bar][y])
+                ++end;
+            if (slots[y] != noRow && rowUnmatched[bar][y] == unmatched)
+                picture.fills.push_back({RECTL{left, LONG(y), right, LONG(end)}, slots[y]});
+            y = end;
+        }
+    }
+}
+
+// Keeps the last connector of each pair of pixel rows, in gathering order.
+void keepConnectors(LONG height)
+{
+    const ViewerLayout& v = viewerLayout;
+    // Band middles lie from -1 to height.
+    const size_t side = size_t(height) + 2;
+    std::vector<bool> taken(side * side);
+    std::vector<bool> kept(gathered.size());
+    for (size_t k = gathered.size(); k-- > 0;) {
+        const size_t key = size_t(gathered[k].yA + 1) * side + size_t(gathered[k].yB + 1);
+        kept[k] = !taken[key];
+        taken[key] = true;
+    }
+    for (size_t k = 0; k < gathered.size(); ++k)
+        if (kept[k]) {
+            picture.connectors[gathered[k].slot].push_back({v.barARight, gathered[k].yA});
+            picture.connectors[gathered[k].slot].push_back({v.barBLeft, gathered[k].yB});
+        }
+    gathered.clear();
 }
 
 void gatherBars(LONG height)
@@ -133,7 +146,11 @@ void gatherBars(LONG height)
     picture.fills.clear();
     for (std::vector<POINTL>& set : picture.connectors)
         set.clear();
-    lastConnectorSlot = -1;
+    for (int bar = 0; bar < 2; ++bar) {
+        rowSlots[bar].assign(size_t(std::max<LONG>(height, 0)), noRow);
+        rowUnmatched[bar].assign(size_t(std::max<LONG>(height, 0)), false);
+    }
+    gatheringUnmatched = false;
 
     // Matched runs: File A lines whose partners are consecutive File B lines.
     // The step at nA + 1 closes the last run; lineLink ends at totalLines, so
@@ -146,20 +163,19 @@ void gatherBars(LONG height)
             continue;
         }
         if (previousPartner != 0) {
-            const POINTL fromA{v.barARight, addBand(height, runStartA, i - 1)};
-            const POINTL toB{v.barBLeft, addBand(height, runStartB, previousPartner)};
-            addConnector(lineColour[runStartB], fromA, toB);
+            const LONG yA = addBand(height, runStartA, i - 1);
+            const LONG yB = addBand(height, runStartB, previousPartner);
+            gathered.push_back({yA, yB, lineColour[runStartB]});
         }
         previousPartner = partner;
         runStartA = i;
         runStartB = partner;
     }
-    keepWaitingBands();
-    picture.matchedFills = picture.fills.size();
 
     // Unmatched runs of both files; no run spans the boundary between them.
     // They come last, so that a difference is never hidden under a matched
     // band: a pixel row of thousands of lines shows any unmatched one.
+    gatheringUnmatched = true;
     LineNumber runStart = 0;
     for (LineNumber i = 1; i <= totalLines; ++i) {
         if (i == nA + 1 && runStart != 0) {
@@ -176,7 +192,11 @@ void gatherBars(LONG height)
     }
     if (runStart != 0)
         addBand(height, runStart, totalLines);
-    keepWaitingBands();
+
+    keepRows(false);
+    picture.matchedFills = picture.fills.size();
+    keepRows(true);
+    keepConnectors(height);
 
     picture.result = overviewResult;
     picture.height = height;
