@@ -136,7 +136,8 @@ void keepConnectors(LONG height)
             picture.connectors[gathered[k].slot].push_back({v.barARight, gathered[k].yA});
             picture.connectors[gathered[k].slot].push_back({v.barBLeft, gathered[k].yB});
         }
-    gathered.clear();
+    // A run a line can make this list long; its room is not kept.
+    std::vector<Connector>().swap(gathered);
 }
 
 void gatherBars(LONG height)
