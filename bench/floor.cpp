@@ -1,7 +1,8 @@
 // Benchmark floor: the least work any line comparison of two files must do.
 // It reads both files into one freshly allocated buffer and hashes every line
 // in one pass, with the same multiplier recurrence and default blank rule as
-// the engine, and prints a checksum so the work cannot be optimised away.
+// the engine, keeps one hash a line (any comparison must tell its lines
+// apart), and prints a checksum so the work cannot be optimised away.
 // duv-compose is timed against this program.
 //
 // usage: duv-bench-floor FILE_A FILE_B
@@ -16,9 +17,6 @@ namespace {
 
 constexpr int hashedBytes = 512; // a line's bytes beyond these do not count
 constexpr uint32_t multiplierSeed = 0xABCDEF01u;
-constexpr int maxLines = 65536;
-
-uint32_t lineHashes[maxLines];
 
 // Appends one file to buffer at used, ending its last line; returns the
 // new used, or -1.
@@ -72,7 +70,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < hashedBytes; ++i)
         multipliers[i] = 5 * multipliers[i - 1] + multiplierSeed;
 
-    int lines = 0;
+    // A line takes at least one byte, so this many hashes always fit.
+    uint32_t* lineHashes = static_cast<uint32_t*>(std::malloc(size_t(used) * sizeof(uint32_t)));
+    if (lineHashes == nullptr)
+        return 1;
+    long lines = 0;
     uint32_t sum = 0;
     int k = 0;
     for (const unsigned char* p = reinterpret_cast<unsigned char*>(buffer); p < reinterpret_cast<unsigned char*>(buffer) + used; ++p) {
@@ -80,15 +82,16 @@ int main(int argc, char** argv)
         if (v > 0x20 && k < hashedBytes)
             sum += v * multipliers[k++];
         if (v == '\n') {
-            lineHashes[lines++ & (maxLines - 1)] = sum;
+            lineHashes[lines++] = sum;
             sum = 0;
             k = 0;
         }
     }
     uint32_t check = 0;
-    for (int i = 0; i < lines && i < maxLines; ++i)
+    for (long i = 0; i < lines; ++i)
         check ^= lineHashes[i] + uint32_t(i);
-    std::printf("%d lines, checksum %08x\n", lines, check);
+    std::printf("%ld lines, checksum %08x\n", lines, check);
+    std::free(lineHashes);
     std::free(buffer);
     return 0;
 }

@@ -3,7 +3,10 @@
 // standard output. The text is made-up program code from a fixed seed, so
 // every run writes the same bytes.
 //
-// usage: duv-bench-gen OUTPUT_FOLDER
+// usage: duv-bench-gen OUTPUT_FOLDER [--large]
+//
+// With --large it writes only the pairs of 250,000, 1,000,000 and 4,000,000
+// lines a file instead.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,6 +16,11 @@ namespace {
 
 // Lines per pair: both files together, as the engine counts them.
 constexpr int pairSizes[] = {2000, 16000, 65535};
+// Lines per file of the large pairs, written with --large.
+constexpr struct {
+    int lines;
+    const char* name;
+} largeSizes[] = {{250000, "2x250k"}, {1000000, "2x1M"}, {4000000, "2x4M"}};
 // Lines of the pair whose file B is file A upside down: every line unique,
 // so that each is a block of its own with a connector of its own.
 constexpr int reversedLines = 32767;
@@ -143,6 +151,18 @@ std::vector<std::string> everyOtherLine(const std::vector<std::string>& file)
     return result;
 }
 
+// 1 % of the lines changed, then a block of a twentieth of the file moved
+// from a quarter of the way down to three quarters.
+std::vector<std::string> changedAndMoved(const std::vector<std::string>& file)
+{
+    std::vector<std::string> result = changed(file, 1);
+    const long part = long(result.size() / 20), from = long(result.size() / 4);
+    std::vector<std::string> block(result.begin() + from, result.begin() + from + part);
+    result.erase(result.begin() + from, result.begin() + from + part);
+    result.insert(result.begin() + long(result.size() * 3 / 4), block.begin(), block.end());
+    return result;
+}
+
 std::vector<std::string> uniqueLines(int lines)
 {
     std::vector<std::string> file = randomFile(lines);
@@ -178,11 +198,23 @@ int writePair(const std::string& folder, const std::string& name, const std::vec
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: duv-bench-gen OUTPUT_FOLDER\n", stderr);
+    const bool large = argc == 3 && std::string(argv[2]) == "--large";
+    if (argc != 2 && !large) {
+        std::fputs("usage: duv-bench-gen OUTPUT_FOLDER [--large]\n", stderr);
         return 2;
     }
     std::string folder = argv[1];
+    if (large) {
+        for (const auto& size : largeSizes) {
+            std::vector<std::string> a = randomFile(size.lines);
+            const std::string name = size.name;
+            if (!writePair(folder, name + "-changed1", a, changedAndMoved(a)) ||
+                !writePair(folder, name + "-moved", a, movedBlocks(a)) ||
+                !writePair(folder, name + "-alternate", a, everyOtherLine(a)))
+                return 1;
+        }
+        return 0;
+    }
     for (int total : pairSizes) {
         std::vector<std::string> a = randomFile(total / 2);
         std::string size = std::to_string(total);

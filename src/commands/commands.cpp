@@ -277,13 +277,14 @@ MRESULT closeMessage(HWND client, MPARAM mp1, MPARAM mp2)
 MRESULT compareDone(HWND client)
 {
     endDrag(client);
-    const int32_t firstLines[viewCount] = {1, lineCount[VIEW_FILE_A] + 1, nextLine[0]};
+    const LineNumber firstLines[viewCount] = {1, lineCount[VIEW_FILE_A] + 1, nextLine[0]};
     for (int32_t view = 0; view < viewCount; ++view)
         savedPositions[view] = {firstLines[view], 1, 1, 1};
     livePosition = savedPositions[currentView];
     resultsAvailable = 1;
     compositeEdited = 0;
     overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
+    forgetOverviewBars();
     setFrameTitle(client);
     WinInvalidateRect(client, nullptr, TRUE);
     return 0;

@@ -41,9 +41,9 @@ void setEdited()
 
 // The number of lines the text makes: one per LF, and one more for a last
 // line without LF.
-int32_t linesIn(const char* text)
+LineNumber linesIn(const char* text)
 {
-    int32_t lines = 0;
+    LineNumber lines = 0;
     const char* p = text;
     for (; *p != '\0'; ++p)
         lines += *p == lineFeed;
@@ -51,7 +51,7 @@ int32_t linesIn(const char* text)
 }
 
 // Makes sure the entries of the lines first..last exist in every growable array.
-void commitLines(int32_t first, int32_t last)
+void commitLines(LineNumber first, LineNumber last)
 {
     const uint32_t from = uint32_t(first);
     const uint32_t to = uint32_t(last) + 1;
@@ -63,7 +63,7 @@ void commitLines(int32_t first, int32_t last)
     commitRange(lineMark, from * sizeof *lineMark, to * sizeof *lineMark);
 }
 
-void showPasteTooLong(int32_t lines)
+void showPasteTooLong(LineNumber lines)
 {
     char text[128];
     std::snprintf(text, sizeof text, "can't paste %d lines - only %d more lines fit in the composite", lines,
@@ -73,7 +73,7 @@ void showPasteTooLong(int32_t lines)
 
 // Copies the clipboard text into a new paste block and links its lines in
 // after line after; the text holds lines lines. False when there is no block.
-bool insertText(const char* text, int32_t lines, int32_t after)
+bool insertText(const char* text, LineNumber lines, LineNumber after)
 {
     const uint32_t size = uint32_t(std::strlen(text)) + 1;
     void* memory = nullptr;
@@ -85,10 +85,10 @@ bool insertText(const char* text, int32_t lines, int32_t after)
     commitLines(nextFreeLine, nextFreeLine + lines - 1);
 
     char* to = reinterpret_cast<char*>(block + 1);
-    const int32_t oldNext = nextLine[after];
-    int32_t prev = after;
+    const LineNumber oldNext = nextLine[after];
+    LineNumber prev = after;
     while (*text != '\0') {
-        const int32_t n = nextFreeLine;
+        const LineNumber n = nextFreeLine;
         lineText[n] = to;
         lineBackground[n] = pastedBackground;
         lineColour[n] = pastedColour;
@@ -119,7 +119,7 @@ BOOL compositeEditable()
 uint32_t compositeText(char* block, BOOL markedOnly)
 {
     uint32_t used = 0;
-    for (int32_t line = nextLine[0]; line != 0; line = nextLine[line]) {
+    for (LineNumber line = nextLine[0]; line != 0; line = nextLine[line]) {
         if (markedOnly && lineMark[line] == 0)
             continue;
         const uint32_t length = lineLength(line);
@@ -156,10 +156,10 @@ void deleteMarkedLines()
         return;
     endDrag(clientWindow);
     ViewPosition& p = livePosition;
-    const int32_t offset = p.cursorRow - p.topRow;
-    int32_t count = 0;
-    for (int32_t line = nextLine[0]; line != 0;) {
-        const int32_t next = nextLine[line];
+    const LineNumber offset = p.cursorRow - p.topRow;
+    LineNumber count = 0;
+    for (LineNumber line = nextLine[0]; line != 0;) {
+        const LineNumber next = nextLine[line];
         if (lineMark[line] != 0) {
             nextLine[prevLine[line]] = next;
             prevLine[next] = prevLine[line];
@@ -185,7 +185,7 @@ void deleteMarkedLines()
     WinInvalidateRect(clientWindow, nullptr, TRUE);
 }
 
-void pasteLines(HWND client, int32_t after)
+void pasteLines(HWND client, LineNumber after)
 {
     if (!compositeEditable() || !WinOpenClipbrd(anchorBlock))
         return;
@@ -195,7 +195,7 @@ void pasteLines(HWND client, int32_t after)
         return;
     }
     // Line numbers end at maxLines - 1: a paste that needs more is refused whole.
-    const int32_t lines = linesIn(text);
+    const LineNumber lines = linesIn(text);
     if (lines > maxLines - nextFreeLine) {
         WinCloseClipbrd(anchorBlock);
         showPasteTooLong(lines);
@@ -221,7 +221,7 @@ void setAllMarks(int16_t mark)
     if (!compositeEditable())
         return;
     markedCount = mark != 0 ? lineCount[VIEW_COMPOSITE] : 0;
-    for (int32_t line = nextLine[0]; line != 0; line = nextLine[line])
+    for (LineNumber line = nextLine[0]; line != 0; line = nextLine[line])
         lineMark[line] = mark;
     invalidateTextArea(clientWindow);
 }
@@ -230,7 +230,7 @@ void dropPastedLines()
 {
     if (!resultsAvailable)
         return;
-    for (int32_t line = totalLines + 1; line < nextFreeLine; ++line)
+    for (LineNumber line = totalLines + 1; line < nextFreeLine; ++line)
         if (lineMark[line] != 0) {
             lineMark[line] = 0;
             --markedCount;

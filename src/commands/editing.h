@@ -6,6 +6,7 @@
 // Composite is shown, and does nothing otherwise.
 #pragma once
 
+#include "engine/linenumber.h"
 #include "host/host.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ uint32_t compositeText(char* block, BOOL markedOnly);
 void copyMarkedLines(HWND client);
 void deleteMarkedLines();
 // Inserts the clipboard text as new lines after line after (0: at the start).
-void pasteLines(HWND client, int32_t after);
+void pasteLines(HWND client, LineNumber after);
 // -1 marks every composite line, 0 unmarks every one.
 void setAllMarks(int16_t mark);
 // Before a new comparison takes the LineTable: pasted lines can no longer be

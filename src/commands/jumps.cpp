@@ -18,14 +18,14 @@
 
 namespace {
 
-bool notInPlace(int32_t line)
+bool notInPlace(LineNumber line)
 {
     return line != 0 && lineBackground[line] != slotMatchedBackground;
 }
 
 // Whether line, shown right after previous (0 at the view's start), opens a
 // difference.
-bool startsDifference(int32_t previous, int32_t line)
+bool startsDifference(LineNumber previous, LineNumber line)
 {
     if (!notInPlace(line))
         return false;
@@ -35,22 +35,22 @@ bool startsDifference(int32_t previous, int32_t line)
         return false;
     // Both not in place in a file view: a new moved block, or the change
     // from a moved block to unmatched lines or back.
-    const int32_t partner = lineLink[line], previousPartner = lineLink[previous];
+    const LineNumber partner = lineLink[line], previousPartner = lineLink[previous];
     if (partner == 0 || previousPartner == 0)
         return (partner == 0) != (previousPartner == 0);
     return partner != previousPartner + 1;
 }
 
-void goToPosition(HWND client, int32_t position)
+void goToPosition(HWND client, LineNumber position)
 {
     scrollVertically(client, position - livePosition.cursorRow);
 }
 
 // The composite position of a line, 0 when the list does not hold it.
-int32_t compositePosition(int32_t wanted)
+LineNumber compositePosition(LineNumber wanted)
 {
-    int32_t position = 1;
-    for (int32_t line = nextLine[0]; line != 0; line = nextLine[line], ++position)
+    LineNumber position = 1;
+    for (LineNumber line = nextLine[0]; line != 0; line = nextLine[line], ++position)
         if (line == wanted)
             return position;
     return 0;
@@ -62,12 +62,12 @@ void jumpToDifference(HWND client, int32_t direction)
 {
     if (!resultsAvailable)
         return;
-    const int32_t viewLines = lineCount[currentView];
-    int32_t position = livePosition.cursorRow;
-    int32_t line = cursorLine();
+    const LineNumber viewLines = lineCount[currentView];
+    LineNumber position = livePosition.cursorRow;
+    LineNumber line = cursorLine();
     if (direction > 0) {
         while (position < viewLines) {
-            const int32_t next = stepLines(line, 1);
+            const LineNumber next = stepLines(line, 1);
             ++position;
             if (startsDifference(line, next)) {
                 goToPosition(client, position);
@@ -92,14 +92,14 @@ void jumpToPartner(HWND client)
 {
     if (!resultsAvailable)
         return;
-    const int32_t line = lineCount[currentView] > 0 ? cursorLine() : 0;
+    const LineNumber line = lineCount[currentView] > 0 ? cursorLine() : 0;
     // Pasted lines have no partner; in the Composite a line placed in common
     // stands for both files and has no other copy.
-    int32_t partner = line >= 1 && line <= totalLines ? lineLink[line] : 0;
+    LineNumber partner = line >= 1 && line <= totalLines ? lineLink[line] : 0;
     if (currentView == VIEW_COMPOSITE && !notInPlace(line))
         partner = 0;
-    const int32_t nA = lineCount[0];
-    int32_t position = 0;
+    const LineNumber nA = lineCount[0];
+    LineNumber position = 0;
     if (partner != 0 && currentView == VIEW_COMPOSITE) {
         position = compositePosition(partner);
     } else if (partner != 0) {

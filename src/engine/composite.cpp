@@ -32,29 +32,29 @@
 
 #include <algorithm>
 
-int32_t* compositeWork;
+LineNumber* compositeWork;
 
 namespace {
 
 // One pending division: its two ranges and the lines it goes between.
 struct Division {
-    int32_t aLo, aHi; // file A range
-    int32_t bLo, bHi; // file B range
-    int32_t prev;     // composite line before everything placed here
-    int32_t next;     // composite line after it
+    LineNumber aLo, aHi; // file A range
+    LineNumber bLo, bHi; // file B range
+    LineNumber prev;     // composite line before everything placed here
+    LineNumber next;     // composite line after it
 };
-static_assert(sizeof(Division) == 6 * sizeof(int32_t));
+static_assert(sizeof(Division) == 6 * sizeof(LineNumber));
 
-constexpr int32_t noBlock = -1;
+constexpr LineNumber noBlock = -1;
 
 // Views into compositeWork for the build in progress.
-int32_t blockCount;
-int32_t* blockStart;  // first A line of each block, ascending
-int32_t* blockLength; // lines in each block
-int32_t* longest;     // tree: leaves at blockCount.., each node its best block
+LineNumber blockCount;
+LineNumber* blockStart;  // first A line of each block, ascending
+LineNumber* blockLength; // lines in each block
+LineNumber* longest;     // tree: leaves at blockCount.., each node its best block
 Division* pending;
 
-int32_t better(int32_t x, int32_t y)
+LineNumber better(LineNumber x, LineNumber y)
 {
     if (x == noBlock)
         return y;
@@ -66,10 +66,10 @@ int32_t better(int32_t x, int32_t y)
 }
 
 // Longest block among the indexes first..last.
-int32_t longestBlock(int32_t first, int32_t last)
+LineNumber longestBlock(LineNumber first, LineNumber last)
 {
-    int32_t best = noBlock;
-    for (int32_t lo = first + blockCount, hi = last + blockCount + 1; lo < hi; lo /= 2, hi /= 2) {
+    LineNumber best = noBlock;
+    for (LineNumber lo = first + blockCount, hi = last + blockCount + 1; lo < hi; lo /= 2, hi /= 2) {
         if (lo & 1)
             best = better(best, longest[lo++]);
         if (hi & 1)
@@ -78,9 +78,9 @@ int32_t longestBlock(int32_t first, int32_t last)
     return best;
 }
 
-void removeBlock(int32_t block)
+void removeBlock(LineNumber block)
 {
-    int32_t node = block + blockCount;
+    LineNumber node = block + blockCount;
     longest[node] = noBlock;
     for (node /= 2; node >= 1; node /= 2)
         longest[node] = better(longest[2 * node], longest[2 * node + 1]);
@@ -88,10 +88,10 @@ void removeBlock(int32_t block)
 
 // Splits the A range into blocks: maximal stretches of consecutive lines
 // whose partners are consecutive too.
-void indexBlocks(int32_t aLo, int32_t aHi)
+void indexBlocks(LineNumber aLo, LineNumber aHi)
 {
     blockCount = 0;
-    for (int32_t i = aLo; i <= aHi; i++) {
+    for (LineNumber i = aLo; i <= aHi; i++) {
         if (lineLink[i] == 0)
             continue;
         if (i > aLo && lineLink[i - 1] != 0 && lineLink[i] == lineLink[i - 1] + 1) {
@@ -102,24 +102,24 @@ void indexBlocks(int32_t aLo, int32_t aHi)
         blockLength[blockCount] = 1;
         blockCount++;
     }
-    for (int32_t b = 0; b < blockCount; b++)
+    for (LineNumber b = 0; b < blockCount; b++)
         longest[blockCount + b] = b;
-    for (int32_t node = blockCount - 1; node >= 1; node--)
+    for (LineNumber node = blockCount - 1; node >= 1; node--)
         longest[node] = better(longest[2 * node], longest[2 * node + 1]);
 }
 
 // The longest block that fits both ranges, or noBlock.
-int32_t findRun(const Division& d)
+LineNumber findRun(const Division& d)
 {
     if (d.aLo > d.aHi || d.bLo > d.bHi)
         return noBlock;
-    int32_t first = int32_t(std::lower_bound(blockStart, blockStart + blockCount, d.aLo) - blockStart);
-    int32_t last = int32_t(std::upper_bound(blockStart, blockStart + blockCount, d.aHi) - blockStart) - 1;
+    LineNumber first = LineNumber(std::lower_bound(blockStart, blockStart + blockCount, d.aLo) - blockStart);
+    LineNumber last = LineNumber(std::upper_bound(blockStart, blockStart + blockCount, d.aHi) - blockStart) - 1;
     while (first <= last) {
-        int32_t block = longestBlock(first, last);
+        LineNumber block = longestBlock(first, last);
         if (block == noBlock)
             return noBlock;
-        int32_t s = blockStart[block];
+        LineNumber s = blockStart[block];
         if (lineLink[s] >= d.bLo && lineLink[s] + blockLength[block] - 1 <= d.bHi)
             return block;
         removeBlock(block);
@@ -127,7 +127,7 @@ int32_t findRun(const Division& d)
     return noBlock;
 }
 
-void appendToComposite(int32_t line, int32_t& last)
+void appendToComposite(LineNumber line, LineNumber& last)
 {
     prevLine[line] = last;
     nextLine[last] = line;
@@ -136,7 +136,7 @@ void appendToComposite(int32_t line, int32_t& last)
 }
 
 // Appends line and the lines after it up to hi that share its colour.
-void appendColourGroup(int32_t& line, int32_t hi, int32_t& last)
+void appendColourGroup(LineNumber& line, LineNumber hi, LineNumber& last)
 {
     const uint16_t colour = lineColour[line];
     do
@@ -149,9 +149,9 @@ void appendColourGroup(int32_t& line, int32_t hi, int32_t& last)
 void mergeRanges(const Division& d)
 {
     const bool interleave = jobOptions.interleaveUnmatched != 0;
-    int32_t a = d.aLo;
-    int32_t b = d.bLo;
-    int32_t last = d.prev;
+    LineNumber a = d.aLo;
+    LineNumber b = d.bLo;
+    LineNumber last = d.prev;
     while (a <= d.aHi || b <= d.bHi) {
         if (interleave)
             while (a <= d.aHi && b <= d.bHi && lineLink[a] == 0 && lineLink[b] == 0) {
@@ -172,9 +172,9 @@ void mergeRanges(const Division& d)
 }
 
 // Links the run s..e in file A order and marks it and its partners common.
-void placeRun(int32_t s, int32_t e)
+void placeRun(LineNumber s, LineNumber e)
 {
-    for (int32_t i = s; i <= e; i++) {
+    for (LineNumber i = s; i <= e; i++) {
         if (i != s)
             prevLine[i] = i - 1;
         if (i != e)
@@ -187,15 +187,15 @@ void placeRun(int32_t s, int32_t e)
 
 } // namespace
 
-uint32_t compositeWorkSize(int32_t lines)
+uint32_t compositeWorkSize(LineNumber lines)
 {
     // Blocks never outnumber lines; each placed run adds at most one pending
     // division, so the stack holds at most one more than there are blocks.
     const uint32_t capacity = uint32_t(lines) + 1;
-    return capacity * 4 * sizeof(int32_t) + (capacity + 1) * sizeof(Division);
+    return capacity * 4 * sizeof(LineNumber) + (capacity + 1) * sizeof(Division);
 }
 
-void buildComposite(int32_t aLo, int32_t aHi, int32_t bLo, int32_t bHi, int32_t prev, int32_t next)
+void buildComposite(LineNumber aLo, LineNumber aHi, LineNumber bLo, LineNumber bHi, LineNumber prev, LineNumber next)
 {
     const uint32_t capacity = uint32_t(std::max(aHi - aLo + 1, 0)) + 1;
     blockStart = compositeWork;
@@ -204,17 +204,17 @@ void buildComposite(int32_t aLo, int32_t aHi, int32_t bLo, int32_t bHi, int32_t 
     pending = reinterpret_cast<Division*>(longest + 2 * capacity);
     indexBlocks(aLo, aHi);
 
-    int32_t depth = 0;
+    LineNumber depth = 0;
     pending[depth++] = Division{aLo, aHi, bLo, bHi, prev, next};
     while (depth > 0) {
         const Division d = pending[--depth];
-        const int32_t block = findRun(d);
+        const LineNumber block = findRun(d);
         if (block == noBlock) {
             mergeRanges(d);
             continue;
         }
-        const int32_t s = blockStart[block];
-        const int32_t e = s + blockLength[block] - 1;
+        const LineNumber s = blockStart[block];
+        const LineNumber e = s + blockLength[block] - 1;
         placeRun(s, e);
         pending[depth++] = Division{e + 1, d.aHi, lineLink[e] + 1, d.bHi, e, d.next};
         pending[depth++] = Division{d.aLo, s - 1, d.bLo, lineLink[s] - 1, d.prev, s};

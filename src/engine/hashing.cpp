@@ -97,7 +97,7 @@ template <unsigned options> uint32_t hashLine(const unsigned char* begin, const 
 }
 
 // Numbers the lines from p up to end (the text's first 0x1A) from n on.
-template <unsigned options> int32_t splitText(const unsigned char* p, const unsigned char* end, int32_t n)
+template <unsigned options> LineNumber splitText(const unsigned char* p, const unsigned char* end, LineNumber n)
 {
     int64_t widest = maxLineWidth;
     for (;;) {
@@ -117,7 +117,7 @@ template <unsigned options> int32_t splitText(const unsigned char* p, const unsi
     return p == end ? n - 1 : maxLines;
 }
 
-using Splitter = int32_t (*)(const unsigned char*, const unsigned char*, int32_t);
+using Splitter = LineNumber (*)(const unsigned char*, const unsigned char*, LineNumber);
 
 template <unsigned... options>
 constexpr std::array<Splitter, splitterCount> makeSplitters(std::integer_sequence<unsigned, options...>)
@@ -136,7 +136,7 @@ struct HashedSpan {
     const unsigned char* end;
 };
 
-HashedSpan hashedSpan(int32_t line)
+HashedSpan hashedSpan(LineNumber line)
 {
     const unsigned char* begin = reinterpret_cast<const unsigned char*>(lineText[line]);
     const unsigned char* end = begin + lineLength(line);
@@ -160,7 +160,7 @@ const unsigned char* textEnd(const char* start)
     return static_cast<const unsigned char*>(rawmemchr(start, endMarker));
 }
 
-int32_t split(const char* start, int32_t first, unsigned options)
+LineNumber split(const char* start, LineNumber first, unsigned options)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(start);
     if (*p == endMarker)
@@ -172,7 +172,7 @@ int32_t split(const char* start, int32_t first, unsigned options)
 
 } // namespace
 
-int32_t splitAndHash(const char* start, int32_t first)
+LineNumber splitAndHash(const char* start, LineNumber first)
 {
     unsigned options = 0;
     if (jobOptions.ignoreAllBlanks != 0)
@@ -186,7 +186,7 @@ int32_t splitAndHash(const char* start, int32_t first)
     return split(start, first, options);
 }
 
-bool sameLines(int32_t x, int32_t y)
+bool sameLines(LineNumber x, LineNumber y)
 {
     const uint32_t length = lineLength(x);
     // Most lines that share a hash are the same bytes, whatever the options.
@@ -209,7 +209,7 @@ bool sameLines(int32_t x, int32_t y)
     }
 }
 
-int32_t splitOnly(const char* start, int32_t first)
+LineNumber splitOnly(const char* start, LineNumber first)
 {
     return split(start, first, NUMBER_ONLY);
 }
@@ -222,11 +222,11 @@ bool sameTexts(const char* a, const char* b)
            std::memcmp(a, b, length) == 0;
 }
 
-int32_t repeatLines(int32_t nA)
+LineNumber repeatLines(LineNumber nA)
 {
     const ptrdiff_t offset = fileBStart - fileBuffer;
-    int32_t n = nA + 1;
-    for (int32_t line = 1; line <= nA; line++, n++) {
+    LineNumber n = nA + 1;
+    for (LineNumber line = 1; line <= nA; line++, n++) {
         if (n > maxLines - 1)
             return maxLines;
         lineText[n] = lineText[line] + offset;

@@ -2,20 +2,20 @@
 // each a hash under the blank and case options the job took.
 #pragma once
 
-#include <cstdint>
+#include "engine/linenumber.h"
 
 // Splits the text at start, numbering lines from first; returns the last
-// number given, first - 1 for no line, 65536 when a line would need a
-// number above 65535. Raises maxLineWidth.
-int32_t splitAndHash(const char* start, int32_t first);
+// number given, first - 1 for no line, maxLines when a line would need a
+// number above maxLines - 1. Raises maxLineWidth.
+LineNumber splitAndHash(const char* start, LineNumber first);
 // Whether lines x and y (of file A or B, already split) are equal: the
 // sequences of bytes the hash rules take from them are the same, every byte
 // of them, under the options the job took.
-bool sameLines(int32_t x, int32_t y);
+bool sameLines(LineNumber x, LineNumber y);
 // The same numbering and measuring, without hashing.
-int32_t splitOnly(const char* start, int32_t first);
+LineNumber splitOnly(const char* start, LineNumber first);
 // Whether two texts, each ended by its first 0x1A, are byte for byte equal.
 bool sameTexts(const char* a, const char* b);
 // Numbers file B's lines as copies of file A's lines 1..nA, for a file B
 // text equal to file A's; returns what splitting file B would return.
-int32_t repeatLines(int32_t nA);
+LineNumber repeatLines(LineNumber nA);

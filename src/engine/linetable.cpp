@@ -6,36 +6,33 @@
 
 #include "host/base/base.h"
 
+#include <algorithm>
 #include <cstdio>
 
 const char** lineText;
 uint32_t* lineHash;
-int32_t* lineLink;
-int32_t* hashBucket;
-int32_t* nextLine;
-int32_t* prevLine;
+LineNumber* lineLink;
+LineNumber* hashBucket;
+LineNumber* nextLine;
+LineNumber* prevLine;
 uint16_t* lineColour;
 uint16_t* lineBackground;
 int16_t* lineMark;
 
-int32_t lineCount[3];
-int32_t totalLines;
-int32_t nextFreeLine;
+LineNumber lineCount[3];
+LineNumber totalLines;
+LineNumber nextFreeLine;
 int32_t maxLineWidth;
 uint32_t compositeBytes;
-int32_t markedCount;
+LineNumber markedCount;
 char* fileBuffer;
 const char* fileBStart;
+uint32_t fileBufferBytes;
 
 char messageBuffer[messageBufferSize];
 
-uint32_t lineLength(int32_t n)
+uint32_t scannedLineLength(const char* text)
 {
-    const char* text = lineText[n];
-    // The lines of each file lie back to back, so all but a file's last end
-    // where the next begins; pasted lines and a file's last line are scanned.
-    if (n < totalLines && n != lineCount[0])
-        return uint32_t(lineText[n + 1] - text);
     const char* end = text;
     while (*end != lineFeed && *end != endMarker)
         ++end;
@@ -55,9 +52,15 @@ void* allocCommitted(uint32_t size)
 
 void* allocReserved(uint32_t capacity, uint32_t used)
 {
-    void* block = allocCommitted(capacity);
-    if (block != nullptr)
-        decommitTail(block, used, capacity);
+    // Only address space for the rest: a reservation of maxLines entries
+    // costs a small comparison nothing.
+    void* block = nullptr;
+    APIRET rc = DosAllocMem(&block, capacity, PAG_WRITE);
+    if (rc != NO_ERROR) {
+        std::snprintf(messageBuffer, sizeof messageBuffer, "can't allocate %u bytes: rc=%u", capacity, rc);
+        return nullptr;
+    }
+    commitRange(block, 0, std::min(used / pageSize * pageSize + pageSize, capacity));
     return block;
 }
 

@@ -6,9 +6,9 @@
 // committed page by page, so appending never moves an array.
 #pragma once
 
-#include <cstdint>
+#include "engine/linenumber.h"
 
-constexpr int32_t maxLines = 65536; // line numbers 0..65535
+#include <cstdint>
 
 // Bytes with a meaning of their own in a file's text.
 constexpr char endMarker = 0x1A;      // ends a file's text; belongs to no line
@@ -22,39 +22,52 @@ extern const char** lineText;    // first byte of each line, in place
 // Hash of each line; after the hash chains are built, the number of the
 // first line equal to it instead (its equality class). Inside a job only.
 extern uint32_t* lineHash;
-extern int32_t* lineLink;        // partner in the other file, 0 = unmatched
-extern int32_t* hashBucket;      // open-addressing table; matching only
-extern int32_t* nextLine;        // composite successor, 0 = none
-extern int32_t* prevLine;        // composite predecessor, 0 = none
+extern LineNumber* lineLink;        // partner in the other file, 0 = unmatched
+extern LineNumber* hashBucket;      // open-addressing table; matching only
+extern LineNumber* nextLine;       // composite successor, 0 = none
+extern LineNumber* prevLine;       // composite predecessor, 0 = none
 extern uint16_t* lineColour;     // foreground slot: 0..3 matched, 4 unmatched
 extern uint16_t* lineBackground; // background slot: 5 A, 6 B, 7 placed in common
 extern int16_t* lineMark;        // 0 unmarked, -1 marked
 
-extern int32_t lineCount[3]; // file A, file B, composite
-extern int32_t totalLines;
-extern int32_t nextFreeLine;
+extern LineNumber lineCount[3]; // file A, file B, composite
+extern LineNumber totalLines;
+extern LineNumber nextFreeLine;
 extern int32_t maxLineWidth;
 extern uint32_t compositeBytes;
-extern int32_t markedCount;
+extern LineNumber markedCount;
 extern char* fileBuffer;       // file A, marker, file B, marker
 extern const char* fileBStart; // file B's first byte in fileBuffer
+extern uint32_t fileBufferBytes; // both texts with their markers
 
 // Failure texts of a job, path messages and the viewer's scratch line.
 extern char messageBuffer[messageBufferSize];
 
 // Block sizes of the reserved arrays.
 constexpr uint32_t pointerBlockSize = maxLines * sizeof(const char*);
-constexpr uint32_t wordBlockSize = maxLines * 4;
+constexpr uint32_t wordBlockSize = maxLines * sizeof(LineNumber);
 constexpr uint32_t halfBlockSize = maxLines * 2;
+static_assert(uint64_t(maxLines) * sizeof(const char*) <= UINT32_MAX);
 
-// Bytes of line n (of a file or pasted): up to and including its LF, or up to
-// but not including the 0x1A that ends its text.
-uint32_t lineLength(int32_t n);
+// Bytes of the line at text: up to and including its LF, or up to but not
+// including the 0x1A that ends its text.
+uint32_t scannedLineLength(const char* text);
+// The bytes of line n, of a file or pasted, by that rule. Inline: matching
+// asks it for every line that shares a hash.
+inline uint32_t lineLength(LineNumber n)
+{
+    // The lines of each file lie back to back, so all but a file's last end
+    // where the next begins.
+    if (n < totalLines && n != lineCount[0])
+        return uint32_t(lineText[n + 1] - lineText[n]);
+    return scannedLineLength(lineText[n]);
+}
 
 // Obtains size committed bytes; on failure writes "can't allocate %u bytes:
 // rc=%u" into messageBuffer and returns nullptr.
 void* allocCommitted(uint32_t size);
-// allocCommitted(capacity), then decommitTail(block, used, capacity).
+// Reserves capacity bytes and commits the pages up to and including the one
+// holding offset used.
 void* allocReserved(uint32_t capacity, uint32_t used);
 // Decommits from the page after the one holding offset used to capacity.
 void decommitTail(void* block, uint32_t used, uint32_t capacity);

@@ -178,6 +178,7 @@ JobResult loadFiles()
         appendPath(jobPathB);
         return JOB_FAILED;
     }
+    fileBufferBytes = sizeA + sizeB;
     if (jobCancelled(AFTER_READING_B))
         return JOB_CANCELLED;
     return JOB_DONE;

@@ -15,51 +15,77 @@
 // each set. Lines that share a hash but differ take slots of their own
 // further on. Then each line's hash is replaced by its set's number (its
 // first line), so that the extensions compare numbers, never bytes.
+namespace {
+
+// The first slot to probe for a hash: the hash scaled onto the table, which
+// spreads as well as a remainder and costs a multiplication, not a division.
+inline uint32_t firstSlot(uint32_t h, uint32_t slots)
+{
+    return uint32_t((uint64_t(h) * slots) >> 32);
+}
+
+// Lines ahead whose first slot is fetched early: the slots lie all over a
+// table far larger than the caches once files have millions of lines.
+constexpr LineNumber prefetchDistance = 16;
+
+} // namespace
+
 void buildHashChains()
 {
-    const int32_t nA = lineCount[0];
+    const LineNumber nA = lineCount[0];
     const uint32_t slots = uint32_t(totalLines);
     for (uint32_t slot = 0; slot < slots; slot++)
         hashBucket[slot] = 0;
-    for (int32_t i = 1; i <= totalLines; i++) {
+    for (LineNumber i = 1; i <= totalLines; i++) {
+        if (i + prefetchDistance <= totalLines)
+            __builtin_prefetch(&hashBucket[firstSlot(lineHash[i + prefetchDistance], slots)]);
         lineBackground[i] = i <= nA ? slotFileABackground : slotFileBBackground;
         lineColour[i] = slotUnmatched;
         const uint32_t h = lineHash[i];
         // As many slots as lines, so probing ends at the slot of i's equals
         // or an empty one. Bytes are compared only where the hashes agree.
-        uint32_t slot = h % slots;
-        for (int32_t e = hashBucket[slot]; e != 0 && !(lineHash[e] == h && sameLines(e, i)); e = hashBucket[slot])
-            slot = (slot + 1) % slots;
+        uint32_t slot = firstSlot(h, slots);
+        for (LineNumber e = hashBucket[slot]; e != 0 && !(lineHash[e] == h && sameLines(e, i)); e = hashBucket[slot])
+            slot = slot + 1 == slots ? 0 : slot + 1;
         lineLink[i] = hashBucket[slot];
         hashBucket[slot] = i;
     }
-    for (int32_t i = 1; i <= totalLines; i++)
+    for (LineNumber i = 1; i <= totalLines; i++)
         lineHash[i] = lineLink[i] == 0 ? uint32_t(i) : lineHash[lineLink[i]];
 }
 
 // Keeps a link only between the two lines of a set of equal lines that has
-// one line in file A and one in file B.
+// one line in file A and one in file B. The sets are counted by their
+// numbers, which follow the lines of the files, rather than walked through
+// their chains, which jump all over memory once files are large: the
+// counts go into hashBucket, whose slots are no longer needed.
 void pairUniqueLines()
 {
-    const int32_t nA = lineCount[0];
-    for (int32_t slot = 0; slot < totalLines; slot++) {
-        const int32_t e = hashBucket[slot];
-        if (e == 0)
-            continue;
-        const int32_t p = lineLink[e];
-        if (p != 0 && lineLink[p] == 0 && p <= nA && nA < e) {
-            lineLink[p] = e;
-            continue;
-        }
-        for (int32_t line = e; line != 0;) {
-            const int32_t earlier = lineLink[line];
-            lineLink[line] = 0;
-            line = earlier;
+    const LineNumber nA = lineCount[0];
+    // Per set: lines of file A in bits 0-1 and of file B in bits 2-3, each
+    // counted up to 2; a set of one line in each file counts oneEach.
+    constexpr LineNumber inA = 1, inB = 4, oneEach = inA + inB;
+    for (LineNumber slot = 0; slot < totalLines; slot++)
+        hashBucket[slot] = 0;
+    for (LineNumber i = 1; i <= totalLines; i++) {
+        LineNumber& count = hashBucket[lineHash[i] - 1];
+        const LineNumber unit = i <= nA ? inA : inB;
+        if ((count / unit) % inB < 2)
+            count += unit;
+    }
+    // The set's number is its first line, which is the file A line of a
+    // set of one line in each file.
+    for (LineNumber i = 1; i <= totalLines; i++) {
+        const LineNumber set = lineHash[i];
+        lineLink[i] = 0;
+        if (i > nA && hashBucket[set - 1] == oneEach) {
+            lineLink[i] = set;
+            lineLink[set] = i;
         }
     }
 }
 
-static bool pairable(int32_t a, int32_t b)
+static bool pairable(LineNumber a, LineNumber b)
 {
     return lineHash[a] == lineHash[b] && lineLink[a] == 0 && lineLink[b] == 0;
 }
@@ -70,9 +96,9 @@ static bool pairable(int32_t a, int32_t b)
 // let equal lines at both files' ends match without a unique line.
 void extendMatches()
 {
-    const int32_t nA = lineCount[0];
-    for (int32_t i = 0; i <= nA + 1; i++) {
-        int32_t j;
+    const LineNumber nA = lineCount[0];
+    for (LineNumber i = 0; i <= nA + 1; i++) {
+        LineNumber j;
         if (i == 0)
             j = nA;
         else if (i == nA + 1)
@@ -81,11 +107,11 @@ void extendMatches()
             j = lineLink[i];
         if (j == 0)
             continue;
-        for (int32_t d = 1; i + d <= nA && j + d <= totalLines && pairable(i + d, j + d); d++) {
+        for (LineNumber d = 1; i + d <= nA && j + d <= totalLines && pairable(i + d, j + d); d++) {
             lineLink[i + d] = j + d;
             lineLink[j + d] = i + d;
         }
-        for (int32_t d = 1; i - d >= 1 && j - d >= nA + 1 && pairable(i - d, j - d); d++) {
+        for (LineNumber d = 1; i - d >= 1 && j - d >= nA + 1 && pairable(i - d, j - d); d++) {
             lineLink[i - d] = j - d;
             lineLink[j - d] = i - d;
         }
@@ -95,9 +121,9 @@ void extendMatches()
 // The smallest colour that none of the block's neighbours that are already
 // coloured has: the A line before it and the B lines around it. The A line
 // after it is not asked; the block starting there is coloured later.
-static void colourBlock(int32_t startA, int32_t endA, int32_t startB, int32_t lastB)
+static void colourBlock(LineNumber startA, LineNumber endA, LineNumber startB, LineNumber lastB)
 {
-    const int32_t nA = lineCount[0];
+    const LineNumber nA = lineCount[0];
     uint16_t colour = slotMatched1;
     for (;;) {
         if (startA > 1 && lineColour[startA - 1] == colour)
@@ -109,20 +135,20 @@ static void colourBlock(int32_t startA, int32_t endA, int32_t startB, int32_t la
         else
             break;
     }
-    for (int32_t a = startA; a <= endA; a++)
+    for (LineNumber a = startA; a <= endA; a++)
         lineColour[a] = colour;
-    for (int32_t b = startB; b <= lastB; b++)
+    for (LineNumber b = startB; b <= lastB; b++)
         lineColour[b] = colour;
 }
 
 void colourBlocks()
 {
-    const int32_t nA = lineCount[0];
-    int32_t startA = 0;
-    int32_t startB = 0;
-    int32_t lastB = 0; // 0: no block open
-    for (int32_t i = 1; i <= nA; i++) {
-        const int32_t b = lineLink[i];
+    const LineNumber nA = lineCount[0];
+    LineNumber startA = 0;
+    LineNumber startB = 0;
+    LineNumber lastB = 0; // 0: no block open
+    for (LineNumber i = 1; i <= nA; i++) {
+        const LineNumber b = lineLink[i];
         if (lastB != 0 && b == lastB + 1) {
             lastB = b;
             continue;
@@ -148,13 +174,13 @@ void colourBlocks()
 // this, without a hash.
 void matchSameLines()
 {
-    const int32_t nA = lineCount[0];
-    for (int32_t a = 1; a <= nA; a++) {
+    const LineNumber nA = lineCount[0];
+    for (LineNumber a = 1; a <= nA; a++) {
         lineLink[a] = a + nA;
         lineColour[a] = slotMatched1;
         lineBackground[a] = slotFileABackground;
     }
-    for (int32_t b = nA + 1; b <= totalLines; b++) {
+    for (LineNumber b = nA + 1; b <= totalLines; b++) {
         lineLink[b] = b - nA;
         lineColour[b] = slotMatched1;
         lineBackground[b] = slotFileBBackground;

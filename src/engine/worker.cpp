@@ -62,10 +62,13 @@ void releaseByLevel(WorkLevel level)
 // Splitting, hashing and matching of both files already in fileBuffer.
 static JobResult matchFiles()
 {
-    lineText = static_cast<const char**>(allocCommitted(pointerBlockSize));
+    // Every line takes at least one byte of the texts, so the splitting
+    // writes no entry past this many.
+    const uint32_t entries = uint32_t(std::min<uint64_t>(uint64_t(fileBufferBytes) + 1, maxLines));
+    lineText = static_cast<const char**>(allocReserved(pointerBlockSize, entries * sizeof(const char*)));
     if (lineText == nullptr)
         return JOB_FAILED;
-    lineHash = static_cast<uint32_t*>(allocCommitted(wordBlockSize));
+    lineHash = static_cast<uint32_t*>(allocReserved(wordBlockSize, entries * sizeof(uint32_t)));
     if (lineHash == nullptr)
         return JOB_FAILED;
     maxLineWidth = firstLineWidth;
@@ -74,7 +77,7 @@ static JobResult matchFiles()
     // Equal texts match line for line, so they need no hash; comparing them
     // costs far less than hashing them.
     const bool same = sameTexts(fileBuffer, fileBStart);
-    const int32_t nA = same ? splitOnly(fileBuffer, 1) : splitAndHash(fileBuffer, 1);
+    const LineNumber nA = same ? splitOnly(fileBuffer, 1) : splitAndHash(fileBuffer, 1);
     lineCount[0] = nA;
     if (jobCancelled(AFTER_SPLITTING_A))
         return JOB_CANCELLED;
@@ -82,7 +85,7 @@ static JobResult matchFiles()
     if (jobCancelled(AFTER_SPLITTING_B))
         return JOB_CANCELLED;
     if (totalLines >= maxLines) {
-        std::snprintf(messageBuffer, sizeof messageBuffer, "too many lines - must be less than 65536 in total");
+        std::snprintf(messageBuffer, sizeof messageBuffer, "too many lines - must be less than %d in total", maxLines);
         return JOB_FAILED;
     }
     lineCount[1] = totalLines - nA;
@@ -91,16 +94,17 @@ static JobResult matchFiles()
     decommitTail(lineText, nextFreeLine * sizeof(const char*), pointerBlockSize);
     decommitTail(lineHash, nextFreeLine * 4, wordBlockSize);
 
-    const uint32_t wordsUsed = nextFreeLine * 4;
-    const uint32_t halvesUsed = nextFreeLine * 2;
-    if ((lineLink = static_cast<int32_t*>(allocCommitted(wordsUsed))) == nullptr)
+    const uint32_t wordsUsed = uint32_t(nextFreeLine) * sizeof(LineNumber);
+    const uint32_t halvesUsed = uint32_t(nextFreeLine) * 2;
+    if ((lineLink = static_cast<LineNumber*>(allocCommitted(wordsUsed))) == nullptr)
         return JOB_FAILED;
     // Two files without a line still get one slot, as no block is empty.
-    if ((hashBucket = static_cast<int32_t*>(allocCommitted(std::max(totalLines, 1) * 4))) == nullptr)
+    const uint32_t slots = uint32_t(std::max(totalLines, 1));
+    if ((hashBucket = static_cast<LineNumber*>(allocCommitted(slots * sizeof(LineNumber)))) == nullptr)
         return JOB_FAILED;
-    if ((prevLine = static_cast<int32_t*>(allocReserved(wordBlockSize, wordsUsed))) == nullptr)
+    if ((prevLine = static_cast<LineNumber*>(allocReserved(wordBlockSize, wordsUsed))) == nullptr)
         return JOB_FAILED;
-    if ((nextLine = static_cast<int32_t*>(allocReserved(wordBlockSize, wordsUsed))) == nullptr)
+    if ((nextLine = static_cast<LineNumber*>(allocReserved(wordBlockSize, wordsUsed))) == nullptr)
         return JOB_FAILED;
     if ((lineColour = static_cast<uint16_t*>(allocReserved(halfBlockSize, halvesUsed))) == nullptr)
         return JOB_FAILED;
@@ -108,7 +112,7 @@ static JobResult matchFiles()
         return JOB_FAILED;
     if ((lineMark = static_cast<int16_t*>(allocReserved(halfBlockSize, halvesUsed))) == nullptr)
         return JOB_FAILED;
-    if ((compositeWork = static_cast<int32_t*>(allocCommitted(compositeWorkSize(totalLines)))) == nullptr)
+    if ((compositeWork = static_cast<LineNumber*>(allocCommitted(compositeWorkSize(nA)))) == nullptr)
         return JOB_FAILED;
     // lineMark is a block obtained just now, so every entry already reads 0;
     // writing them would only bring in pages nobody reads during the job.

@@ -9,6 +9,9 @@
 #include "shell/main.h"
 #include "shell/settings.h"
 #include "viewer/navigation.h"
+#include "viewer/overview.h"
+
+#include <algorithm>
 
 ViewerLayout viewerLayout;
 HWND verticalScrollBar, horizontalScrollBar, titleStrip, menuHandle;
@@ -74,7 +77,13 @@ void moveChild(HWND child, const LONG place[4])
 
 int32_t markColumn()
 {
-    return settings.showLineNumbers == 1 ? 5 : 0;
+    if (settings.showLineNumbers != 1)
+        return 0;
+    // Five digits, as long as the largest line number of a file has no more.
+    int32_t digits = 1;
+    for (LineNumber n = overviewScale; n >= 10; n /= 10)
+        ++digits;
+    return std::max(digits, 5);
 }
 
 void createViewer(HWND client)

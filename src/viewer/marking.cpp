@@ -23,9 +23,9 @@ constexpr int16_t marked = -1;
 struct DragState {
     int16_t dragging;      // 1 from a handled press until the release
     int16_t autoScrolling; // 1 from a scrolling move until the next timer tick
-    int32_t anchorRow;     // position of the pressed line in the composite
-    int32_t lastRow;       // position the drag last reached
-    int32_t line;          // the line at lastRow
+    LineNumber anchorRow;     // position of the pressed line in the composite
+    LineNumber lastRow;       // position the drag last reached
+    LineNumber line;          // the line at lastRow
     int16_t markValue;     // what the drag gives: -1 or 0
 };
 
@@ -41,7 +41,7 @@ int16_t opposite(int16_t value)
     return value == 0 ? marked : 0;
 }
 
-void invalidateRow(HWND client, int32_t row)
+void invalidateRow(HWND client, LineNumber row)
 {
     const ViewerLayout& v = viewerLayout;
     // Rows outside the window are drawn when they come into it.
@@ -54,7 +54,7 @@ void invalidateRow(HWND client, int32_t row)
 
 // The text row under a pointer at y, -1 above the text area and visibleRows
 // on or below the horizontal scroll bar.
-int32_t rowAt(LONG y)
+LineNumber rowAt(LONG y)
 {
     const ViewerLayout& v = viewerLayout;
     if (y > v.textTopY)
@@ -65,7 +65,7 @@ int32_t rowAt(LONG y)
 }
 
 // Moves the window one line toward a row outside it.
-void scrollOneLine(HWND client, int32_t step)
+void scrollOneLine(HWND client, LineNumber step)
 {
     const ViewerLayout& v = viewerLayout;
     ViewPosition& p = livePosition;
@@ -79,11 +79,11 @@ void scrollOneLine(HWND client, int32_t step)
 }
 
 // Walks the drag row by row from lastRow to newRow.
-void dragTo(HWND client, int32_t newRow)
+void dragTo(HWND client, LineNumber newRow)
 {
     const int32_t dir = newRow > drag.lastRow ? 1 : -1;
     while (drag.lastRow != newRow) {
-        const int32_t next = drag.lastRow + dir;
+        const LineNumber next = drag.lastRow + dir;
         const bool away = dir > 0 ? next > drag.anchorRow : next < drag.anchorRow;
         if (away) {
             drag.line = stepLines(drag.line, dir);
@@ -99,7 +99,7 @@ void dragTo(HWND client, int32_t newRow)
 
 } // namespace
 
-void setLineMark(HWND client, int32_t line, int32_t row, int16_t value)
+void setLineMark(HWND client, LineNumber line, LineNumber row, int16_t value)
 {
     const int16_t state = value == 0 ? 0 : marked;
     if (lineMark[line] == state)
@@ -113,8 +113,8 @@ MRESULT toggleCursorMark(HWND client)
 {
     if (!markingAllowed())
         return TRUE;
-    const int32_t row = livePosition.cursorRow - livePosition.topRow;
-    const int32_t line = stepLines(livePosition.topLine, row);
+    const LineNumber row = livePosition.cursorRow - livePosition.topRow;
+    const LineNumber line = stepLines(livePosition.topLine, row);
     if (line != 0)
         setLineMark(client, line, row, opposite(lineMark[line]));
     return TRUE;
@@ -125,8 +125,8 @@ MRESULT buttonDownMessage(HWND client, MPARAM mp1, MPARAM mp2)
     const ViewerLayout& v = viewerLayout;
     const LONG x = SHORT1FROMMP(mp1);
     const LONG y = SHORT2FROMMP(mp1);
-    const int32_t row = (v.textTopY - y) / v.lineHeight;
-    const int32_t position = livePosition.topRow + row;
+    const LineNumber row = (v.textTopY - y) / v.lineHeight;
+    const LineNumber position = livePosition.topRow + row;
     if (WinQueryFocus(HWND_DESKTOP) != client || !markingAllowed() || x >= v.textAreaWidth ||
         y > v.textTopY || position < 1 || position > lineCount[VIEW_COMPOSITE])
         return WinDefWindowProc(client, WM_BUTTON1DOWN, mp1, mp2);
@@ -147,8 +147,8 @@ MRESULT mouseMoveMessage(HWND client, MPARAM mp1, MPARAM mp2)
         return FALSE;
     const ViewerLayout& v = viewerLayout;
     const ViewPosition& p = livePosition;
-    const int32_t lines = lineCount[VIEW_COMPOSITE];
-    const int32_t newRow = std::clamp(p.topRow + rowAt(SHORT(SHORT2FROMMP(mp1))), 1, std::max(lines, 1));
+    const LineNumber lines = lineCount[VIEW_COMPOSITE];
+    const LineNumber newRow = std::clamp(p.topRow + rowAt(SHORT(SHORT2FROMMP(mp1))), 1, std::max(lines, 1));
     if (lines == 0 || newRow == drag.lastRow)
         return FALSE;
     drag.autoScrolling = newRow < p.topRow || newRow >= p.topRow + v.visibleRows;

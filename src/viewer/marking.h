@@ -7,6 +7,7 @@
 // outside the Composite.
 #pragma once
 
+#include "engine/linenumber.h"
 #include "host/host.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ constexpr ULONG AUTOSCROLL_TIMER = 0x7FFE;
 
 // Gives line the mark state value (0 unmarked, any other marked), keeps
 // markedCount in step and invalidates text row row when the state changed.
-void setLineMark(HWND client, int32_t line, int32_t row, int16_t value);
+void setLineMark(HWND client, LineNumber line, LineNumber row, int16_t value);
 // The space bar in the Composite: flips the mark of the cursor's line.
 MRESULT toggleCursorMark(HWND client);
 // Ends a drag as the release does. The drag walks the composite list from

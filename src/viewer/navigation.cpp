@@ -7,6 +7,7 @@
 #include "viewer/navigation.h"
 
 #include "engine/linetable.h"
+#include "viewer/barscale.h"
 #include "viewer/layout.h"
 #include "viewer/marking.h"
 
@@ -29,7 +30,7 @@ LONG scrollAmount(int64_t pixels, LONG extent)
 
 } // namespace
 
-int32_t stepLines(int32_t line, int32_t count)
+LineNumber stepLines(LineNumber line, LineNumber count)
 {
     if (currentView != VIEW_COMPOSITE)
         return line + count;
@@ -42,26 +43,26 @@ int32_t stepLines(int32_t line, int32_t count)
     return line;
 }
 
-int32_t cursorLine()
+LineNumber cursorLine()
 {
     return stepLines(livePosition.topLine, livePosition.cursorRow - livePosition.topRow);
 }
 
-void scrollVertically(HWND client, int32_t d)
+void scrollVertically(HWND client, LineNumber d)
 {
     if (!resultsAvailable)
         return;
     const ViewerLayout& v = viewerLayout;
     ViewPosition& p = livePosition;
-    const int32_t viewLines = lineCount[currentView];
+    const LineNumber viewLines = lineCount[currentView];
 
     p.cursorRow = std::max(std::min(p.cursorRow + d, viewLines), 1);
     // A client a few pixels high has no whole row, or fewer than none; centring
     // on such a count would put the top past the view's end. It stands on the
     // cursor's line instead, so the top stays in the view at every size.
-    const int32_t rows = std::max<int32_t>(v.visibleRows, 1);
-    const int32_t newTop = std::max(std::min(p.cursorRow - rows / 2, viewLines - rows + 1), 1);
-    const int32_t delta = newTop - p.topRow;
+    const LineNumber rows = std::max<LineNumber>(v.visibleRows, 1);
+    const LineNumber newTop = std::max(std::min(p.cursorRow - rows / 2, viewLines - rows + 1), 1);
+    const LineNumber delta = newTop - p.topRow;
     if (delta != 0) {
         p.topRow = newTop;
         p.topLine = stepLines(p.topLine, delta);
@@ -108,14 +109,16 @@ MRESULT verticalScrollMessage(HWND client, MPARAM mp2)
 {
     if (!resultsAvailable)
         return 0;
-    const int32_t rows = viewerLayout.visibleRows;
-    int32_t d = 0;
+    const LineNumber rows = viewerLayout.visibleRows;
+    LineNumber d = 0;
     switch (SHORT2FROMMP(mp2)) {
     case SB_LINEUP: d = -1; break;
     case SB_LINEDOWN: d = 1; break;
     case SB_PAGEUP: d = 1 - rows; break;
     case SB_PAGEDOWN: d = rows - 1; break;
-    case SB_SLIDERTRACK: d = int32_t(SHORT1FROMMP(mp2)) - livePosition.topRow; break;
+    case SB_SLIDERTRACK:
+        d = viewPosition(SHORT1FROMMP(mp2), lineCount[currentView] + 1 - rows) - livePosition.topRow;
+        break;
     default: break; // clamps and centres again after a change of size or length
     }
     scrollVertically(client, d);
@@ -144,7 +147,7 @@ MRESULT charMessage(HWND client, MPARAM mp1, MPARAM mp2)
 {
     if ((SHORT1FROMMP(mp1) & KC_KEYUP) || !resultsAvailable)
         return WinDefWindowProc(client, WM_CHAR, mp1, mp2);
-    const int32_t rows = viewerLayout.visibleRows;
+    const LineNumber rows = viewerLayout.visibleRows;
     switch (SHORT2FROMMP(mp2)) {
     case VK_PAGEUP: scrollVertically(client, 1 - rows); return TRUE;
     case VK_PAGEDOWN: scrollVertically(client, rows - 1); return TRUE;

@@ -5,15 +5,16 @@
 // of the client window. Nothing moves while resultsAvailable is 0.
 #pragma once
 
+#include "engine/linenumber.h"
 #include "host/host.h"
 
 #include <cstdint>
 
 struct ViewPosition {
-    int32_t topLine;     // line number shown in text row 0
+    LineNumber topLine;     // line number shown in text row 0
     int32_t firstColumn; // first output column of the text part, 1 = not scrolled
-    int32_t topRow;      // position of topLine in the view's order, from 1
-    int32_t cursorRow;   // position of the line under the text cursor
+    LineNumber topRow;      // position of topLine in the view's order, from 1
+    LineNumber cursorRow;   // position of the line under the text cursor
 };
 
 // The three views, numbered as lineCount, viewTitles and the saved positions
@@ -27,11 +28,11 @@ extern ViewPosition savedPositions[viewCount];
 
 // The line count positions after line (before it when count < 0) in the
 // current view's order; in the Composite 0 once the chain ends.
-int32_t stepLines(int32_t line, int32_t count);
+LineNumber stepLines(LineNumber line, LineNumber count);
 // The line under the text cursor, in the current view.
-int32_t cursorLine();
+LineNumber cursorLine();
 // Moves the cursor row by d and lets the window follow it.
-void scrollVertically(HWND client, int32_t d);
+void scrollVertically(HWND client, LineNumber d);
 // Shifts the text part of every row by d columns.
 void scrollHorizontally(HWND client, int32_t d);
 MRESULT verticalScrollMessage(HWND client, MPARAM mp2);

@@ -5,71 +5,74 @@
 // n and m counted within the file. Matched runs are painted first, each with a
 // connector between the middles of its two bands; unmatched runs come last so
 // that a difference is never hidden under a matched band sharing its pixels.
-// A pair of long files can have tens of thousands of runs on a few hundred
-// pixel rows, so the connectors are gathered by colour and drawn as one set
-// of lines per colour, and a connector on the same pixel rows as the one
-// after it is left out: that one sets the same pixels. For the same reason
-// a band on exactly the pixels of the next band of its bar is not filled.
+// A pair of long files can have millions of runs on a few hundred pixel
+// rows, so what they paint is gathered into fills of whole rows and sets of
+// connector lines by colour once, and replayed by every paint.
 #include "viewer/overview.h"
 
 #include "engine/linetable.h"
 #include "shell/settings.h"
+#include "viewer/barscale.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 
 #include <algorithm>
 #include <vector>
 
-int32_t overviewScale;
+LineNumber overviewScale;
 
 namespace {
 
-// Connectors of the current paint by colour slot, two points each; the
-// vectors keep their room from paint to paint.
-std::vector<POINTL> connectors[slotUnmatched + 1];
-
-// The band of each bar (0 = A, 1 = B) filled last, not yet drawn.
-struct WaitingBand {
+// What the bars paint depends only on the comparison's result and the bars'
+// place, while gathering it walks every line of both files. So it is
+// gathered once per result and place, as colour slots, and every paint
+// replays it: a paint costs the bars' pixel rows, not the files' lines.
+//
+// A band fills whole pixel rows of its bar, so what the bands leave is one
+// slot per row: the band gathered last on that row, matched bands before
+// unmatched ones. Rows of one slot and phase become one fill. Connectors go
+// as one set of lines per colour; of connectors on the same pixel rows only
+// the last is kept, as it is the one that would show.
+struct BarFill {
     RECTL rect;
-    LONG colour;
-    bool waiting;
+    int32_t slot;
 };
-WaitingBand waitingBands[2];
+struct BarPicture {
+    uint32_t result; // overviewResult when gathered
+    LONG height, aLeft, aRight, bLeft, bRight;
+    std::vector<BarFill> fills; // rows last filled by matched bands, then by unmatched ones
+    size_t matchedFills;        // how many of the fills come before the connectors
+    std::vector<POINTL> connectors[slotUnmatched + 1]; // two points each, by colour slot
+};
+BarPicture picture;
+uint32_t overviewResult = 1; // the picture's result 0 is never current
 
-bool samePixels(const RECTL& a, const RECTL& b)
-{
-    return a.xLeft == b.xLeft && a.xRight == b.xRight && a.yBottom == b.yBottom && a.yTop == b.yTop;
-}
+// While gathering: per bar and pixel row the slot of the last band there,
+// noRow for none; and whether that band was unmatched.
+constexpr int32_t noRow = -1;
+std::vector<int32_t> rowSlots[2];
+std::vector<bool> rowUnmatched[2];
+bool gatheringUnmatched;
 
-void fillWaiting(HPS ps, WaitingBand& band)
-{
-    if (band.waiting)
-        WinFillRect(ps, &band.rect, band.colour);
-    band.waiting = false;
-}
+struct Connector {
+    LONG yA, yB;
+    int32_t slot;
+};
+std::vector<Connector> gathered;
 
 // Lines of each file noted by the row walk of the current paint.
-int32_t firstShownA, lastShownA, firstShownB, lastShownB;
-
-// Scroll bar values are unsigned 16-bit. A view shorter than the window
-// would give a negative last position, which must reach the bar as a range
-// that ends before it begins (0), not wrap into one of some 65,000 positions;
-// a tiny window's negative row count is likewise no thumb at all.
-USHORT barValue(int32_t value)
-{
-    return USHORT(std::clamp<int32_t>(value, 0, 0xFFFF));
-}
+LineNumber firstShownA, lastShownA, firstShownB, lastShownB;
 
 // One pixel edge of the band rule. The product is formed before the
 // truncating division; 64 bits keep it exact for the tallest window.
-LONG bandEdge(LONG height, int32_t linesAbove)
+LONG bandEdge(LONG height, LineNumber linesAbove)
 {
     return height - LONG(int64_t(linesAbove) * height / overviewScale);
 }
 
 // The rectangle of lines first..last (1-based within their file), at x
 // left..right. A scale of 0 means both files are empty: there is no band.
-bool bandRect(LONG height, int32_t first, int32_t last, LONG left, LONG right, RECTL* band)
+bool bandRect(LONG height, LineNumber first, LineNumber last, LONG left, LONG right, RECTL* band)
 {
     if (overviewScale <= 0)
         return false;
@@ -77,37 +80,147 @@ bool bandRect(LONG height, int32_t first, int32_t last, LONG left, LONG right, R
     return true;
 }
 
-// The slot of the connector gathered last, -1 for none.
-int32_t lastConnectorSlot = -1;
-
-void addConnector(int32_t slot, const POINTL& fromA, const POINTL& toB)
+// Gathers the band of lines first..last of one file; returns its middle y.
+LONG addBand(LONG height, LineNumber first, LineNumber last)
 {
-    // A connector on the pixel rows of the one before it covers that one.
-    if (lastConnectorSlot >= 0) {
-        std::vector<POINTL>& last = connectors[lastConnectorSlot];
-        const size_t n = last.size();
-        if (last[n - 2].y == fromA.y && last[n - 1].y == toB.y)
-            last.resize(n - 2);
+    const ViewerLayout& v = viewerLayout;
+    const LineNumber nA = lineCount[0];
+    RECTL band;
+    const bool inA = first <= nA;
+    const LineNumber offset = inA ? 0 : nA;
+    if (!bandRect(height, first - offset, last - offset, inA ? v.barALeft : v.barBLeft,
+                  inA ? v.barARight : v.barBRight, &band))
+        return height / 2;
+    const int32_t slot = lineColour[first] == slotUnmatched ? lineBackground[first] : lineColour[first];
+    const int bar = inA ? 0 : 1;
+    for (LONG y = std::max<LONG>(band.yBottom, 0); y < std::min(band.yTop, height); ++y) {
+        rowSlots[bar][size_t(y)] = slot;
+        rowUnmatched[bar][size_t(y)] = gatheringUnmatched;
     }
-    connectors[slot].push_back(fromA);
-    connectors[slot].push_back(toB);
-    lastConnectorSlot = slot;
+    return (band.yBottom + band.yTop) / 2;
 }
 
-void drawConnectors(HPS ps)
+// Turns the rows of one phase into fills, a run of rows of one slot each.
+void keepRows(bool unmatched)
 {
-    for (int32_t slot = 0; slot <= slotUnmatched; ++slot) {
-        std::vector<POINTL>& pending = connectors[slot];
-        if (pending.empty())
+    const ViewerLayout& v = viewerLayout;
+    for (int bar = 0; bar < 2; ++bar) {
+        const std::vector<int32_t>& slots = rowSlots[bar];
+        const LONG left = bar == 0 ? v.barALeft : v.barBLeft, right = bar == 0 ? v.barARight : v.barBRight;
+        for (size_t y = 0; y < slots.size();) {
+            size_t end = y + 1;
+            while (end < slots.size() && slots[end] == slots[y] && rowUnmatched[bar][end] == rowUnmatched[bar][y])
+                ++end;
+            if (slots[y] != noRow && rowUnmatched[bar][y] == unmatched)
+                picture.fills.push_back({RECTL{left, LONG(y), right, LONG(end)}, slots[y]});
+            y = end;
+        }
+    }
+}
+
+// Keeps the last connector of each pair of pixel rows, in gathering order.
+void keepConnectors(LONG height)
+{
+    const ViewerLayout& v = viewerLayout;
+    // Band middles lie from -1 to height.
+    const size_t side = size_t(height) + 2;
+    std::vector<bool> taken(side * side);
+    std::vector<bool> kept(gathered.size());
+    for (size_t k = gathered.size(); k-- > 0;) {
+        const size_t key = size_t(gathered[k].yA + 1) * side + size_t(gathered[k].yB + 1);
+        kept[k] = !taken[key];
+        taken[key] = true;
+    }
+    for (size_t k = 0; k < gathered.size(); ++k)
+        if (kept[k]) {
+            picture.connectors[gathered[k].slot].push_back({v.barARight, gathered[k].yA});
+            picture.connectors[gathered[k].slot].push_back({v.barBLeft, gathered[k].yB});
+        }
+    // A run a line can make this list long; its room is not kept.
+    std::vector<Connector>().swap(gathered);
+}
+
+void gatherBars(LONG height)
+{
+    const ViewerLayout& v = viewerLayout;
+    const LineNumber nA = lineCount[0];
+    picture.fills.clear();
+    for (std::vector<POINTL>& set : picture.connectors)
+        set.clear();
+    for (int bar = 0; bar < 2; ++bar) {
+        rowSlots[bar].assign(size_t(std::max<LONG>(height, 0)), noRow);
+        rowUnmatched[bar].assign(size_t(std::max<LONG>(height, 0)), false);
+    }
+    gatheringUnmatched = false;
+
+    // Matched runs: File A lines whose partners are consecutive File B lines.
+    // The step at nA + 1 closes the last run; lineLink ends at totalLines, so
+    // past it there is no partner to read.
+    LineNumber runStartA = 0, runStartB = 0, previousPartner = 0;
+    for (LineNumber i = 1; i <= nA + 1; ++i) {
+        const LineNumber partner = i <= totalLines ? lineLink[i] : 0;
+        if (previousPartner != 0 && partner == previousPartner + 1) {
+            previousPartner = partner;
             continue;
-        GpiSetColor(ps, settings.colours[slot]);
-        GpiPolyLineDisjoint(ps, LONG(pending.size()), pending.data());
-        pending.clear();
+        }
+        if (previousPartner != 0) {
+            const LONG yA = addBand(height, runStartA, i - 1);
+            const LONG yB = addBand(height, runStartB, previousPartner);
+            gathered.push_back({yA, yB, lineColour[runStartB]});
+        }
+        previousPartner = partner;
+        runStartA = i;
+        runStartB = partner;
     }
-    lastConnectorSlot = -1;
+
+    // Unmatched runs of both files; no run spans the boundary between them.
+    // They come last, so that a difference is never hidden under a matched
+    // band: a pixel row of thousands of lines shows any unmatched one.
+    gatheringUnmatched = true;
+    LineNumber runStart = 0;
+    for (LineNumber i = 1; i <= totalLines; ++i) {
+        if (i == nA + 1 && runStart != 0) {
+            addBand(height, runStart, nA);
+            runStart = 0;
+        }
+        if (lineLink[i] != 0) {
+            if (runStart != 0)
+                addBand(height, runStart, i - 1);
+            runStart = 0;
+        } else if (runStart == 0) {
+            runStart = i;
+        }
+    }
+    if (runStart != 0)
+        addBand(height, runStart, totalLines);
+
+    keepRows(false);
+    picture.matchedFills = picture.fills.size();
+    keepRows(true);
+    keepConnectors(height);
+
+    picture.result = overviewResult;
+    picture.height = height;
+    picture.aLeft = v.barALeft;
+    picture.aRight = v.barARight;
+    picture.bLeft = v.barBLeft;
+    picture.bRight = v.barBRight;
 }
 
-void noteLine(int32_t line, int32_t* first, int32_t* last)
+bool pictureCurrent(LONG height)
+{
+    const ViewerLayout& v = viewerLayout;
+    return picture.result == overviewResult && picture.height == height && picture.aLeft == v.barALeft &&
+           picture.aRight == v.barARight && picture.bLeft == v.barBLeft && picture.bRight == v.barBRight;
+}
+
+void fillBands(HPS ps, size_t first, size_t end)
+{
+    for (size_t k = first; k < end; ++k)
+        WinFillRect(ps, &picture.fills[k].rect, settings.colours[picture.fills[k].slot]);
+}
+
+void noteLine(LineNumber line, LineNumber* first, LineNumber* last)
 {
     if (*first == 0)
         *first = line;
@@ -116,7 +229,7 @@ void noteLine(int32_t line, int32_t* first, int32_t* last)
 
 // A strip over the full height; the lines shown (line numbers, 0 = none)
 // in the neutral colour, counted within their file by subtracting offset.
-void fillStrip(HPS ps, LONG left, LONG right, LONG height, int32_t first, int32_t last, int32_t offset)
+void fillStrip(HPS ps, LONG left, LONG right, LONG height, LineNumber first, LineNumber last, LineNumber offset)
 {
     RECTL strip{left, 0, right, height};
     WinFillRect(ps, &strip, CLR_BACKGROUND);
@@ -126,81 +239,29 @@ void fillStrip(HPS ps, LONG left, LONG right, LONG height, int32_t first, int32_
 
 } // namespace
 
-LONG fillOverviewBand(HPS ps, LONG height, int32_t first, int32_t last)
+void forgetOverviewBars()
 {
-    const ViewerLayout& v = viewerLayout;
-    const int32_t nA = lineCount[0];
-    RECTL band;
-    const bool inA = first <= nA;
-    const int32_t offset = inA ? 0 : nA;
-    if (!bandRect(height, first - offset, last - offset, inA ? v.barALeft : v.barBLeft,
-                  inA ? v.barARight : v.barBRight, &band))
-        return height / 2;
-    const int32_t slot = lineColour[first] == slotUnmatched ? lineBackground[first] : lineColour[first];
-    WaitingBand& waiting = waitingBands[inA ? 0 : 1];
-    if (waiting.waiting && !samePixels(waiting.rect, band))
-        fillWaiting(ps, waiting);
-    waiting = WaitingBand{band, settings.colours[slot], true};
-    return (band.yBottom + band.yTop) / 2;
+    ++overviewResult;
 }
 
-void finishOverviewBands(HPS ps)
+void paintOverviewBars(HPS ps, LONG height, LONG)
 {
-    fillWaiting(ps, waitingBands[0]);
-    fillWaiting(ps, waitingBands[1]);
-}
-
-void paintOverviewBars(HPS ps, LONG height, LONG barWidth)
-{
-    const ViewerLayout& v = viewerLayout;
-    const int32_t nA = lineCount[0];
-
-    // Matched runs: File A lines whose partners are consecutive File B lines.
-    // The step at nA + 1 closes the last run; lineLink ends at totalLines, so
-    // past it there is no partner to read.
-    int32_t runStartA = 0, runStartB = 0, previousPartner = 0;
-    for (int32_t i = 1; i <= nA + 1; ++i) {
-        const int32_t partner = i <= totalLines ? lineLink[i] : 0;
-        if (previousPartner != 0 && partner == previousPartner + 1) {
-            previousPartner = partner;
+    if (!pictureCurrent(height))
+        gatherBars(height);
+    fillBands(ps, 0, picture.matchedFills);
+    for (int32_t slot = 0; slot <= slotUnmatched; ++slot) {
+        std::vector<POINTL>& set = picture.connectors[slot];
+        if (set.empty())
             continue;
-        }
-        if (previousPartner != 0) {
-            const POINTL fromA{v.barARight, fillOverviewBand(ps, height, runStartA, i - 1)};
-            const POINTL toB{v.barBLeft, fillOverviewBand(ps, height, runStartB, previousPartner)};
-            addConnector(lineColour[runStartB], fromA, toB);
-        }
-        previousPartner = partner;
-        runStartA = i;
-        runStartB = partner;
+        GpiSetColor(ps, settings.colours[slot]);
+        GpiPolyLineDisjoint(ps, LONG(set.size()), set.data());
     }
-
-    finishOverviewBands(ps);
-    drawConnectors(ps);
-
-    // Unmatched runs of both files; no run spans the boundary between them.
-    int32_t runStart = 0;
-    for (int32_t i = 1; i <= totalLines; ++i) {
-        if (i == nA + 1 && runStart != 0) {
-            fillOverviewBand(ps, height, runStart, nA);
-            runStart = 0;
-        }
-        if (lineLink[i] != 0) {
-            if (runStart != 0)
-                fillOverviewBand(ps, height, runStart, i - 1);
-            runStart = 0;
-        } else if (runStart == 0) {
-            runStart = i;
-        }
-    }
-    if (runStart != 0)
-        fillOverviewBand(ps, height, runStart, totalLines);
-    finishOverviewBands(ps);
+    fillBands(ps, picture.matchedFills, picture.fills.size());
 }
 
-void trackShownLine(int32_t line)
+void trackShownLine(LineNumber line)
 {
-    const int32_t nA = lineCount[0];
+    const LineNumber nA = lineCount[0];
     if (line >= 1 && line <= nA) {
         // In the Composite a matched line stands for its partner as well.
         if (currentView == VIEW_COMPOSITE && lineBackground[line] == slotMatchedBackground &&
@@ -220,11 +281,12 @@ void resetShownLines()
 void updateScrollBarsAndStrips(HWND client)
 {
     const ViewerLayout& v = viewerLayout;
-    const int32_t viewLines = lineCount[currentView];
-    WinSendMsg(verticalScrollBar, SBM_SETSCROLLBAR, MPFROMSHORT(barValue(livePosition.topRow)),
-               MPFROM2SHORT(1, barValue(viewLines + 1 - v.visibleRows)));
-    WinSendMsg(verticalScrollBar, SBM_SETTHUMBSIZE, MPFROM2SHORT(barValue(v.visibleRows), barValue(viewLines)),
-               MPVOID);
+    const LineNumber viewLines = lineCount[currentView];
+    const LineNumber lastTop = viewLines + 1 - v.visibleRows;
+    WinSendMsg(verticalScrollBar, SBM_SETSCROLLBAR, MPFROMSHORT(barPosition(livePosition.topRow, lastTop)),
+               MPFROM2SHORT(1, barValue(lastTop)));
+    WinSendMsg(verticalScrollBar, SBM_SETTHUMBSIZE,
+               MPFROM2SHORT(barThumb(v.visibleRows, viewLines), barValue(viewLines)), MPVOID);
     WinSendMsg(horizontalScrollBar, SBM_SETSCROLLBAR, MPFROMSHORT(barValue(livePosition.firstColumn)),
                MPFROM2SHORT(1, barValue(maxLineWidth + 1 - v.visibleColumns)));
     WinSendMsg(horizontalScrollBar, SBM_SETTHUMBSIZE,
@@ -232,7 +294,7 @@ void updateScrollBarsAndStrips(HWND client)
 
     // The strips are redrawn whole at every paint, whatever was invalid.
     const LONG w = v.scrollBarWidth, cx = v.clientWidth, height = v.clientHeight;
-    const int32_t nA = lineCount[0];
+    const LineNumber nA = lineCount[0];
     HPS ps = WinGetPS(client);
     fillStrip(ps, cx - 11 * w / 2, cx - 21 * w / 4, height, firstShownA, lastShownA, 0);
     fillStrip(ps, cx - 3 * w / 4, cx - w / 2, height, firstShownB, lastShownB, nA);

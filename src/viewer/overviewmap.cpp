@@ -33,56 +33,56 @@ int32_t barAt(LONG x)
 // when line shows no line of that file. A line of the other file counts
 // through its partner, half a line further than the line itself would, so
 // that a moved line's own copy wins over its partner's.
-int32_t distance(int32_t line, int32_t wanted)
+LineNumber distance(LineNumber line, LineNumber wanted)
 {
     if (line < 1 || line > totalLines)
         return -1; // pasted lines belong to neither file
-    const int32_t nA = lineCount[0];
+    const LineNumber nA = lineCount[0];
     if ((line <= nA) == (wanted <= nA))
         return 2 * std::abs(line - wanted);
-    const int32_t partner = lineLink[line];
+    const LineNumber partner = lineLink[line];
     return partner == 0 ? -1 : 2 * std::abs(partner - wanted) + 1;
 }
 
 void scrollToLineAt(HWND client, int32_t bar, LONG y)
 {
-    const int32_t position = viewPositionNear(overviewLineAt(bar, y));
+    const LineNumber position = viewPositionNear(overviewLineAt(bar, y));
     if (position != 0)
         scrollVertically(client, position - livePosition.cursorRow);
 }
 
 } // namespace
 
-int32_t overviewLineAt(int32_t bar, LONG y)
+LineNumber overviewLineAt(int32_t bar, LONG y)
 {
     const LONG height = viewerLayout.clientHeight;
-    const int32_t lines = lineCount[bar];
+    const LineNumber lines = lineCount[bar];
     if (height <= 0 || overviewScale <= 0 || lines <= 0)
         return 0;
     // Rows counted from the top; line n covers rows (n-1)*H/scale to n*H/scale.
     // Where lines outnumber rows, the bottom row stands for the last line,
     // so that the end of the file can be reached.
     const LONG fromTop = std::clamp<LONG>(height - 1 - y, 0, height - 1);
-    const int32_t n = fromTop == height - 1 ? lines
-                                            : std::min(int32_t(int64_t(fromTop) * overviewScale / height) + 1, lines);
+    const LineNumber n = fromTop == height - 1 ? lines
+                                            : std::min(LineNumber(int64_t(fromTop) * overviewScale / height) + 1, lines);
     return bar == 0 ? n : lineCount[0] + n;
 }
 
-int32_t viewPositionNear(int32_t wanted)
+LineNumber viewPositionNear(LineNumber wanted)
 {
     if (wanted == 0)
         return 0;
-    const int32_t nA = lineCount[0];
-    const int32_t viewLines = lineCount[currentView];
+    const LineNumber nA = lineCount[0];
+    const LineNumber viewLines = lineCount[currentView];
     const int32_t wantedView = wanted <= nA ? 0 : 1;
     if (currentView == wantedView)
         return wantedView == 0 ? wanted : wanted - nA;
     // One walk through the view, keeping the nearest line; the first of
     // equally near ones wins.
-    int32_t best = 0, bestDistance = -1;
-    int32_t line = currentView == VIEW_COMPOSITE ? nextLine[0] : (currentView == VIEW_FILE_A ? 1 : nA + 1);
-    for (int32_t position = 1; position <= viewLines && line != 0; ++position) {
-        const int32_t d = distance(line, wanted);
+    LineNumber best = 0, bestDistance = -1;
+    LineNumber line = currentView == VIEW_COMPOSITE ? nextLine[0] : (currentView == VIEW_FILE_A ? 1 : nA + 1);
+    for (LineNumber position = 1; position <= viewLines && line != 0; ++position) {
+        const LineNumber d = distance(line, wanted);
         if (d >= 0 && (bestDistance < 0 || d < bestDistance)) {
             best = position;
             bestDistance = d;

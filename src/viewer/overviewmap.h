@@ -2,17 +2,18 @@
 // scrolls the current view to the file line under the pointer.
 #pragma once
 
+#include "engine/linenumber.h"
 #include "host/host.h"
 
 #include <cstdint>
 
 // The file line (a line number of file A or B) that bar 0 (A) or 1 (B) shows
 // at height y of the client; 0 when that file has no lines.
-int32_t overviewLineAt(int32_t bar, LONG y);
+LineNumber overviewLineAt(int32_t bar, LONG y);
 // The position in the current view that shows line, or else the nearest line
 // of its file that the view shows, directly or through its partner; 0 when
 // the view shows none.
-int32_t viewPositionNear(int32_t line);
+LineNumber viewPositionNear(LineNumber line);
 // Mouse button 1 and moves at the point packed in mp1. Each returns TRUE when
 // the overview took the message: a press in a bar, and the moves and the
 // release of the drag it starts.

@@ -26,7 +26,7 @@ constexpr LONG longestSequence = 4;            // bytes of the longest UTF-8 seq
 constexpr char superscriptThree[2] = {char(0xC2), char(0xB3)}; // U+00B3 in UTF-8
 
 // The number a line shows: its number within its own file; 0 for a pasted line.
-int32_t shownNumber(int32_t line)
+LineNumber shownNumber(LineNumber line)
 {
     if (line <= lineCount[0])
         return line;
@@ -35,24 +35,25 @@ int32_t shownNumber(int32_t line)
     return 0;
 }
 
-bool shownMarked(int32_t line)
+bool shownMarked(LineNumber line)
 {
     return currentView == VIEW_COMPOSITE && lineMark[line] != 0;
 }
 
 } // namespace
 
-uint32_t renderLine(int32_t line, int32_t firstColumn, LONG* foreground, LONG* background)
+uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG* background)
 {
     *foreground = settings.colours[lineColour[line]];
     *background = settings.colours[lineBackground[line]];
 
     uint32_t n = 0;
     if (markColumn() != 0) {
-        // Line numbers stay below 65536, so this is always five characters.
-        char number[12];
-        std::snprintf(number, sizeof number, "%5d", shownNumber(line));
-        for (int k = 0; k < 5; ++k)
+        // The number column is as wide as the largest file line number.
+        const int32_t width = markColumn();
+        char number[16];
+        std::snprintf(number, sizeof number, "%*d", width, shownNumber(line));
+        for (int32_t k = 0; k < width; ++k)
             messageBuffer[n++] = number[k];
     }
     messageBuffer[n++] = shownMarked(line) ? '*' : ' ';
@@ -119,7 +120,7 @@ MRESULT paintClient(HWND client)
     }
     if (update.xRight > v.textAreaWidth)
         paintOverviewBars(ps, v.clientHeight, v.scrollBarWidth);
-    const int32_t viewLines = lineCount[currentView];
+    const LineNumber viewLines = lineCount[currentView];
     // Before the first size change there are no metrics to lay rows out by.
     if (viewLines == 0 || v.lineHeight < 1) {
         WinEndPaint(ps);
@@ -145,7 +146,7 @@ MRESULT paintClient(HWND client)
     LONG y = v.textAreaTop - firstRow * v.lineHeight;
     LONG charSet = noCharSet;
     resetShownLines();
-    int32_t line = livePosition.topLine;
+    LineNumber line = livePosition.topLine;
     for (int32_t row = 0; row <= v.visibleRows; ++row, line = stepLines(line, 1)) {
         if (livePosition.topRow + row <= viewLines)
             trackShownLine(line);

@@ -4,6 +4,7 @@
 // the update rectangle, scroll bars and position strips, cursor.
 #pragma once
 
+#include "engine/linenumber.h"
 #include "host/host.h"
 
 #include <cstdint>
@@ -15,5 +16,5 @@ constexpr char separatorByte = char(179);
 
 // Writes the display string of line into messageBuffer (not terminated) and
 // returns its length; sets the line's foreground and background colour indices.
-uint32_t renderLine(int32_t line, int32_t firstColumn, LONG* foreground, LONG* background);
+uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG* background);
 MRESULT paintClient(HWND client);

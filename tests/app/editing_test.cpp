@@ -167,28 +167,29 @@ TEST_F(EditingTest, PasteOfAnEmptyTextChangesNothing)
     EXPECT_EQ(compositeEdited, 0);
 }
 
-// Line numbers end at 65535: a paste that fills them exactly goes in, the
-// next one is refused whole and said so.
+// Pasted lines take numbers past 65,535 as any others; a paste that needs a
+// number past the limit is refused whole and said so.
 TEST_F(EditingTest, PasteBeyondTheLineNumberLimitIsRefusedWhole)
 {
     compare(numberedLines(3), numberedLines(3));
-    const int32_t room = maxLines - nextFreeLine;
     std::string text;
-    for (int32_t n = 0; n < room; ++n)
-        text += "p\n";
+    for (int32_t n = 0; n < 70000; ++n)
+        text += "p" + std::to_string(n) + "\n";
     hostTestSetClipboardText(text.c_str());
     command(IDM_PASTE);
-    ASSERT_EQ(nextFreeLine, maxLines);
-    EXPECT_EQ(lineCount[2], 3 + room);
-    EXPECT_EQ(lineBytes(maxLines - 1), "p\n");
+    ASSERT_EQ(nextFreeLine, 7 + 70000);
+    EXPECT_EQ(lineCount[2], 3 + 70000);
+    EXPECT_EQ(lineBytes(7 + 69999), "p69999\n");
 
     const uint32_t bytes = compositeBytes;
-    hostTestSetClipboardText("one more\n");
+    const LineNumber room = maxLines - nextFreeLine;
+    hostTestSetClipboardText(std::string(size_t(room) + 1, '\n').c_str());
     answerMessageBoxes({MBID_OK});
     command(IDM_PASTE);
-    EXPECT_EQ(lastMessage(), "can't paste 1 lines - only 0 more lines fit in the composite");
-    EXPECT_EQ(nextFreeLine, maxLines);
-    EXPECT_EQ(lineCount[2], 3 + room);
+    EXPECT_EQ(lastMessage(), "can't paste " + std::to_string(room + 1) + " lines - only " + std::to_string(room) +
+                                 " more lines fit in the composite");
+    EXPECT_EQ(nextFreeLine, 7 + 70000);
+    EXPECT_EQ(lineCount[2], 3 + 70000);
     EXPECT_EQ(compositeBytes, bytes);
 }
 

@@ -215,14 +215,16 @@ TEST_F(SplitTest, OneByteLineHasWidthEight)
     EXPECT_EQ(maxLineWidth, 8);
 }
 
-TEST_F(SplitTest, NumbersStopAt65535)
+TEST_F(SplitTest, NumbersStopBelowTheLimit)
 {
     const std::string text = "a\nb\nc\n\x1A";
-    lineText[65535] = nullptr;
-    EXPECT_EQ(splitAndHash(text.data(), 65534), 65536); // third line has no number
-    EXPECT_EQ(lineText[65535], text.data() + 2);
-    EXPECT_EQ(splitAndHash(text.data() + 2, 65534), 65535);
-    EXPECT_EQ(splitAndHash(text.data(), 65536), 65536);
+    const LineNumber last = maxLines - 1;
+    lineText[last] = nullptr;
+    EXPECT_EQ(splitAndHash(text.data(), last - 1), maxLines); // third line has no number
+    EXPECT_EQ(lineText[last], text.data() + 2);
+    EXPECT_EQ(splitAndHash(text.data() + 2, last - 1), last);
+    EXPECT_EQ(splitOnly(text.data(), last), maxLines);
+    EXPECT_EQ(splitAndHash(text.data(), maxLines), maxLines);
 }
 
 } // namespace

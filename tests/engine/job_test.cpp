@@ -44,7 +44,7 @@ TEST_F(JobRunTest, EveryArrayAllocationCanFail)
     ASSERT_EQ(compare("a\nb\nc\n", "a\nc\nd\ne\n"), JOB_DONE); // 7 lines, nextFreeLine 8
     const uint32_t sizes[] = {pointerBlockSize, wordBlockSize, 8 * 4,        7 * 4,
                               wordBlockSize,    wordBlockSize, halfBlockSize, halfBlockSize,
-                              halfBlockSize,    compositeWorkSize(7)};
+                              halfBlockSize,    compositeWorkSize(3)};
     int call = 0;
     for (uint32_t size : sizes) {
         SCOPED_TRACE("allocation " + std::to_string(++call));
@@ -80,30 +80,25 @@ TEST_F(JobRunTest, CompositeNeverAllocates)
     EXPECT_EQ(composite(), built);
 }
 
-TEST_F(JobRunTest, LinesUpTo65535Together)
+// Line numbers past 65,535: every phase and the composite carry them, and
+// two texts alike are still numbered by copying file A's lines.
+TEST_F(JobRunTest, LinesPastSixteenBits)
 {
-    ASSERT_EQ(compare(numbered("a", 30000), numbered("b", 35535)), JOB_DONE);
-    EXPECT_EQ(totalLines, 65535);
-    EXPECT_EQ(nextFreeLine, 65536);
-    // Full blocks: the last entry of every growable array is writable.
-    nextLine[65535] = prevLine[65535] = 0;
-    lineColour[65535] = lineBackground[65535] = 0;
-    lineMark[65535] = 0;
-    lineText[65535] = nullptr;
+    std::string moved = numbered("b", 40000);
+    const std::string textA = numbered("a", 50000) + moved;
+    const std::string textB = moved + numbered("a", 50000) + "new\n";
+    ASSERT_EQ(compare(textA, textB), JOB_DONE) << messageBuffer;
+    EXPECT_EQ(totalLines, 180001);
+    EXPECT_EQ(lineLink[1], 90000 + 40001);
+    EXPECT_EQ(lineLink[90000], 90000 + 40000);
+    EXPECT_EQ(lineLink[totalLines], 0);
+    EXPECT_EQ(lineCount[2], 40000 + 50000 + 40000 + 1); // moved block twice, "new" once
+    EXPECT_EQ(composite().size(), size_t(lineCount[2]));
 
-    const char* const tooMany = "too many lines - must be less than 65536 in total";
-    EXPECT_EQ(compare(numbered("a", 30000), numbered("b", 35536)), JOB_FAILED);
-    EXPECT_STREQ(messageBuffer, tooMany);
-    EXPECT_EQ(compare(numbered("a", 65536), "b\n"), JOB_FAILED);
-    EXPECT_STREQ(messageBuffer, tooMany);
-    EXPECT_EQ(compare(numbered("a", 65536), "\x1A"), JOB_FAILED);
-    EXPECT_STREQ(messageBuffer, tooMany);
-    // Two files of the same text are numbered without a second split.
-    EXPECT_EQ(compare(numbered("a", 32768), numbered("a", 32768)), JOB_FAILED);
-    EXPECT_STREQ(messageBuffer, tooMany);
-    ASSERT_EQ(compare(numbered("a", 32767) + "\x1A", numbered("a", 32767) + "\x1A"), JOB_DONE);
-    EXPECT_EQ(totalLines, 65534);
-    EXPECT_EQ(lineText[65534], fileBStart + (lineText[32767] - fileBuffer));
+    ASSERT_EQ(compare(numbered("a", 70000), numbered("a", 70000)), JOB_DONE);
+    EXPECT_EQ(totalLines, 140000);
+    EXPECT_EQ(lineText[140000], fileBStart + (lineText[70000] - fileBuffer));
+    EXPECT_EQ(lineLink[140000], 70000);
 }
 
 TEST_F(JobRunTest, EntryNextFreeLineIsWritable)

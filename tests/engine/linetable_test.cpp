@@ -33,7 +33,7 @@ TEST_F(LineTableTest, FailedAllocationLeavesSizeAndReturnCode)
     EXPECT_STREQ(messageBuffer, "can't allocate 12345 bytes: rc=12");
     messageBuffer[0] = 0;
     EXPECT_EQ(allocReserved(halfBlockSize, 10), nullptr);
-    EXPECT_STREQ(messageBuffer, "can't allocate 131072 bytes: rc=12");
+    EXPECT_EQ(std::string(messageBuffer), "can't allocate " + std::to_string(halfBlockSize) + " bytes: rc=12");
 }
 
 TEST_F(LineTableDeathTest, ReservedBlockCommitsOnlyThePagesInUse)

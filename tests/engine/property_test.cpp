@@ -24,7 +24,10 @@
 
 namespace {
 
-using PropertyTest = JobTest;
+class PropertyTest : public JobTest {
+protected:
+    void compareWithThePlainConstruction(const std::string& textA, const std::string& textB);
+};
 
 constexpr int pairCount = 2000;
 constexpr int sameTextCount = 30; // each under all 32 option combinations
@@ -184,6 +187,43 @@ Snapshot snapshot(const std::vector<int32_t>& list)
     return {list, lineCount[2], std::vector<uint16_t>(lineBackground + 1, lineBackground + totalLines + 1)};
 }
 
+void pickOptions(Generator& g)
+{
+    settings.ignoreLeadingBlanks = uint16_t(g.chance(30));
+    settings.ignoreTrailingBlanks = uint16_t(g.chance(30));
+    settings.ignoreAllBlanks = uint16_t(g.chance(50));
+    settings.caseSensitive = uint16_t(g.chance(70));
+    settings.interleaveUnmatched = uint16_t(g.chance(50));
+}
+
+// Compares the pair, then checks the matching against the plain matcher,
+// the invariants, and the composite against the plain construction under
+// both interleave settings.
+void PropertyTest::compareWithThePlainConstruction(const std::string& textA, const std::string& textB)
+{
+    ASSERT_EQ(compare(textA, textB), JOB_DONE) << messageBuffer;
+    const OracleMatch plain = oracleMatch();
+    EXPECT_EQ(std::vector<LineNumber>(lineLink + 1, lineLink + totalLines + 1), plain.links);
+    EXPECT_EQ(std::vector<uint16_t>(lineColour + 1, lineColour + totalLines + 1), plain.colours);
+    checkInvariants();
+    const Snapshot fast = snapshot(composite());
+
+    for (LineNumber line = 1; line <= totalLines; line++)
+        lineBackground[line] = line <= lineCount[0] ? 5 : 6;
+    lineCount[2] = 0;
+    oracleComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
+    EXPECT_EQ(snapshot(composite()), fast);
+
+    // Rebuilt with the other interleave setting over the same matching.
+    settings.interleaveUnmatched ^= 1;
+    ASSERT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
+    checkInvariants();
+    const Snapshot rebuilt = snapshot(composite());
+    lineCount[2] = 0;
+    oracleComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
+    EXPECT_EQ(snapshot(composite()), rebuilt);
+}
+
 TEST_F(PropertyTest, RandomPairsKeepTheInvariantsAndMatchThePlainConstruction)
 {
     Generator g;
@@ -191,34 +231,30 @@ TEST_F(PropertyTest, RandomPairsKeepTheInvariantsAndMatchThePlainConstruction)
         const std::vector<std::string> a = g.lines(g.below(g.chance(10) ? 3 : 60));
         const std::string textA = g.text(a);
         const std::string textB = g.text(g.edit(a));
-        settings.ignoreLeadingBlanks = uint16_t(g.chance(30));
-        settings.ignoreTrailingBlanks = uint16_t(g.chance(30));
-        settings.ignoreAllBlanks = uint16_t(g.chance(50));
-        settings.caseSensitive = uint16_t(g.chance(70));
-        settings.interleaveUnmatched = uint16_t(g.chance(50));
+        pickOptions(g);
         SCOPED_TRACE("pair " + std::to_string(pair) + "\nA:\n" + textA + "\nB:\n" + textB);
 
-        ASSERT_EQ(compare(textA, textB), JOB_DONE) << messageBuffer;
-        const OracleMatch plain = oracleMatch();
-        EXPECT_EQ(std::vector<int32_t>(lineLink + 1, lineLink + totalLines + 1), plain.links);
-        EXPECT_EQ(std::vector<uint16_t>(lineColour + 1, lineColour + totalLines + 1), plain.colours);
-        checkInvariants();
-        const Snapshot fast = snapshot(composite());
+        compareWithThePlainConstruction(textA, textB);
+    }
+}
 
-        for (int32_t line = 1; line <= totalLines; line++)
-            lineBackground[line] = line <= lineCount[0] ? 5 : 6;
-        lineCount[2] = 0;
-        oracleComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
-        EXPECT_EQ(snapshot(composite()), fast);
-
-        // Rebuilt with the other interleave setting over the same matching.
-        settings.interleaveUnmatched ^= 1;
-        ASSERT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
-        checkInvariants();
-        const Snapshot rebuilt = snapshot(composite());
-        lineCount[2] = 0;
-        oracleComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
-        EXPECT_EQ(snapshot(composite()), rebuilt);
+// Pairs of a few hundred thousand lines, numbered far past 16 bits, with
+// hundreds of edits and a large moved block.
+TEST_F(PropertyTest, LargePairsMatchThePlainConstruction)
+{
+    Generator g;
+    for (int pair = 0; pair < 2 && !HasFailure(); pair++) {
+        const std::vector<std::string> a = g.lines(150000 + g.below(50000));
+        std::vector<std::string> b = a;
+        for (int k = 0; k < 100; k++)
+            b = g.edit(std::move(b));
+        const int from = g.below(int(b.size()) / 2), length = 20000;
+        std::vector<std::string> moved(b.begin() + from, b.begin() + from + length);
+        b.erase(b.begin() + from, b.begin() + from + length);
+        b.insert(b.end(), moved.begin(), moved.end());
+        pickOptions(g);
+        SCOPED_TRACE("large pair " + std::to_string(pair));
+        compareWithThePlainConstruction(g.text(a), g.text(b));
     }
 }
 

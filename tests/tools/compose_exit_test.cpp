@@ -3,6 +3,7 @@
 // output that cannot be written.
 #include "compose_paths.h"
 #include "compose_runner.h"
+#include "engine/linenumber.h"
 
 #include <gtest/gtest.h>
 
@@ -145,21 +146,26 @@ TEST(ComposeExit, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(version.out, std::string("duv-compose ") + projectVersionForTests + "\n");
 }
 
-// The line limit of the engine reaches the caller as a failed job.
+// The line limit of the engine reaches the caller as a failed job. Two
+// files of the same text are numbered without hashing, which keeps a pair at
+// the limit cheap enough to run here; a pair past the old 16-bit limit fits.
 TEST(ComposeExit, LineLimitIsAFailure)
 {
     TempFolder folder;
-    std::string half(32768, '\n');
+    const std::string half(size_t(maxLines / 2), '\n');
     folder.write("half", half);
-    folder.write("rest", std::string(32767, '\n'));
-    folder.write("more", std::string(32768, '\n'));
-    ComposeRun fits = runCompose({"half", "rest"}, folder.path);
-    EXPECT_EQ(fits.status, 0) << fits.err;
-    EXPECT_EQ(fits.out.size(), half.size() + 1) << "blank lines match through the virtual first pair";
-    ComposeRun over = runCompose({"half", "more"}, folder.path);
+    folder.write("same", half);
+    ComposeRun over = runCompose({"half", "same"}, folder.path);
     EXPECT_EQ(over.status, 2);
-    EXPECT_EQ(over.err, "too many lines - must be less than 65536 in total\n");
+    EXPECT_EQ(over.err, "too many lines - must be less than " + std::to_string(maxLines) + " in total\n");
     EXPECT_EQ(over.out, "");
+
+    const std::string blanks(40000, '\n');
+    folder.write("blanks", blanks);
+    folder.write("more", blanks + "x\n");
+    ComposeRun fits = runCompose({"blanks", "more"}, folder.path);
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_EQ(fits.out.size(), blanks.size() + 2 + 1) << "blank lines match through the virtual first pair";
 }
 
 struct WriteFailureCase {

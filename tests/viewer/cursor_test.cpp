@@ -6,11 +6,14 @@
 #include "viewer/viewerfixture.h"
 
 #include "host/window/hosttest.h"
+#include "engine/linetable.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
+#include "viewer/render.h"
 
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -115,6 +118,27 @@ TEST_F(CursorTest, EveryPaintMakesAndShowsTheCursor)
         EXPECT_TRUE(made.shown);
         EXPECT_TRUE(made.flashing);
     }
+}
+
+// A file of 100,000 lines or more: the number column widens to its largest
+// number, and the cursor, in the mark column, moves right with it.
+TEST_F(CursorTest, SixDigitNumbersWidenTheNumberColumn)
+{
+    settings.showLineNumbers = 1;
+    showPair(numberedLines(1, 100000), "b\n");
+    currentView = VIEW_FILE_A;
+    LONG foreground, background;
+    const std::string separator(1, separatorByte);
+    std::string shown(messageBuffer, renderLine(100000, 1, &foreground, &background));
+    EXPECT_EQ(shown, "100000 " + separator + "line 100000");
+    shown.assign(messageBuffer, renderLine(1, 1, &foreground, &background));
+    EXPECT_EQ(shown, "     1 " + separator + "line 1");
+    repaint();
+    EXPECT_EQ(cursor().x, 6 * viewerLayout.charWidth);
+
+    showPair(numberedLines(1, 99999), "b\n");
+    shown.assign(messageBuffer, renderLine(99999, 1, &foreground, &background));
+    EXPECT_EQ(shown, "99999 " + separator + "line 99999");
 }
 
 TEST_F(CursorTest, NoResultsPaintLeavesTheCursorAsItWas)

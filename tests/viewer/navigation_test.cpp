@@ -426,6 +426,60 @@ TEST_P(LongViewTest, ScrollBarMovesTheWholeView)
     EXPECT_EQ(barPosition(), ULONG(livePosition.topRow));
 }
 
+// A view of more positions than the bar has: the bar spreads them, its ends
+// are the view's ends, dragging goes the same way as the thumb, and keys
+// still move line by line.
+TEST_F(NavigationTest, ViewLongerThanTheBarMapsInProportion)
+{
+    const LineNumber viewLines = 300000;
+    const std::string text = numberedLines(1, viewLines);
+    showPair(text, text); // the composite is file A's lines in order
+    ASSERT_EQ(lineCount[VIEW_COMPOSITE], viewLines);
+    const LineNumber rows = viewerLayout.visibleRows;
+    const LineNumber lastTop = viewLines + 1 - rows;
+    const auto barPosition = [] { return LONGFROMMR(WinSendMsg(verticalScrollBar, SBM_QUERYPOS, 0, 0)); };
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(verticalScrollBar, SBM_QUERYRANGE, 0, 0)),
+              LONGFROMMP(MPFROM2SHORT(1, USHORT(0xFFFF))));
+
+    // The thumb moves the cursor as far as the top would go: from the top of
+    // the view to the bar's end, the cursor lands on the last top position.
+    hostTestScroll(verticalScrollBar, SB_SLIDERTRACK, 0xFFFF);
+    runPending();
+    EXPECT_EQ(livePosition.cursorRow, lastTop);
+    EXPECT_EQ(livePosition.topLine, compositeLineAt(livePosition.topRow));
+    key(VK_END, KC_VIRTUALKEY | KC_CTRL);
+    EXPECT_EQ(livePosition.topRow, lastTop);
+    EXPECT_EQ(barPosition(), 0xFFFF);
+    key(VK_HOME, KC_VIRTUALKEY | KC_CTRL);
+    EXPECT_EQ(barPosition(), 1);
+
+    LineNumber previousTop = 0;
+    for (USHORT value : {USHORT(1), USHORT(2), USHORT(1000), USHORT(32768), USHORT(60000), USHORT(65534)}) {
+        hostTestScroll(verticalScrollBar, SB_SLIDERTRACK, value);
+        runPending();
+        EXPECT_GE(livePosition.topRow, previousTop) << value;
+        // In proportion: within a bar step and the centring of the cursor.
+        const double expected = 1.0 + double(value - 1) * double(lastTop - 1) / 65534.0;
+        EXPECT_NEAR(double(livePosition.topRow), expected, double(viewLines) / 65535.0 + rows) << value;
+        EXPECT_EQ(livePosition.topLine, compositeLineAt(livePosition.topRow)) << value;
+        EXPECT_NEAR(double(barPosition()), double(value), 1.0 + 65535.0 * rows / viewLines) << value;
+        previousTop = livePosition.topRow;
+    }
+
+    // Keys move one line at a time anywhere in the view.
+    const LineNumber cursor = livePosition.cursorRow;
+    apply(down());
+    EXPECT_EQ(livePosition.cursorRow, cursor + 1);
+    apply(up(2));
+    EXPECT_EQ(livePosition.cursorRow, cursor - 1);
+    key(VK_END, KC_VIRTUALKEY | KC_CTRL);
+    EXPECT_EQ(livePosition.cursorRow, viewLines);
+    EXPECT_EQ(cursorLine(), prevLine[0]);
+    key(VK_HOME, KC_VIRTUALKEY | KC_CTRL);
+    EXPECT_EQ(livePosition.cursorRow, 1);
+    EXPECT_EQ(barPosition(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, LongViewTest, ::testing::Values(40000, 65534),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return "Lines" + std::to_string(info.param);

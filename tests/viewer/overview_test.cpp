@@ -102,6 +102,36 @@ TEST_F(OverviewTest, DifferenceIsNeverHiddenUnderAMatchedBand)
     EXPECT_EQ(barA(image, 197), blockRgb(501));
 }
 
+// Hundreds of lines on each pixel row: one changed line still shows, as the
+// strongest state its row covers, and what the bars show follows the colour
+// settings and the next result, not the result they were first drawn for.
+TEST_F(OverviewTest, OneChangedLineAmongThousandsShowsAndBarsFollowChanges)
+{
+    std::string a = numberedLines(1, 300000), b = a;
+    const std::string old = "line 150000\n";
+    b.replace(b.find(old), old.size(), "changed\n");
+    showPair(a, b);
+    ASSERT_EQ(lineLink[150000], 0);
+    // Line 150,000 of 300,000 on 400 rows: the band is the rows 199 and 200.
+    ClientImage image = grab();
+    EXPECT_EQ(barA(image, 200), slotRgb(slotFileABackground));
+    EXPECT_EQ(barB(image, 200), slotRgb(slotFileBBackground));
+    EXPECT_EQ(barA(image, 300), blockRgb(1));
+    EXPECT_EQ(barA(image, 100), blockRgb(150001));
+
+    const LONG saved = settings.colours[lineColour[1]];
+    settings.colours[lineColour[1]] = saved == CLR_PINK ? CLR_DARKGREEN : CLR_PINK;
+    repaint();
+    image = grab();
+    EXPECT_EQ(barA(image, 300), blockRgb(1));
+    EXPECT_NE(blockRgb(1), rgbOf(saved));
+    settings.colours[lineColour[1]] = saved;
+
+    showPair(a, a);
+    image = grab();
+    EXPECT_EQ(barA(image, 200), blockRgb(1)) << "the bars show the new result";
+}
+
 TEST_F(OverviewTest, EveryPixelRowOfADenseCrossingKeepsItsConnector)
 {
     // File B is file A upside down, 1000 unique lines on 400 pixel rows:

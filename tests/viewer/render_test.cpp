@@ -6,6 +6,7 @@
 #include "engine/linetable.h"
 #include "shell/settings.h"
 #include "viewer/navigation.h"
+#include "viewer/overview.h"
 #include "viewer/render.h"
 
 #include <ostream>
@@ -53,6 +54,7 @@ protected:
         ASSERT_EQ(compare(fileA(), "b1\nb2\nb3\n"), 1);
         ASSERT_EQ(lineCount[0], 13);
         lineMark[6] = -1; // a marked line
+        overviewScale = 13; // as the window sets it when these results arrive
     }
     void TearDown() override
     {
