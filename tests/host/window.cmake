@@ -17,7 +17,10 @@ add_executable(window_tests
 target_link_libraries(window_tests PRIVATE duv_hosttest GTest::gtest_main)
 gtest_discover_tests(window_tests
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/window_tests_config")
+    # One variable per property: gtest_discover_tests splits a list value, so
+    # "A=1;B=2" would set only A.
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+               ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/window_tests_config)
 
 # Painting on a scaled screen, at a whole and at a fractional ratio: the
 # test program sets QT_SCALE_FACTOR from its --scale argument.

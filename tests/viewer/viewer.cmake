@@ -19,5 +19,8 @@ if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
   target_link_libraries(viewer_tests PRIVATE duv_app duv_hosttest GTest::gtest_main)
   gtest_discover_tests(viewer_tests
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/viewer-tests-config")
+      # One variable per property: gtest_discover_tests splits a list value, so
+      # "A=1;B=2" would set only A.
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+                 ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/viewer-tests-config)
 endif()
