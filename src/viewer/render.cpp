@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t noCharSet = -1;
-constexpr char tabByte = 9;
 constexpr unsigned char firstMultiByte = 0x80; // bytes below are one cell each
 constexpr LONG longestSequence = 4;            // bytes of the longest UTF-8 sequence
 constexpr char superscriptThree[2] = {char(0xC2), char(0xB3)}; // U+00B3 in UTF-8
@@ -38,6 +37,17 @@ int32_t shownNumber(int32_t line)
 bool shownMarked(int32_t line)
 {
     return currentView == VIEW_COMPOSITE && lineMark[line] != 0;
+}
+
+// The bytes of the character at p and the columns it covers: one for a byte
+// below 0x80, else as the layer counts cells. A sequence never runs past the
+// line's end byte, which cannot continue one.
+LONG characterAt(const char* p, LONG* cells)
+{
+    *cells = 1;
+    if (static_cast<unsigned char>(*p) < firstMultiByte)
+        return 1;
+    return hostCharacterCells(p, longestSequence, cells);
 }
 
 } // namespace
@@ -77,10 +87,8 @@ uint32_t renderLine(int32_t line, int32_t firstColumn, LONG* foreground, LONG* b
             ++p;
             continue;
         }
-        LONG cells = 1, taken = 1;
-        // A sequence never runs past the line's end byte, which cannot continue one.
-        if (static_cast<unsigned char>(c) >= firstMultiByte)
-            taken = hostCharacterCells(p, longestSequence, &cells);
+        LONG cells;
+        const LONG taken = characterAt(p, &cells);
         const bool shown = cells == 0 ? lastShown : column >= firstColumn;
         // A lone separator byte in the text is the Windows-1252 superscript
         // three; it goes as its UTF-8 sequence, so that the separator stays
@@ -103,6 +111,24 @@ uint32_t renderLine(int32_t line, int32_t firstColumn, LONG* foreground, LONG* b
         p += taken;
     }
     return n;
+}
+
+int64_t lineColumns(int32_t line)
+{
+    const char* p = lineText[line];
+    const char* const end = p + lineLength(line);
+    int64_t columns = 0;
+    while (p < end && *p != carriageReturn && *p != lineFeed) {
+        if (*p == tabByte) {
+            columns += std::max(settings.tabWidth, 0);
+            ++p;
+            continue;
+        }
+        LONG cells;
+        p += characterAt(p, &cells);
+        columns += cells;
+    }
+    return columns + (end - p);
 }
 
 MRESULT paintClient(HWND client)
