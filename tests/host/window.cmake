@@ -35,3 +35,11 @@ foreach(scale IN ITEMS 2 1.5)
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endforeach()
+
+# A window moved between screens of different device pixel ratios: the test
+# program gives the offscreen platform its screens.
+add_executable(window_screens_tests
+    ${CMAKE_SOURCE_DIR}/tests/host/window_testing.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/window_screens_test.cpp)
+target_link_libraries(window_screens_tests PRIVATE duv_hosttest GTest::gtest)
+gtest_discover_tests(window_screens_tests DISCOVERY_TIMEOUT 60)
