@@ -274,6 +274,9 @@ const MenuItem* findMenuItem(const std::vector<MenuItem>& items, USHORT id, bool
 // paint.cpp
 void resizeBacking(Window* w, const QSize& size, qreal ratio, bool redrawAll);
 void followScreenRatio(Window* w, QWidget* widget); // repaints all at a new device pixel ratio
+// A device-independent edge on the image's device pixels. A device pixel
+// belongs to the side its centre lies on, as it does where Qt draws.
+int deviceEdge(int edge, qreal ratio);
 QRect toDevice(const Window* w, const QRect& r);      // a rectangle of the image's device pixels
 void paintPending(Window* w); // sends WM_PAINT when something is invalid
 void drawToScreen(Window* w, QWidget* widget, const QRect& qtRect);
@@ -286,6 +289,11 @@ RECTL toHost(const Window* w, const QRect& r);
 void releaseWindowPS(HWND hwnd);
 PresentationSpace* findPS(HPS hps);
 void closePainter(Window* w); // before the layer moves or replaces the backing image
+
+// lines.cpp: lines joining pairs of points (the layer's Qt coordinates),
+// written into the image's pixels at its device pixel ratio, within clip
+// (device pixels); both end pixels belong to a line.
+void drawLines(QImage& image, const QRect& clip, const QPoint* ends, int lines, QRgb colour);
 
 // fonts.cpp
 QFont selectedFont(const PresentationSpace* ps); // the font of the space's character set
