@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -320,6 +321,63 @@ TEST_F(TextTest, TextIsClippedToItsRectangle)
     for (LONG x = 2 * cell; x < 8 * cell; ++x)
         for (LONG y = 20; y < 30 + ascent + 10; ++y)
             ASSERT_EQ(at(x, y), 0xFFFFFFu) << x << "," << y;
+}
+
+TEST_F(TextTest, ClippedTextShowsInsideWhatTheWholeStringShows)
+{
+    // Clip edges on cell boundaries, where italic strokes lean out of the
+    // cells beside them (the top of a 'W' to the right, the tail of a 'j' to
+    // the left), and through the middle of a wide character.
+    const char bytes[] = "MW\xE6\x97\xA5gW@Mjy/M";
+    const LONG length = LONG(sizeof bytes - 1);
+    HPS probe = WinGetPS(window);
+    FONTMETRICS first;
+    LONG wanted = 1;
+    GpiQueryFonts(probe, QF_PUBLIC, nullptr, &wanted, sizeof first, &first);
+    WinReleasePS(probe);
+    ASSERT_EQ(wanted, 1);
+    const LONG fontCell = first.lAveCharWidth;
+    const std::pair<LONG, LONG> clips[] = {{4 + 2 * fontCell, 4 + 8 * fontCell},
+                                           {4 + 3 * fontCell, 4 + 8 * fontCell}};
+    for (bool italic : {false, true}) {
+        SCOPED_TRACE(italic ? "italic" : "upright");
+        FATTRS attrs{};
+        attrs.usRecordLength = sizeof attrs;
+        attrs.lMatch = first.lMatch;
+        std::strcpy(attrs.szFacename, first.szFacename);
+        attrs.fsFontUse = FATTR_FONTUSE_NOMIX;
+        attrs.fsSelection = italic ? FATTR_SEL_ITALIC : 0;
+        auto draw = [&](LONG left, LONG right) {
+            HPS ps = WinGetPS(window);
+            ASSERT_EQ(GpiCreateLogFont(ps, nullptr, 1, &attrs), FONT_MATCH);
+            GpiSetCharSet(ps, 1);
+            GpiSetColor(ps, CLR_BLUE);
+            GpiSetBackColor(ps, CLR_YELLOW);
+            const POINTL start{4, 44};
+            const RECTL row{left, 30, right, 44 + ascent + 6};
+            GpiCharStringPosAt(ps, &start, &row, CHS_OPAQUE | CHS_CLIP, length, bytes, nullptr);
+            WinReleasePS(ps);
+        };
+        fill(0, 0, width, height, CLR_WHITE);
+        draw(0, width);
+        std::vector<uint32_t> whole(size_t(width) * size_t(height));
+        for (LONG y = 0; y < height; ++y)
+            for (LONG x = 0; x < width; ++x)
+                whole[size_t(y) * size_t(width) + size_t(x)] = at(x, y);
+        for (const auto& [left, right] : clips) {
+            fill(0, 0, width, height, CLR_WHITE);
+            draw(left, right);
+            LONG inkInside = 0;
+            for (LONG y = 0; y < height; ++y)
+                for (LONG x = 0; x < width; ++x) {
+                    const bool inside = x >= left && x < right && y >= 30 && y < 44 + ascent + 6;
+                    ASSERT_EQ(at(x, y), inside ? whole[size_t(y) * size_t(width) + size_t(x)] : 0xFFFFFFu)
+                        << x << "," << y << " clipped to " << left << ".." << right;
+                    inkInside += inside && at(x, y) != yellow;
+                }
+            EXPECT_GT(inkInside, 0);
+        }
+    }
 }
 
 TEST_F(TextTest, EveryCharacterTakesItsCells)

@@ -303,8 +303,9 @@ CellFont& selectedCells(PresentationSpace* ps);
 CellFont& cellFont(const QFont& font);
 // Draws one glyph per cell from x on the baseline, cells advancing by the
 // font's cell width or by increments; the painter's pen and clip are set.
+// Only glyphs that may reach into visibleLeft..visibleRight (excluded) are drawn.
 void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length, int x, int baseline,
-               const LONG* increments);
+               const LONG* increments, int visibleLeft, int visibleRight);
 QFont fontFromPresParam(const char* text, ULONG length);
 
 // controls.cpp

@@ -567,6 +567,7 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
     }
     QRect area = (flOptions & CHS_CLIP) ? extent & box : extent;
     if (QPainter* painter = painterFor(hps, *ps, *w, area, colourOf(ps->colour)))
-        drawCells(*painter, font, pchString, lCount, pptlStart->x, baseline, alAdx);
+        drawCells(*painter, font, pchString, lCount, pptlStart->x, baseline, alAdx, ps->painterClip.left(),
+                  ps->painterClip.right() + 1);
     return 1;
 }

@@ -110,7 +110,7 @@ CellFont& cellFont(const QFont& font)
 }
 
 void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length, int x, int baseline,
-               const LONG* increments)
+               const LONG* increments, int visibleLeft, int visibleRight)
 {
     struct Placed {
         int face;
@@ -123,6 +123,10 @@ void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length,
     auto* text = reinterpret_cast<const unsigned char*>(bytes);
     int position = x;
     for (int i = 0; i < length;) {
+        // A glyph may reach beyond its cells, but never by more than the widest
+        // glyph; without increments nothing further along comes back into view.
+        if (!increments && position - font.maxWidth >= visibleRight)
+            break;
         char32_t character;
         const int taken = readCharacter(text + i, length - i, &character);
         const int cells = taken == 1 ? 1 : cellsOf(character);
@@ -134,6 +138,17 @@ void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length,
             if (markTaken == 1 || cellsOf(mark) != 0)
                 break;
             end += markTaken;
+        }
+        int advance = cells * font.cellWidth;
+        if (increments) {
+            advance = 0;
+            for (int k = i; k < end; ++k)
+                advance += increments[k];
+        }
+        if (position + advance + font.maxWidth <= visibleLeft || position - font.maxWidth >= visibleRight) {
+            position += advance;
+            i = end;
+            continue;
         }
         const quint32 byteGlyph = taken == 1 ? font.byteGlyph[text[i]] : 0;
         if (end == i + 1 && byteGlyph != 0) {
@@ -155,11 +170,7 @@ void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length,
                 }
             }
         }
-        if (increments)
-            for (int k = i; k < end; ++k)
-                position += increments[k];
-        else
-            position += cells * font.cellWidth;
+        position += advance;
         i = end;
     }
     auto draw = [&](const QRawFont& face, const quint32* indexes, const QPointF* at, int count) {
