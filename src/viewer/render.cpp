@@ -50,6 +50,25 @@ LONG characterAt(const char* p, LONG* cells)
     return hostCharacterCells(p, longestSequence, cells);
 }
 
+// Erases the update rectangle but for rows (which start at its left edge):
+// the text rows fill them with their backgrounds, so that each pixel of a
+// full repaint is written once.
+void eraseAround(HPS ps, const RECTL& update, const RECTL& rows)
+{
+    if (rows.xLeft >= rows.xRight || rows.yBottom >= rows.yTop) {
+        GpiErase(ps);
+        return;
+    }
+    const RECTL parts[] = {
+        {update.xLeft, rows.yTop, update.xRight, update.yTop},      // above the rows
+        {update.xLeft, update.yBottom, update.xRight, rows.yBottom}, // below them
+        {rows.xRight, rows.yBottom, update.xRight, rows.yTop},       // right of them
+    };
+    for (const RECTL& part : parts)
+        if (part.xLeft < part.xRight && part.yBottom < part.yTop)
+            WinFillRect(ps, &part, CLR_BACKGROUND);
+}
+
 } // namespace
 
 uint32_t renderLine(int32_t line, int32_t firstColumn, LONG* foreground, LONG* background)
@@ -136,28 +155,16 @@ MRESULT paintClient(HWND client)
     const ViewerLayout& v = viewerLayout;
     RECTL update;
     HPS ps = WinBeginPaint(client, NULLHANDLE, &update);
-    GpiErase(ps);
     setPointerByResults();
-    if (!resultsAvailable) {
-        // The worker owns the LineTable: show nothing but the background.
-        WinEndPaint(ps);
-        return 0;
-    }
-    if (update.xRight > v.textAreaWidth)
-        paintOverviewBars(ps, v.clientHeight, v.scrollBarWidth);
-    const int32_t viewLines = lineCount[currentView];
-    // Before the first size change there are no metrics to lay rows out by.
+    // While the worker owns the LineTable only the background shows; before
+    // the first size change there are no metrics to lay rows out by.
+    const int32_t viewLines = resultsAvailable ? lineCount[currentView] : 0;
     if (viewLines == 0 || v.lineHeight < 1) {
+        GpiErase(ps);
+        if (resultsAvailable && update.xRight > v.textAreaWidth)
+            paintOverviewBars(ps, v.clientHeight, v.scrollBarWidth);
         WinEndPaint(ps);
         return 0;
-    }
-
-    if (currentFont) {
-        FATTRS& attrs = currentFont->attrs;
-        GpiCreateLogFont(ps, nullptr, LCID_TEXT, &attrs);
-        attrs.fsSelection |= FATTR_SEL_ITALIC;
-        GpiCreateLogFont(ps, nullptr, LCID_MARKED, &attrs);
-        attrs.fsSelection &= USHORT(~FATTR_SEL_ITALIC);
     }
 
     const LONG clipLeft = update.xLeft;
@@ -167,6 +174,19 @@ MRESULT paintClient(HWND client)
     const int32_t firstRow = (v.textAreaTop - updateTop) / v.lineHeight;
     const int32_t lastRow =
         std::min((v.textTopY - updateBottom) / v.lineHeight, viewLines - livePosition.topRow);
+    const RECTL rows{clipLeft, std::max(v.textAreaTop - (lastRow + 1) * v.lineHeight, updateBottom), clipRight,
+                     updateTop};
+    eraseAround(ps, update, rows);
+    if (update.xRight > v.textAreaWidth)
+        paintOverviewBars(ps, v.clientHeight, v.scrollBarWidth);
+
+    if (currentFont) {
+        FATTRS& attrs = currentFont->attrs;
+        GpiCreateLogFont(ps, nullptr, LCID_TEXT, &attrs);
+        attrs.fsSelection |= FATTR_SEL_ITALIC;
+        GpiCreateLogFont(ps, nullptr, LCID_MARKED, &attrs);
+        attrs.fsSelection &= USHORT(~FATTR_SEL_ITALIC);
+    }
 
     LONG y = v.textAreaTop - firstRow * v.lineHeight;
     LONG charSet = noCharSet;
