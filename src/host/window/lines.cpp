@@ -13,7 +13,6 @@
 #include "host/window/layer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -58,14 +57,29 @@ void slice(int64_t majorA, int64_t minorA, int64_t majorB, int64_t minorB, int64
     const int64_t inside = ceilDiv(majorA, 2), insideLast = floorDiv(majorB, 2);
     if (first < inside)
         run(floorDiv(shifted, 2), first, inside - 1);
-    // At major pixel y the minor pixel is floor((shifted * span + (2y - majorA) * rise) / (2 * span)).
+    // At major pixel y the minor pixel is floor((shifted * span + (2y - majorA) * rise) / (2 * span)),
+    // and it moves by one from run to run. A run ends where that value
+    // changes, at floor(numerator / divisor) (one later for a falling line),
+    // whose numerator grows by 2 * span a run: kept as quotient and rest,
+    // so that no division is made per run.
+    const int64_t step = rise > 0 ? 1 : -1, divisor = 2 * std::abs(rise);
+    int64_t minor = floorDiv(shifted * span + (2 * inside - majorA) * rise, 2 * span);
+    const int64_t numerator = rise > 0 ? (minor + 1) * 2 * span - shifted * span + majorA * rise + divisor - 1
+                                       : shifted * span - minor * 2 * span - majorA * rise;
+    const int64_t quotient = floorDiv(numerator, divisor);
+    int64_t rest = numerator - quotient * divisor, next = quotient + (rise < 0);
+    const int64_t whole = 2 * span / divisor, part = 2 * span % divisor;
     for (int64_t y = inside; y <= insideLast;) {
-        const int64_t minor = floorDiv(shifted * span + (2 * y - majorA) * rise, 2 * span);
-        const int64_t next = rise > 0 ? ceilDiv((minor + 1) * 2 * span - shifted * span + majorA * rise, 2 * rise)
-                                      : floorDiv(minor * 2 * span - shifted * span + majorA * rise, 2 * rise) + 1;
         const int64_t end = std::min(next, insideLast + 1);
         run(minor, y, end - 1);
         y = end;
+        minor += step;
+        next += whole;
+        rest += part;
+        if (rest >= divisor) {
+            rest -= divisor;
+            ++next;
+        }
     }
     if (insideLast < last)
         run(floorDiv(shifted + rise, 2), insideLast + 1, last);
@@ -173,19 +187,15 @@ void drawMasked(QImage& image, const QRect& box, const QPoint* ends, int lines, 
     for (int i = 0; i < lines; ++i)
         lineRuns(ends[2 * i], ends[2 * i + 1], image.devicePixelRatio(), thickness, vertical, horizontal);
 
+    // Row by row: down a column every pixel is on another cache line.
     const Pixels pixels(image);
-    for (int x = 0; x < box.width(); ++x) {
-        const uint64_t* column = mask.data() + size_t(x) * size_t(words);
-        for (int w = 0; w < words; ++w) {
-            for (uint64_t bits = column[w]; bits != 0;) {
-                const int start = std::countr_zero(bits);
-                const int count = std::countr_one(bits >> start);
-                QRgb* pixel = pixels.at(box.left() + x, box.top() + w * wordBits + start);
-                for (int k = 0; k < count; ++k, pixel += pixels.stride)
-                    *pixel = colour;
-                bits &= count + start == wordBits ? 0 : ~uint64_t(0) << (start + count);
-            }
-        }
+    for (int y = 0; y < box.height(); ++y) {
+        const uint64_t* word = mask.data() + y / wordBits;
+        const int bit = y % wordBits;
+        QRgb* row = pixels.at(box.left(), box.top() + y);
+        for (int x = 0; x < box.width(); ++x, word += words)
+            if ((*word >> bit) & 1)
+                row[x] = colour;
     }
 }
 
