@@ -380,6 +380,46 @@ TEST_F(TextTest, ClippedTextShowsInsideWhatTheWholeStringShows)
     }
 }
 
+TEST_F(TextTest, RepeatedOpaqueTextLooksAsItDidTheFirstTime)
+{
+    // Drawn again and again, an opaque row is copied from cells kept from
+    // earlier rows: in its own colours, cut by its clip, as Qt drew it.
+    struct Row {
+        const char* name;
+        LONG pen, background;
+        LONG clipLeft, clipRight; // in cells from the string's start
+    } rows[] = {
+        {"blue on yellow", CLR_BLUE, CLR_YELLOW, 0, 30},
+        {"red on yellow", CLR_RED, CLR_YELLOW, 0, 30},
+        {"blue on white", CLR_BLUE, CLR_WHITE, 0, 30},
+        {"clipped through cells", CLR_BLUE, CLR_YELLOW, 3, 11},
+    };
+    const char bytes[] = "int main() { return x->y[0] % 7; }";
+    const LONG length = LONG(sizeof bytes - 1);
+    // Each cell's width given, the string is always drawn by Qt: the reference.
+    const std::vector<LONG> cellWidths(size_t(length), cell);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto draw = [&](const LONG* increments) {
+            fill(0, 0, width, height, CLR_GREEN);
+            HPS ps = WinGetPS(window);
+            GpiSetColor(ps, r.pen);
+            GpiSetBackColor(ps, r.background);
+            const POINTL start{2, 44};
+            const RECTL box{2 + r.clipLeft * cell + cell / 2, 40, 2 + r.clipRight * cell, 44 + ascent + 4};
+            GpiCharStringPosAt(ps, &start, &box, CHS_OPAQUE | CHS_CLIP, length, bytes, increments);
+            WinReleasePS(ps);
+            std::vector<uint32_t> pixels;
+            LONG w = 0, h = 0;
+            EXPECT_TRUE(hostTestGrab(window, &pixels, &w, &h));
+            return pixels;
+        };
+        const std::vector<uint32_t> reference = draw(cellWidths.data());
+        for (int round = 1; round <= 3; ++round)
+            EXPECT_TRUE(draw(nullptr) == reference) << "round " << round;
+    }
+}
+
 TEST_F(TextTest, EveryCharacterTakesItsCells)
 {
     // A full block (U+2588) after the character shows which cell comes next:

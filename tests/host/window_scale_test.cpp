@@ -206,6 +206,34 @@ TEST_F(ScaleTest, ManyCrossingLinesAtOnceSetTheSamePixelsAsOneByOne)
     EXPECT_GT(std::count(images[0].begin(), images[0].end(), blue), 30 * 97 * ratio * ratio / 2);
 }
 
+TEST_F(ScaleTest, RepeatedOpaqueTextLooksAsItDidTheFirstTime)
+{
+    // The cells kept from earlier rows have the device's pixels; each cell's
+    // width given, the string is always drawn by Qt: the reference.
+    HPS probe = WinGetPS(window);
+    FONTMETRICS m;
+    GpiQueryFontMetrics(probe, sizeof m, &m);
+    WinReleasePS(probe);
+    const char bytes[] = "for (k = 0; k < n; ++k) sum += a[k];";
+    const LONG length = LONG(sizeof bytes - 1);
+    const std::vector<LONG> cellWidths(size_t(length), m.lAveCharWidth);
+    auto draw = [&](const LONG* increments) {
+        fill(0, 0, width, height, CLR_GREEN);
+        HPS ps = WinGetPS(window);
+        GpiSetColor(ps, CLR_BLUE);
+        GpiSetBackColor(ps, CLR_WHITE);
+        const POINTL start{3, 40};
+        const RECTL box{5, 30, width - 7, 70};
+        GpiCharStringPosAt(ps, &start, &box, CHS_OPAQUE | CHS_CLIP, length, bytes, increments);
+        WinReleasePS(ps);
+        grab();
+        return pixels;
+    };
+    const std::vector<uint32_t> reference = draw(cellWidths.data());
+    for (int round = 1; round <= 3; ++round)
+        EXPECT_TRUE(draw(nullptr) == reference) << "round " << round;
+}
+
 TEST_F(ScaleTest, ScrollingMovesWholeDevicePixelsOrDrawsAnew)
 {
     // One point is a whole number of device pixels at 2 but not at 1.5:

@@ -566,8 +566,11 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         extent.setWidth(width + font.maxWidth);
     }
     QRect area = (flOptions & CHS_CLIP) ? extent & box : extent;
+    // Clipped to its rectangle, an opaque string draws on that colour alone.
+    const QColor background = colourOf(ps->backColour);
+    const bool onBackground = (flOptions & CHS_OPAQUE) && (flOptions & CHS_CLIP) && prclRect;
     if (QPainter* painter = painterFor(hps, *ps, *w, area, colourOf(ps->colour)))
-        drawCells(*painter, font, pchString, lCount, pptlStart->x, baseline, alAdx, ps->painterClip.left(),
-                  ps->painterClip.right() + 1);
+        drawCells(*painter, font, pchString, lCount, pptlStart->x, baseline, alAdx,
+                  CellClip{ps->painterClip, onBackground ? &background : nullptr});
     return 1;
 }
