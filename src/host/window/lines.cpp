@@ -92,6 +92,8 @@ struct Block {
 
 Block blockOf(const QPoint& p, qreal ratio)
 {
+    if (ratio == 1.0)
+        return Block{p.x(), p.y(), p.x(), p.y()};
     return Block{deviceEdge(p.x(), ratio), deviceEdge(p.y(), ratio), deviceEdge(p.x() + 1, ratio) - 1,
                  deviceEdge(p.y() + 1, ratio) - 1};
 }
