@@ -166,13 +166,17 @@ void drawMasked(QImage& image, const QRect& box, const QPoint* ends, int lines, 
     mask.assign(size_t(words) * size_t(box.width()), 0);
     auto setRows = [&](int x, int top, int bottom) {
         uint64_t* column = mask.data() + size_t(x - box.left()) * size_t(words);
-        for (int row = top - box.top(); row <= bottom - box.top();) {
-            const int bit = row % wordBits;
-            const int count = std::min(wordBits - bit, bottom - box.top() - row + 1);
-            const uint64_t ones = count == wordBits ? ~uint64_t(0) : ((uint64_t(1) << count) - 1);
-            column[row / wordBits] |= ones << bit;
-            row += count;
+        const int first = top - box.top(), last = bottom - box.top();
+        const uint64_t from = ~uint64_t(0) << (first % wordBits);
+        const uint64_t to = ~uint64_t(0) >> (wordBits - 1 - last % wordBits);
+        if (first / wordBits == last / wordBits) {
+            column[first / wordBits] |= from & to;
+            return;
         }
+        column[first / wordBits] |= from;
+        for (int w = first / wordBits + 1; w < last / wordBits; ++w)
+            column[w] = ~uint64_t(0);
+        column[last / wordBits] |= to;
     };
     auto vertical = [&](int x, int top, int bottom) {
         top = std::max(top, box.top());
