@@ -394,7 +394,7 @@ TEST_F(TextTest, RepeatedOpaqueTextLooksAsItDidTheFirstTime)
         {"blue on white", CLR_BLUE, CLR_WHITE, 0, 30},
         {"clipped through cells", CLR_BLUE, CLR_YELLOW, 3, 11},
     };
-    const char bytes[] = "int main() { return x->y[0] % 7; }";
+    const char bytes[] = " \xB3int main() { return x->y[0] % 7; }";
     const LONG length = LONG(sizeof bytes - 1);
     // Each cell's width given, the string is always drawn by Qt: the reference.
     const std::vector<LONG> cellWidths(size_t(length), cell);
