@@ -158,7 +158,8 @@ void drawEach(QImage& image, const QRect& clip, const QPoint* ends, int lines, Q
 }
 
 // Gathers the runs in a mask of the box, one column of bits per device
-// column, then writes every covered pixel once, column by column.
+// column (a steep line's run sets a word or two), then writes every covered
+// pixel once.
 void drawMasked(QImage& image, const QRect& box, const QPoint* ends, int lines, QRgb colour, int thickness)
 {
     static std::vector<uint64_t> mask; // kept from call to call, as its size seldom changes
