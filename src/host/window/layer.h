@@ -132,11 +132,12 @@ struct CellTileHash {
 };
 
 // The device pixels of one cell's column as Qt draws the glyph in its cell
-// over the background, from a cell's height above the cell to one below it;
+// over the background: the cell's rows and any it inks above or below them;
 // made once the glyph has been drawn so twice.
 struct CellTile {
     bool made = false; // false: drawn once so far, no pixels yet
     bool fits = false; // no ink lies beside the column, so the column can be copied
+    int above = 0;     // device rows of pixels above the cell's top
     QImage pixels;
 };
 

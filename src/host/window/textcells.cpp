@@ -17,6 +17,8 @@
 #include <QTextLayout>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace host {
 
 namespace {
@@ -101,13 +103,13 @@ const std::vector<CellGlyph>& shaped(CellFont& font, const QString& cluster, int
     return font.clusters.emplace(cluster, std::move(glyphs)).first->second;
 }
 
-// Tiles are few (the glyphs of the text on screen in its few colour pairs);
-// past this many they are all made afresh.
-constexpr size_t mostTiles = 4096;
+// Tiles are few (the glyphs of the text on screen in its few colour pairs,
+// some 500 bytes each at a ratio of 1); past this many they are made afresh.
+constexpr size_t mostTiles = 1024;
 
 // Draws each glyph as Qt draws it in a cell over the background, in the
-// middle of a scratch image three cells wide and three high, and keeps the
-// middle column (the cell and a cell's height above and below it: a box
+// middle of a scratch image three cells wide and three high, and keeps its
+// column (the cell, and the rows above and below it that it inks: a box
 // drawing line reaches past its cell to join the next row's) when nothing
 // of the glyph lies beside it.
 void makeTiles(CellFont& font, const CellTileKey& colours, const QColor& background,
@@ -131,36 +133,44 @@ void makeTiles(CellFont& font, const CellTileKey& colours, const QColor& backgro
         run.setRawFont(font.faces.front());
         run.setRawData(&glyph, &at, 1);
         painter.drawGlyphRun(QPointF(0, 0), run);
+        // The tile spans the cell's rows and any inked rows above or below them.
         bool fits = true;
+        int top = height, bottom = 2 * height - 1;
         for (int y = 0; y < scratch.height() && fits; ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-            for (int x = 0; x < scratch.width() && fits; ++x)
-                fits = row[x] == background.rgb() || middle.contains(x, y);
+            for (int x = 0; x < scratch.width() && fits; ++x) {
+                if (row[x] == background.rgb())
+                    continue;
+                fits = middle.contains(x, y);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
         }
         CellTileKey key = colours;
         key.glyph = glyph;
         CellTile& tile = font.tiles[key];
         tile.made = true;
         tile.fits = fits;
+        tile.above = height - top;
         if (fits)
-            tile.pixels = scratch.copy(QRect(cell, 0, cell, 3 * height));
+            tile.pixels = scratch.copy(QRect(cell, top, cell, bottom - top + 1));
     }
 }
 
-// Copies a tile to x, top (the layer's pixels), within clip.
-void copyTile(QImage& image, const QRect& clip, const QImage& tile, int x, int top)
+// Copies a tile to the cell whose top-left corner is x, top (the layer's pixels), within clip.
+void copyTile(QImage& image, const QRect& clip, const CellTile& tile, int x, int top)
 {
     const int ratio = int(image.devicePixelRatio());
-    const QRect cell(x * ratio, top * ratio, tile.width(), tile.height());
+    const QRect cell(x * ratio, top * ratio - tile.above, tile.pixels.width(), tile.pixels.height());
     const QRect shown =
         cell & QRect(clip.left() * ratio, clip.top() * ratio, clip.width() * ratio, clip.height() * ratio);
     if (shown.isEmpty())
         return;
     // A few pixels a row: a plain loop, not a call of memcpy.
     const qsizetype toStride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const qsizetype fromStride = tile.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const qsizetype fromStride = tile.pixels.bytesPerLine() / qsizetype(sizeof(QRgb));
     QRgb* to = reinterpret_cast<QRgb*>(image.bits()) + shown.top() * toStride + shown.left();
-    const QRgb* from = reinterpret_cast<const QRgb*>(tile.constBits()) + (shown.top() - cell.top()) * fromStride +
+    const QRgb* from = reinterpret_cast<const QRgb*>(tile.pixels.constBits()) + (shown.top() - cell.top()) * fromStride +
                        (shown.left() - cell.left());
     const int width = shown.width();
     for (int y = shown.top(); y <= shown.bottom(); ++y, to += toStride, from += fromStride)
@@ -273,7 +283,7 @@ void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length,
     }
     if (allTiled) {
         for (qsizetype k = 0; k < tiles.size(); ++k)
-            copyTile(*image, clip.area, tiles[k]->pixels, int(positions[k].x()), baseline - font.ascent - font.height);
+            copyTile(*image, clip.area, *tiles[k], int(positions[k].x()), baseline - font.ascent);
         return;
     }
     auto draw = [&](const QRawFont& face, const quint32* indexes, const QPointF* at, int count) {
