@@ -23,6 +23,7 @@
 #include "shell/profile.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"
+#include "viewer/linewidth.h"
 #include "viewer/marking.h"
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
@@ -151,8 +152,10 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
         }
         return 0;
     case IDM_TAB:
-        // Nothing is repainted: the new width shows at the next paint.
-        WinDlgBox(HWND_DESKTOP, frameWindow, TABDLGPROC, 0, DLG_TAB, nullptr);
+        // Nothing is repainted: the new width shows at the next paint, and
+        // the horizontal range with it.
+        if (WinDlgBox(HWND_DESKTOP, frameWindow, TABDLGPROC, 0, DLG_TAB, nullptr) == 1 && resultsAvailable)
+            measureLineWidth();
         return 0;
     case IDM_HELP_FOR_HELP:
         WinSendMsg(helpInstance, HM_DISPLAY_HELP, 0, 0);
@@ -282,6 +285,7 @@ MRESULT compareDone(HWND client)
         savedPositions[view] = {firstLines[view], 1, 1, 1};
     livePosition = savedPositions[currentView];
     resultsAvailable = 1;
+    measureLineWidth();
     compositeEdited = 0;
     overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
     forgetOverviewBars();

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t noCharSet = -1;
-constexpr char tabByte = 9;
 constexpr unsigned char firstMultiByte = 0x80; // bytes below are one cell each
 constexpr LONG longestSequence = 4;            // bytes of the longest UTF-8 sequence
 constexpr char superscriptThree[2] = {char(0xC2), char(0xB3)}; // U+00B3 in UTF-8
@@ -38,6 +37,36 @@ LineNumber shownNumber(LineNumber line)
 bool shownMarked(LineNumber line)
 {
     return currentView == VIEW_COMPOSITE && lineMark[line] != 0;
+}
+
+// The bytes of the character at p and the columns it covers: one for a byte
+// below 0x80, else as the layer counts cells. A sequence never runs past the
+// line's end byte, which cannot continue one.
+LONG characterAt(const char* p, LONG* cells)
+{
+    *cells = 1;
+    if (static_cast<unsigned char>(*p) < firstMultiByte)
+        return 1;
+    return hostCharacterCells(p, longestSequence, cells);
+}
+
+// Erases the update rectangle but for rows (which start at its left edge):
+// the text rows fill them with their backgrounds, so that each pixel of a
+// full repaint is written once.
+void eraseAround(HPS ps, const RECTL& update, const RECTL& rows)
+{
+    if (rows.xLeft >= rows.xRight || rows.yBottom >= rows.yTop) {
+        GpiErase(ps);
+        return;
+    }
+    const RECTL parts[] = {
+        {update.xLeft, rows.yTop, update.xRight, update.yTop},      // above the rows
+        {update.xLeft, update.yBottom, update.xRight, rows.yBottom}, // below them
+        {rows.xRight, rows.yBottom, update.xRight, rows.yTop},       // right of them
+    };
+    for (const RECTL& part : parts)
+        if (part.xLeft < part.xRight && part.yBottom < part.yTop)
+            WinFillRect(ps, &part, CLR_BACKGROUND);
 }
 
 } // namespace
@@ -78,10 +107,8 @@ uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG
             ++p;
             continue;
         }
-        LONG cells = 1, taken = 1;
-        // A sequence never runs past the line's end byte, which cannot continue one.
-        if (static_cast<unsigned char>(c) >= firstMultiByte)
-            taken = hostCharacterCells(p, longestSequence, &cells);
+        LONG cells;
+        const LONG taken = characterAt(p, &cells);
         const bool shown = cells == 0 ? lastShown : column >= firstColumn;
         // A lone separator byte in the text is the Windows-1252 superscript
         // three; it goes as its UTF-8 sequence, so that the separator stays
@@ -106,33 +133,39 @@ uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG
     return n;
 }
 
+int64_t lineColumns(LineNumber line)
+{
+    const char* p = lineText[line];
+    const char* const end = p + lineLength(line);
+    int64_t columns = 0;
+    while (p < end && *p != carriageReturn && *p != lineFeed) {
+        if (*p == tabByte) {
+            columns += std::max(settings.tabWidth, 0);
+            ++p;
+            continue;
+        }
+        LONG cells;
+        p += characterAt(p, &cells);
+        columns += cells;
+    }
+    return columns + (end - p);
+}
+
 MRESULT paintClient(HWND client)
 {
     const ViewerLayout& v = viewerLayout;
     RECTL update;
     HPS ps = WinBeginPaint(client, NULLHANDLE, &update);
-    GpiErase(ps);
     setPointerByResults();
-    if (!resultsAvailable) {
-        // The worker owns the LineTable: show nothing but the background.
-        WinEndPaint(ps);
-        return 0;
-    }
-    if (update.xRight > v.textAreaWidth)
-        paintOverviewBars(ps, v.clientHeight, v.scrollBarWidth);
-    const LineNumber viewLines = lineCount[currentView];
-    // Before the first size change there are no metrics to lay rows out by.
+    // While the worker owns the LineTable only the background shows; before
+    // the first size change there are no metrics to lay rows out by.
+    const LineNumber viewLines = resultsAvailable ? lineCount[currentView] : 0;
     if (viewLines == 0 || v.lineHeight < 1) {
+        GpiErase(ps);
+        if (resultsAvailable && update.xRight > v.textAreaWidth)
+            paintOverviewBars(ps, v.clientHeight, v.scrollBarWidth);
         WinEndPaint(ps);
         return 0;
-    }
-
-    if (currentFont) {
-        FATTRS& attrs = currentFont->attrs;
-        GpiCreateLogFont(ps, nullptr, LCID_TEXT, &attrs);
-        attrs.fsSelection |= FATTR_SEL_ITALIC;
-        GpiCreateLogFont(ps, nullptr, LCID_MARKED, &attrs);
-        attrs.fsSelection &= USHORT(~FATTR_SEL_ITALIC);
     }
 
     const LONG clipLeft = update.xLeft;
@@ -142,6 +175,19 @@ MRESULT paintClient(HWND client)
     const int32_t firstRow = (v.textAreaTop - updateTop) / v.lineHeight;
     const int32_t lastRow =
         std::min((v.textTopY - updateBottom) / v.lineHeight, viewLines - livePosition.topRow);
+    const RECTL rows{clipLeft, std::max(v.textAreaTop - (lastRow + 1) * v.lineHeight, updateBottom), clipRight,
+                     updateTop};
+    eraseAround(ps, update, rows);
+    if (update.xRight > v.textAreaWidth)
+        paintOverviewBars(ps, v.clientHeight, v.scrollBarWidth);
+
+    if (currentFont) {
+        FATTRS& attrs = currentFont->attrs;
+        GpiCreateLogFont(ps, nullptr, LCID_TEXT, &attrs);
+        attrs.fsSelection |= FATTR_SEL_ITALIC;
+        GpiCreateLogFont(ps, nullptr, LCID_MARKED, &attrs);
+        attrs.fsSelection &= USHORT(~FATTR_SEL_ITALIC);
+    }
 
     LONG y = v.textAreaTop - firstRow * v.lineHeight;
     LONG charSet = noCharSet;

@@ -13,8 +13,14 @@
 constexpr uint32_t displayLimit = 512;
 // Drawn between the mark column and the text: the box-drawing vertical line.
 constexpr char separatorByte = char(179);
+// Shown as tabWidth blanks.
+constexpr char tabByte = 9;
 
 // Writes the display string of line into messageBuffer (not terminated) and
 // returns its length; sets the line's foreground and background colour indices.
 uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG* background);
+// The columns line takes: its characters as renderLine counts them (a TAB
+// tabWidth, a wide character two, a mark none), then one for each byte after
+// the shown text (CR, LF), as for a line of one-byte characters its length.
+int64_t lineColumns(LineNumber line);
 MRESULT paintClient(HWND client);

@@ -11,6 +11,7 @@
 #include "dialogs/colours.h"
 #include "dialogs/fonts.h"
 #include "dialogs/tabdlg.h"
+#include "engine/linetable.h"
 #include "host/window/hosttest.h"
 #include "resources/resources.h"
 #include "shell/main.h"
@@ -416,6 +417,19 @@ TEST_F(TabDialogTest, TheMenuCommandDoesNotRepaint)
     EXPECT_EQ(settings.tabWidth, 8);
     RECTL invalid;
     EXPECT_FALSE(hostTestInvalidRect(clientWindow, &invalid));
+}
+
+TEST_F(TabDialogTest, TheMenuCommandMeasuresTheRangeAtTheNewWidth)
+{
+    const std::string text = std::string(20, '\t') + "x\n" + std::string(30, 'w') + "\n";
+    compareTexts(text, text);
+    ASSERT_EQ(maxLineWidth, 20 * 4 + 2 + 7);
+    scriptDialogs({[&](HWND dialog) {
+        WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_SETCURRENTVALUE, MPFROMLONG(8), 0);
+        click(dialog, DID_SET);
+    }});
+    WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(IDM_TAB), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    EXPECT_EQ(maxLineWidth, 20 * 8 + 2 + 7);
 }
 
 TEST_F(MainWindowTest, AboutShowsTheVersionAndClosesWithOkOrEsc)

@@ -17,7 +17,10 @@ add_executable(window_tests
 target_link_libraries(window_tests PRIVATE duv_hosttest GTest::gtest_main)
 gtest_discover_tests(window_tests
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/window_tests_config")
+    # One variable per property: gtest_discover_tests splits a list value, so
+    # "A=1;B=2" would set only A.
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+               ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/window_tests_config)
 
 # Painting on a scaled screen, at a whole and at a fractional ratio: the
 # test program sets QT_SCALE_FACTOR from its --scale argument.
@@ -32,3 +35,11 @@ foreach(scale IN ITEMS 2 1.5)
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endforeach()
+
+# A window moved between screens of different device pixel ratios: the test
+# program gives the offscreen platform its screens.
+add_executable(window_screens_tests
+    ${CMAKE_SOURCE_DIR}/tests/host/window_testing.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/window_screens_test.cpp)
+target_link_libraries(window_screens_tests PRIVATE duv_hosttest GTest::gtest)
+gtest_discover_tests(window_screens_tests DISCOVERY_TIMEOUT 60)

@@ -4,7 +4,11 @@
 // cursor that never touches the image.
 #include "window_testing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -135,6 +139,126 @@ TEST_F(PaintTest, LineIncludesBothEnds)
     EXPECT_NE(at(15, 1), red);
 }
 
+// The red pixels of the window, as host points.
+std::vector<POINTL> redPixels(HWND window)
+{
+    std::vector<uint32_t> pixels;
+    LONG width = 0, height = 0;
+    EXPECT_TRUE(hostTestGrab(window, &pixels, &width, &height));
+    std::vector<POINTL> found;
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x)
+            if (pixels[size_t(y) * size_t(width) + size_t(x)] == red)
+                found.push_back(POINTL{x, y});
+    return found;
+}
+
+struct LineCase {
+    const char* name;
+    POINTL from, to;
+};
+
+TEST_F(PaintTest, LinesAreOnePixelThickUnbrokenAndOnTheIdealLine)
+{
+    const LineCase lines[] = {
+        {"steep, rising right", {10, 5}, {14, 40}},   {"steep, falling right", {10, 40}, {14, 5}},
+        {"steep, drawn downward", {40, 90}, {30, 50}}, {"flat, rising right", {5, 10}, {60, 13}},
+        {"flat, falling right", {5, 50}, {60, 40}},    {"flat, drawn leftward", {150, 80}, {90, 60}},
+        {"diagonal, rising", {20, 20}, {40, 40}},      {"diagonal, falling", {20, 40}, {40, 20}},
+        {"vertical", {70, 10}, {70, 30}},              {"a point", {7, 7}, {7, 7}},
+    };
+    for (const LineCase& c : lines) {
+        SCOPED_TRACE(c.name);
+        fill(0, 0, width, height, CLR_WHITE);
+        HPS ps = WinGetPS(window);
+        GpiSetColor(ps, CLR_RED);
+        GpiMove(ps, &c.from);
+        GpiLine(ps, &c.to);
+        WinReleasePS(ps);
+        EXPECT_EQ(at(c.from.x, c.from.y), red);
+        EXPECT_EQ(at(c.to.x, c.to.y), red);
+        // One pixel per step along the longer axis, nearest the ideal line
+        // across it, so that neighbouring steps touch.
+        const LONG dx = c.to.x - c.from.x, dy = c.to.y - c.from.y;
+        const bool steep = std::abs(dy) >= std::abs(dx);
+        const std::vector<POINTL> set = redPixels(window);
+        EXPECT_EQ(LONG(set.size()), std::max(std::abs(dx), std::abs(dy)) + 1);
+        for (const POINTL& p : set) {
+            const LONG along = steep ? p.y - c.from.y : p.x - c.from.x;
+            const LONG across = steep ? p.x - c.from.x : p.y - c.from.y;
+            const double ideal = along == 0 ? 0.0 : double(along) * (steep ? dx : dy) / (steep ? dy : dx);
+            EXPECT_LE(std::abs(across - ideal), 0.5) << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST_F(PaintTest, ManyCrossingLinesAtOnceSetTheSamePixelsAsOneByOne)
+{
+    // As the overview's connectors: hundreds of steep lines across one narrow
+    // gap, most pixels under many of them, and a few flat ones among them.
+    std::vector<POINTL> ends;
+    for (LONG k = 0; k < 300; ++k) {
+        ends.push_back(POINTL{120, k * 97 / 300});
+        ends.push_back(POINTL{150, 96 - k * 97 / 300 + (k % 3)});
+    }
+    for (LONG y : {10L, 50L, 51L})
+        for (POINTL end : {POINTL{100, y}, POINTL{190, y + 3}})
+            ends.push_back(end);
+    const HWND oneByOne = makeClient(width, height);
+    for (HWND target : {window, oneByOne}) {
+        HPS ps = WinGetPS(target);
+        const RECTL all{0, 0, width, height};
+        WinFillRect(ps, &all, CLR_WHITE);
+        GpiSetColor(ps, CLR_RED);
+        if (target == window) {
+            GpiPolyLineDisjoint(ps, LONG(ends.size()), ends.data());
+        } else {
+            for (size_t i = 0; i < ends.size(); i += 2) {
+                GpiMove(ps, &ends[i]);
+                GpiLine(ps, &ends[i + 1]);
+            }
+        }
+        WinReleasePS(ps);
+    }
+    const std::vector<POINTL> together = redPixels(window), single = redPixels(oneByOne);
+    ASSERT_EQ(together.size(), single.size());
+    for (size_t i = 0; i < together.size(); ++i) {
+        EXPECT_EQ(together[i].x, single[i].x) << i;
+        EXPECT_EQ(together[i].y, single[i].y) << i;
+    }
+    // The gap is covered densely, yet nothing lies outside the lines' box.
+    EXPECT_GT(together.size(), size_t(31 * 97 / 2));
+    for (const POINTL& p : together)
+        ASSERT_TRUE(p.x >= 100 && p.x <= 190) << p.x << "," << p.y;
+}
+
+TEST_F(PaintTest, LinesStayInsideTheUpdateRectangle)
+{
+    fill(0, 0, width, height, CLR_WHITE);
+    std::vector<POINTL> ends;
+    for (LONG k = 0; k < 200; ++k) {
+        ends.push_back(POINTL{k % 2 ? 0 : width - 1, k / 2});
+        ends.push_back(POINTL{k % 2 ? width - 1 : 0, height - 1 - k / 2});
+    }
+    reaction = [&ends](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT* result) {
+        if (msg != WM_PAINT)
+            return false;
+        HPS ps = WinBeginPaint(hwnd, 0, nullptr);
+        GpiSetColor(ps, CLR_RED);
+        GpiPolyLineDisjoint(ps, LONG(ends.size()), ends.data());
+        WinEndPaint(ps);
+        *result = 0;
+        return true;
+    };
+    const RECTL area{30, 10, 60, 40};
+    WinInvalidateRect(window, &area, FALSE);
+    WinUpdateWindow(window);
+    const std::vector<POINTL> set = redPixels(window);
+    EXPECT_FALSE(set.empty());
+    for (const POINTL& p : set)
+        ASSERT_TRUE(p.x >= 30 && p.x < 60 && p.y >= 10 && p.y < 40) << p.x << "," << p.y;
+}
+
 class TextTest : public PaintTest {
 protected:
     void SetUp() override
@@ -197,6 +321,103 @@ TEST_F(TextTest, TextIsClippedToItsRectangle)
     for (LONG x = 2 * cell; x < 8 * cell; ++x)
         for (LONG y = 20; y < 30 + ascent + 10; ++y)
             ASSERT_EQ(at(x, y), 0xFFFFFFu) << x << "," << y;
+}
+
+TEST_F(TextTest, ClippedTextShowsInsideWhatTheWholeStringShows)
+{
+    // Clip edges on cell boundaries, where italic strokes lean out of the
+    // cells beside them (the top of a 'W' to the right, the tail of a 'j' to
+    // the left), and through the middle of a wide character.
+    const char bytes[] = "MW\xE6\x97\xA5gW@Mjy/M";
+    const LONG length = LONG(sizeof bytes - 1);
+    HPS probe = WinGetPS(window);
+    FONTMETRICS first;
+    LONG wanted = 1;
+    GpiQueryFonts(probe, QF_PUBLIC, nullptr, &wanted, sizeof first, &first);
+    WinReleasePS(probe);
+    ASSERT_EQ(wanted, 1);
+    const LONG fontCell = first.lAveCharWidth;
+    const std::pair<LONG, LONG> clips[] = {{4 + 2 * fontCell, 4 + 8 * fontCell},
+                                           {4 + 3 * fontCell, 4 + 8 * fontCell}};
+    for (bool italic : {false, true}) {
+        SCOPED_TRACE(italic ? "italic" : "upright");
+        FATTRS attrs{};
+        attrs.usRecordLength = sizeof attrs;
+        attrs.lMatch = first.lMatch;
+        std::strcpy(attrs.szFacename, first.szFacename);
+        attrs.fsFontUse = FATTR_FONTUSE_NOMIX;
+        attrs.fsSelection = italic ? FATTR_SEL_ITALIC : 0;
+        auto draw = [&](LONG left, LONG right) {
+            HPS ps = WinGetPS(window);
+            ASSERT_EQ(GpiCreateLogFont(ps, nullptr, 1, &attrs), FONT_MATCH);
+            GpiSetCharSet(ps, 1);
+            GpiSetColor(ps, CLR_BLUE);
+            GpiSetBackColor(ps, CLR_YELLOW);
+            const POINTL start{4, 44};
+            const RECTL row{left, 30, right, 44 + ascent + 6};
+            GpiCharStringPosAt(ps, &start, &row, CHS_OPAQUE | CHS_CLIP, length, bytes, nullptr);
+            WinReleasePS(ps);
+        };
+        fill(0, 0, width, height, CLR_WHITE);
+        draw(0, width);
+        std::vector<uint32_t> whole(size_t(width) * size_t(height));
+        for (LONG y = 0; y < height; ++y)
+            for (LONG x = 0; x < width; ++x)
+                whole[size_t(y) * size_t(width) + size_t(x)] = at(x, y);
+        for (const auto& [left, right] : clips) {
+            fill(0, 0, width, height, CLR_WHITE);
+            draw(left, right);
+            LONG inkInside = 0;
+            for (LONG y = 0; y < height; ++y)
+                for (LONG x = 0; x < width; ++x) {
+                    const bool inside = x >= left && x < right && y >= 30 && y < 44 + ascent + 6;
+                    ASSERT_EQ(at(x, y), inside ? whole[size_t(y) * size_t(width) + size_t(x)] : 0xFFFFFFu)
+                        << x << "," << y << " clipped to " << left << ".." << right;
+                    inkInside += inside && at(x, y) != yellow;
+                }
+            EXPECT_GT(inkInside, 0);
+        }
+    }
+}
+
+TEST_F(TextTest, RepeatedOpaqueTextLooksAsItDidTheFirstTime)
+{
+    // Drawn again and again, an opaque row is copied from cells kept from
+    // earlier rows: in its own colours, cut by its clip, as Qt drew it.
+    struct Row {
+        const char* name;
+        LONG pen, background;
+        LONG clipLeft, clipRight; // in cells from the string's start
+    } rows[] = {
+        {"blue on yellow", CLR_BLUE, CLR_YELLOW, 0, 30},
+        {"red on yellow", CLR_RED, CLR_YELLOW, 0, 30},
+        {"blue on white", CLR_BLUE, CLR_WHITE, 0, 30},
+        {"clipped through cells", CLR_BLUE, CLR_YELLOW, 3, 11},
+    };
+    const char bytes[] = " \xB3int main() { return x->y[0] % 7; }";
+    const LONG length = LONG(sizeof bytes - 1);
+    // Each cell's width given, the string is always drawn by Qt: the reference.
+    const std::vector<LONG> cellWidths(size_t(length), cell);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto draw = [&](const LONG* increments) {
+            fill(0, 0, width, height, CLR_GREEN);
+            HPS ps = WinGetPS(window);
+            GpiSetColor(ps, r.pen);
+            GpiSetBackColor(ps, r.background);
+            const POINTL start{2, 44};
+            const RECTL box{2 + r.clipLeft * cell + cell / 2, 40, 2 + r.clipRight * cell, 44 + ascent + 4};
+            GpiCharStringPosAt(ps, &start, &box, CHS_OPAQUE | CHS_CLIP, length, bytes, increments);
+            WinReleasePS(ps);
+            std::vector<uint32_t> pixels;
+            LONG w = 0, h = 0;
+            EXPECT_TRUE(hostTestGrab(window, &pixels, &w, &h));
+            return pixels;
+        };
+        const std::vector<uint32_t> reference = draw(cellWidths.data());
+        for (int round = 1; round <= 3; ++round)
+            EXPECT_TRUE(draw(nullptr) == reference) << "round " << round;
+    }
 }
 
 TEST_F(TextTest, EveryCharacterTakesItsCells)

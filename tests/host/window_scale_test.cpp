@@ -6,6 +6,7 @@
 // moves whole device pixels or draws anew.
 #include "window_testing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +130,108 @@ TEST_F(ScaleTest, TextIsDrawnAtTheDevicesResolution)
             mixedBlocks += mixed;
         }
     EXPECT_GT(mixedBlocks, 20);
+}
+
+TEST_F(ScaleTest, SlantedLinesStepAtTheDevicesResolution)
+{
+    // A steep line and a flat one: across its direction each is the ratio's
+    // device pixels thick, rounded, and along it the ink moves one device
+    // pixel at a time, not by whole enlarged pixels.
+    const LONG thick = std::lround(ratio);
+    struct Slanted {
+        POINTL from, to;
+        bool steep;
+    } lines[] = {{{20, 10}, {30, 90}, true}, {{40, 20}, {180, 40}, false}};
+    for (const Slanted& line : lines) {
+        fill(0, 0, width, height, CLR_WHITE);
+        HPS ps = WinGetPS(window);
+        GpiSetColor(ps, CLR_BLUE);
+        GpiMove(ps, &line.from);
+        GpiLine(ps, &line.to);
+        WinReleasePS(ps);
+        grab();
+        // Along the line's major axis, away from its ends: where the ink
+        // starts across it, and how thick it is.
+        const LONG first = std::lround(((line.steep ? line.from.y : line.from.x) + 1) * ratio);
+        const LONG last = std::lround((line.steep ? line.to.y : line.to.x) * ratio) - 1;
+        LONG previous = -1, oneStep = 0;
+        for (LONG along = first; along <= last; ++along) {
+            LONG start = -1, ink = 0;
+            for (LONG across = 0; across < (line.steep ? deviceWidth : deviceHeight); ++across)
+                if ((line.steep ? device(across, along) : device(along, across)) == blue) {
+                    start = start < 0 ? across : start;
+                    ++ink;
+                }
+            ASSERT_EQ(ink, thick) << along;
+            if (previous >= 0) {
+                ASSERT_LE(std::abs(start - previous), 1) << along;
+                oneStep += start != previous;
+            }
+            previous = start;
+        }
+        // Each step of the line's rise shows as its own device pixel.
+        const LONG rise = line.steep ? line.to.x - line.from.x : line.to.y - line.from.y;
+        EXPECT_GE(oneStep, std::lround(rise * ratio) - 2);
+    }
+}
+
+TEST_F(ScaleTest, ManyCrossingLinesAtOnceSetTheSamePixelsAsOneByOne)
+{
+    std::vector<POINTL> ends;
+    for (LONG k = 0; k < 300; ++k) {
+        ends.push_back(POINTL{120, k * 97 / 300});
+        ends.push_back(POINTL{150, 96 - k * 97 / 300 + (k % 3)});
+    }
+    const HWND oneByOne = makeClient(width, height);
+    std::vector<uint32_t> images[2];
+    for (int k = 0; k < 2; ++k) {
+        const HWND target = k == 0 ? window : oneByOne;
+        HPS ps = WinGetPS(target);
+        const RECTL all{0, 0, width, height};
+        WinFillRect(ps, &all, CLR_WHITE);
+        GpiSetColor(ps, CLR_BLUE);
+        if (k == 0) {
+            GpiPolyLineDisjoint(ps, LONG(ends.size()), ends.data());
+        } else {
+            for (size_t i = 0; i < ends.size(); i += 2) {
+                GpiMove(ps, &ends[i]);
+                GpiLine(ps, &ends[i + 1]);
+            }
+        }
+        WinReleasePS(ps);
+        LONG w = 0, h = 0;
+        ASSERT_TRUE(hostTestGrab(target, &images[k], &w, &h));
+    }
+    EXPECT_TRUE(images[0] == images[1]);
+    EXPECT_GT(std::count(images[0].begin(), images[0].end(), blue), 30 * 97 * ratio * ratio / 2);
+}
+
+TEST_F(ScaleTest, RepeatedOpaqueTextLooksAsItDidTheFirstTime)
+{
+    // The cells kept from earlier rows have the device's pixels; each cell's
+    // width given, the string is always drawn by Qt: the reference.
+    HPS probe = WinGetPS(window);
+    FONTMETRICS m;
+    GpiQueryFontMetrics(probe, sizeof m, &m);
+    WinReleasePS(probe);
+    const char bytes[] = "for (k = 0; k < n; ++k) sum += a[k];";
+    const LONG length = LONG(sizeof bytes - 1);
+    const std::vector<LONG> cellWidths(size_t(length), m.lAveCharWidth);
+    auto draw = [&](const LONG* increments) {
+        fill(0, 0, width, height, CLR_GREEN);
+        HPS ps = WinGetPS(window);
+        GpiSetColor(ps, CLR_BLUE);
+        GpiSetBackColor(ps, CLR_WHITE);
+        const POINTL start{3, 40};
+        const RECTL box{5, 30, width - 7, 70};
+        GpiCharStringPosAt(ps, &start, &box, CHS_OPAQUE | CHS_CLIP, length, bytes, increments);
+        WinReleasePS(ps);
+        grab();
+        return pixels;
+    };
+    const std::vector<uint32_t> reference = draw(cellWidths.data());
+    for (int round = 1; round <= 3; ++round)
+        EXPECT_TRUE(draw(nullptr) == reference) << "round " << round;
 }
 
 TEST_F(ScaleTest, ScrollingMovesWholeDevicePixelsOrDrawsAnew)

@@ -107,6 +107,43 @@ TEST_F(PaintTest, OverviewRepaintLeavesTheTextAlone)
     EXPECT_EQ(image.at(v.barALeft - 1, v.clientHeight - 1), rgbOf(CLR_BACKGROUND));
 }
 
+TEST_F(PaintTest, AnUpdateRectangleIsPaintedWholeAndNothingBeyondIt)
+{
+    showPair(pairA, pairB);
+    const ViewerLayout& v = viewerLayout;
+    repaint();
+    const ClientImage full = grab();
+    const LONG row = v.lineHeight, top = v.textAreaTop;
+    const RECTL updates[] = {
+        {0, 0, v.clientWidth, v.clientHeight},                                         // everything
+        {v.charWidth * 3, top - 2 * row - row / 2, v.textAreaWidth + 30, top - row / 3}, // into the gap and bar A
+        {5, top - 4 * row - 3, 40, top - 2 * row + 2},                                 // parts of rows 2 to 4
+        {10, v.scrollBarHeight - 3, 90, top - 7 * row},                                // below the last line
+        {20, top - row, 60, v.clientHeight},                                           // row 0 and the title
+    };
+    for (const RECTL& update : updates) {
+        SCOPED_TRACE(::testing::Message() << update.xLeft << "," << update.yBottom << " " << update.xRight << ","
+                                          << update.yTop);
+        HPS ps = WinGetPS(client);
+        const RECTL all{0, 0, v.clientWidth, v.clientHeight};
+        WinFillRect(ps, &all, CLR_PINK);
+        WinReleasePS(ps);
+        const uint32_t pink = rgbOf(CLR_PINK);
+        WinInvalidateRect(client, &update, FALSE);
+        WinUpdateWindow(client);
+        const ClientImage image = grab();
+        // The strips are drawn whole at every paint, whatever was invalid;
+        // rgbOf keeps its scratch pixel at (0, 0).
+        const LONG stripsLeft = v.clientWidth - 11 * v.scrollBarWidth / 2;
+        for (LONG y = 1; y < v.clientHeight; ++y)
+            for (LONG x = 1; x < stripsLeft; ++x) {
+                const bool inside =
+                    x >= update.xLeft && x < update.xRight && y >= update.yBottom && y < update.yTop;
+                ASSERT_EQ(image.at(x, y), inside ? full.at(x, y) : pink) << x << "," << y;
+            }
+    }
+}
+
 TEST_F(PaintTest, ScrollBarsGetTheViewsRange)
 {
     const std::string text = std::string(300, 'w') + "\n" + numberedLines(2, 100);

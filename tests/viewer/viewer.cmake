@@ -15,10 +15,14 @@ if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
       ${CMAKE_SOURCE_DIR}/tests/viewer/theme_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/viewer/overviewmap_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/viewer/barscale_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/viewer/linewidth_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/engine/jobfixture.cpp)
   target_include_directories(viewer_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(viewer_tests PRIVATE duv_app duv_hosttest GTest::gtest_main)
   gtest_discover_tests(viewer_tests
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/viewer-tests-config")
+      # One variable per property: gtest_discover_tests splits a list value, so
+      # "A=1;B=2" would set only A.
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+                 ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/viewer-tests-config)
 endif()

@@ -115,9 +115,35 @@ struct CellGlyph {
     QPointF offset;
 };
 
+// A glyph of a font's own face drawn over a background, in one pen colour,
+// at one device pixel ratio: the key of a tile.
+struct CellTileKey {
+    quint32 glyph;
+    QRgb pen, background;
+    int ratio;
+    bool operator==(const CellTileKey&) const = default;
+};
+
+struct CellTileHash {
+    size_t operator()(const CellTileKey& k) const
+    {
+        return std::hash<quint64>()((quint64(k.glyph) << 32 | k.pen) * 31 + (quint64(k.background) << 8 | k.ratio));
+    }
+};
+
+// The device pixels of one cell's column as Qt draws the glyph in its cell
+// over the background: the cell's rows and any it inks above or below them;
+// made once the glyph has been drawn so twice.
+struct CellTile {
+    bool made = false; // false: drawn once so far, no pixels yet
+    bool fits = false; // no ink lies beside the column, so the column can be copied
+    int above = 0;     // device rows of pixels above the cell's top
+    QImage pixels;
+};
+
 // A font as text cells: its metrics in whole pixels, the glyph of every lone
-// byte's cell, and the characters shaped so far, looked up once per font
-// rather than at every string.
+// byte's cell, the characters shaped so far and the tiles of glyphs drawn
+// over a background, looked up once per font rather than at every string.
 struct CellFont {
     QFont font;
     std::vector<QRawFont> faces; // the font's own face first, then fallback faces shaping found
@@ -127,6 +153,7 @@ struct CellFont {
     int maxWidth = 0;
     quint32 byteGlyph[256] = {}; // glyph of a lone byte's character; 0 when the own face lacks it
     std::unordered_map<QString, std::vector<CellGlyph>> clusters; // characters with their marks, shaped
+    std::unordered_map<CellTileKey, CellTile, CellTileHash> tiles;
 };
 
 // A presentation space draws into one client window's backing image. Its
@@ -275,6 +302,9 @@ const MenuItem* findMenuItem(const std::vector<MenuItem>& items, USHORT id, bool
 // paint.cpp
 void resizeBacking(Window* w, const QSize& size, qreal ratio, bool redrawAll);
 void followScreenRatio(Window* w, QWidget* widget); // repaints all at a new device pixel ratio
+// A device-independent edge on the image's device pixels. A device pixel
+// belongs to the side its centre lies on, as it does where Qt draws.
+int deviceEdge(int edge, qreal ratio);
 QRect toDevice(const Window* w, const QRect& r);      // a rectangle of the image's device pixels
 void paintPending(Window* w); // sends WM_PAINT when something is invalid
 void drawToScreen(Window* w, QWidget* widget, const QRect& qtRect);
@@ -288,16 +318,29 @@ void releaseWindowPS(HWND hwnd);
 PresentationSpace* findPS(HPS hps);
 void closePainter(Window* w); // before the layer moves or replaces the backing image
 
+// lines.cpp: lines joining pairs of points (the layer's Qt coordinates),
+// written into the image's pixels at its device pixel ratio, within clip
+// (device pixels); both end pixels belong to a line.
+void drawLines(QImage& image, const QRect& clip, const QPoint* ends, int lines, QRgb colour);
+
 // fonts.cpp
 QFont selectedFont(const PresentationSpace* ps); // the font of the space's character set
 CellFont& selectedCells(PresentationSpace* ps);
 
 // textcells.cpp
 CellFont& cellFont(const QFont& font);
+// What a string may change: the painter's clip in the layer's pixels, and
+// the colour that has just filled it when the string is opaque.
+struct CellClip {
+    QRect area;
+    const QColor* background; // null for a string drawn over what is there
+};
 // Draws one glyph per cell from x on the baseline, cells advancing by the
-// font's cell width or by increments; the painter's pen and clip are set.
+// font's cell width or by increments; the painter (on a client's backing
+// image) has its pen and clip set. Only glyphs that may reach into the clip
+// are drawn.
 void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length, int x, int baseline,
-               const LONG* increments);
+               const LONG* increments, const CellClip& clip);
 QFont fontFromPresParam(const char* text, ULONG length);
 
 // controls.cpp

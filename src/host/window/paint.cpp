@@ -5,8 +5,8 @@
 // or at once with WinUpdateWindow. Scrolling moves the image's pixels and
 // invalidates only what was uncovered. A paint may make tens of thousands
 // of calls (a band and a connector of the overview bars each), so solid
-// fills write the image's pixels directly, a presentation space keeps one
-// painter open for lines and text from its first use to its end, and what
+// fills and lines write the image's pixels directly, a presentation space
+// keeps one painter open for text from its first use to its end, and what
 // the space drew reaches the screen as one rectangle when it ends. The
 // image has the device pixel ratio of the window's screen while every
 // coordinate of the layer stays in device-independent pixels, so text and
@@ -70,13 +70,6 @@ Window* target(const PresentationSpace* ps)
 QPoint toQt(const Window* w, const POINTL& p)
 {
     return QPoint(p.x, w->area.height() - 1 - p.y);
-}
-
-// A device-independent edge on the image's device pixels. A device pixel
-// belongs to the side its centre lies on, as it does where Qt draws.
-int deviceEdge(int edge, qreal ratio)
-{
-    return int(std::ceil(edge * ratio - 0.5));
 }
 
 HPS newPS(Window* w, const QRect& clip)
@@ -165,24 +158,12 @@ QPainter* painterFor(HPS hps, PresentationSpace& ps, Window& w, const QRect& are
         ps.painterClip = clipped;
     }
     if (!ps.penSet || ps.pen != pen.rgb()) {
-        // One device-independent pixel wide: two device pixels at a ratio of 2.
-        QPen wide(pen, w.backing.devicePixelRatio());
-        wide.setCosmetic(true);
-        ps.painter.setPen(wide);
+        ps.painter.setPen(pen);
         ps.pen = pen.rgb();
         ps.penSet = true;
     }
     ps.drawn |= clipped;
     return &ps.painter;
-}
-
-// Where lines pass through a pixel. At a ratio of 1 Qt's aliased lines on
-// whole coordinates set exactly the pixels named; on a scaled image a line
-// must run through the middle of the device pixels of its pixel, or its
-// stroke straddles two of them and half is lost to the clip.
-QPointF pixelCentre(const Window& w)
-{
-    return w.backing.devicePixelRatio() == 1.0 ? QPointF(0, 0) : QPointF(0.5, 0.5);
 }
 
 // WCAG's relative luminance and contrast ratio.
@@ -232,6 +213,24 @@ QColor lineColour(LONG index)
     return mixed;
 }
 
+// The lines between the pairs of points (a last odd point ends none), within
+// the space's clip, in the line colour of the space's colour.
+void strokeLines(PresentationSpace& ps, Window& w, const POINTL* points, LONG count)
+{
+    QVarLengthArray<QPoint, 256> ends;
+    QRect box;
+    for (LONG i = 0; i + 1 < count; i += 2) {
+        ends.append(toQt(&w, points[i]));
+        ends.append(toQt(&w, points[i + 1]));
+        box |= QRect(ends[i], ends[i + 1]).normalized();
+    }
+    box &= ps.clip;
+    if (box.isEmpty())
+        return;
+    drawLines(w.backing, toDevice(&w, ps.clip), ends.constData(), int(ends.size() / 2), lineColour(ps.colour).rgb());
+    ps.drawn |= box;
+}
+
 } // namespace
 
 QColor colourOf(LONG index)
@@ -250,6 +249,11 @@ QColor legibleOn(const QColor& background)
     if (contrast(text, background) >= legible)
         return text;
     return contrast(Qt::black, background) >= contrast(Qt::white, background) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+int deviceEdge(int edge, qreal ratio)
+{
+    return int(std::ceil(edge * ratio - 0.5));
 }
 
 QRect toDevice(const Window* w, const QRect& r)
@@ -522,15 +526,9 @@ LONG GpiLine(HPS hps, const POINTL* pptlEndPoint)
     Window* w;
     if (!resolve(hps, &ps, &w) || !pptlEndPoint)
         return LONG(fail(PMERR_INVALID_HPS));
-    QPoint from = toQt(w, ps->position);
-    QPoint to = toQt(w, *pptlEndPoint);
+    const POINTL ends[2] = {ps->position, *pptlEndPoint};
     ps->position = *pptlEndPoint;
-    // Clipped to the line's own box too: Qt's aliased lines may set a pixel just outside it.
-    if (QPainter* painter = painterFor(hps, *ps, *w, QRect(from, to).normalized(), lineColour(ps->colour))) {
-        const QPointF centre = pixelCentre(*w);
-        painter->drawLine(QLineF(from + centre, to + centre));
-        painter->drawPoint(to + centre); // both ends belong to the line
-    }
+    strokeLines(*ps, *w, ends, 2);
     return 1;
 }
 
@@ -540,25 +538,9 @@ LONG GpiPolyLineDisjoint(HPS hps, LONG lCount, const POINTL* aptlPoints)
     Window* w;
     if (!resolve(hps, &ps, &w) || lCount < 0 || (lCount > 0 && !aptlPoints))
         return LONG(fail(PMERR_INVALID_HPS));
-    // All the lines under one clip and one pen, as one call to Qt.
-    QVarLengthArray<QLineF, 256> lines;
-    QVarLengthArray<QPointF, 256> ends;
-    QRect box;
-    const QPointF centre = pixelCentre(*w);
-    for (LONG i = 0; i + 1 < lCount; i += 2) {
-        const QPoint from = toQt(w, aptlPoints[i]), to = toQt(w, aptlPoints[i + 1]);
-        lines.append(QLineF(from + centre, to + centre));
-        ends.append(to + centre); // both ends belong to a line
-        box |= QRect(from, to).normalized();
-    }
     if (lCount > 0)
         ps->position = aptlPoints[lCount - 1];
-    if (lines.isEmpty())
-        return 1;
-    if (QPainter* painter = painterFor(hps, *ps, *w, box, lineColour(ps->colour))) {
-        painter->drawLines(lines.constData(), int(lines.size()));
-        painter->drawPoints(ends.constData(), int(ends.size()));
-    }
+    strokeLines(*ps, *w, aptlPoints, lCount);
     return 1;
 }
 
@@ -584,7 +566,11 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         extent.setWidth(width + font.maxWidth);
     }
     QRect area = (flOptions & CHS_CLIP) ? extent & box : extent;
+    // Clipped to its rectangle, an opaque string draws on that colour alone.
+    const QColor background = colourOf(ps->backColour);
+    const bool onBackground = (flOptions & CHS_OPAQUE) && (flOptions & CHS_CLIP) && prclRect;
     if (QPainter* painter = painterFor(hps, *ps, *w, area, colourOf(ps->colour)))
-        drawCells(*painter, font, pchString, lCount, pptlStart->x, baseline, alAdx);
+        drawCells(*painter, font, pchString, lCount, pptlStart->x, baseline, alAdx,
+                  CellClip{ps->painterClip, onBackground ? &background : nullptr});
     return 1;
 }

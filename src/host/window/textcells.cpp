@@ -7,12 +7,17 @@
 // fonts. A character the font's own face lacks, and a character with marks
 // joined to it, is shaped once by Qt's text layout, which falls back to
 // other faces; its glyphs are kept and centred in the character's cells.
+// The viewer's rows repeat a hundred glyphs in a few colour pairs on
+// backgrounds of one colour; blending a glyph costs several times copying
+// its cell, so a glyph drawn twice so gets a tile: its cell as Qt drew it.
 #include "host/window/layer.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace host {
 
@@ -98,6 +103,81 @@ const std::vector<CellGlyph>& shaped(CellFont& font, const QString& cluster, int
     return font.clusters.emplace(cluster, std::move(glyphs)).first->second;
 }
 
+// Tiles are few (the glyphs of the text on screen in its few colour pairs,
+// some 500 bytes each at a ratio of 1); past this many they are made afresh.
+constexpr size_t mostTiles = 1024;
+
+// Draws each glyph as Qt draws it in a cell over the background, in the
+// middle of a scratch image three cells wide and three high, and keeps its
+// column (the cell, and the rows above and below it that it inks: a box
+// drawing line reaches past its cell to join the next row's) when nothing
+// of the glyph lies beside it.
+void makeTiles(CellFont& font, const CellTileKey& colours, const QColor& background,
+               const QVarLengthArray<quint32, 16>& glyphs)
+{
+    if (font.tiles.size() > mostTiles) {
+        font.tiles.clear();
+        return;
+    }
+    const int ratio = colours.ratio;
+    const int cell = font.cellWidth * ratio, height = font.height * ratio;
+    QImage scratch(3 * cell, 3 * height, QImage::Format_RGB32);
+    scratch.setDevicePixelRatio(ratio);
+    const QRect middle(cell, 1, cell, 3 * height - 2);
+    QPainter painter(&scratch);
+    painter.setPen(QColor::fromRgb(colours.pen));
+    for (quint32 glyph : glyphs) {
+        scratch.fill(background);
+        const QPointF at(font.cellWidth, font.height + font.ascent);
+        QGlyphRun run;
+        run.setRawFont(font.faces.front());
+        run.setRawData(&glyph, &at, 1);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        // The tile spans the cell's rows and any inked rows above or below them.
+        bool fits = true;
+        int top = height, bottom = 2 * height - 1;
+        for (int y = 0; y < scratch.height() && fits; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            for (int x = 0; x < scratch.width() && fits; ++x) {
+                if (row[x] == background.rgb())
+                    continue;
+                fits = middle.contains(x, y);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        CellTileKey key = colours;
+        key.glyph = glyph;
+        CellTile& tile = font.tiles[key];
+        tile.made = true;
+        tile.fits = fits;
+        tile.above = height - top;
+        if (fits)
+            tile.pixels = scratch.copy(QRect(cell, top, cell, bottom - top + 1));
+    }
+}
+
+// Copies a tile to the cell whose top-left corner is x, top (the layer's pixels), within clip.
+void copyTile(QImage& image, const QRect& clip, const CellTile& tile, int x, int top)
+{
+    const int ratio = int(image.devicePixelRatio());
+    const QRect cell(x * ratio, top * ratio - tile.above, tile.pixels.width(), tile.pixels.height());
+    const QRect shown =
+        cell & QRect(clip.left() * ratio, clip.top() * ratio, clip.width() * ratio, clip.height() * ratio);
+    if (shown.isEmpty())
+        return;
+    // A few pixels a row: a plain loop, not a call of memcpy.
+    const qsizetype toStride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const qsizetype fromStride = tile.pixels.bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb* to = reinterpret_cast<QRgb*>(image.bits()) + shown.top() * toStride + shown.left();
+    const QRgb* from = reinterpret_cast<const QRgb*>(tile.pixels.constBits()) + (shown.top() - cell.top()) * fromStride +
+                       (shown.left() - cell.left());
+    const int width = shown.width();
+    for (int y = shown.top(); y <= shown.bottom(); ++y, to += toStride, from += fromStride)
+        for (int x = 0; x < width; ++x)
+            to[x] = from[x];
+}
+
 } // namespace
 
 CellFont& cellFont(const QFont& font)
@@ -110,7 +190,7 @@ CellFont& cellFont(const QFont& font)
 }
 
 void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length, int x, int baseline,
-               const LONG* increments)
+               const LONG* increments, const CellClip& clip)
 {
     struct Placed {
         int face;
@@ -120,9 +200,26 @@ void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length,
     QVarLengthArray<quint32, cellsOnStack> glyphs; // of the font's own face, the usual case
     QVarLengthArray<QPointF, cellsOnStack> positions;
     QVarLengthArray<Placed, 16> others;
+    // Tiles serve an opaque string in cells of whole device pixels, when every
+    // glyph that shows has one that fits: a glyph that reaches into the next
+    // cell is drawn by Qt with all the others, so that overlapping ink blends
+    // as it would.
+    auto* image = dynamic_cast<QImage*>(painter.device());
+    const qreal ratio = image ? image->devicePixelRatio() : 1.0;
+    const bool tiled = clip.background && !increments && ratio == int(ratio) && !font.font.underline() &&
+                       !font.font.strikeOut();
+    const CellTileKey blank{0, painter.pen().color().rgb(), tiled ? clip.background->rgb() : 0, int(ratio)};
+    QVarLengthArray<const CellTile*, cellsOnStack> tiles;
+    CellTile* tileOfByte[256] = {}; // looked up once per string
+    QVarLengthArray<quint32, 16> unmade; // glyphs drawn twice now, to have tiles made
+    bool allTiled = tiled;
     auto* text = reinterpret_cast<const unsigned char*>(bytes);
     int position = x;
     for (int i = 0; i < length;) {
+        // A glyph may reach beyond its cells, but never by more than the widest
+        // glyph; without increments nothing further along comes back into view.
+        if (!increments && position - font.maxWidth >= clip.area.right() + 1)
+            break;
         char32_t character;
         const int taken = readCharacter(text + i, length - i, &character);
         const int cells = taken == 1 ? 1 : cellsOf(character);
@@ -135,13 +232,39 @@ void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length,
                 break;
             end += markTaken;
         }
+        int advance = cells * font.cellWidth;
+        if (increments) {
+            advance = 0;
+            for (int k = i; k < end; ++k)
+                advance += increments[k];
+        }
+        if (position + advance + font.maxWidth <= clip.area.left() ||
+            position - font.maxWidth >= clip.area.right() + 1) {
+            position += advance;
+            i = end;
+            continue;
+        }
         const quint32 byteGlyph = taken == 1 ? font.byteGlyph[text[i]] : 0;
         if (end == i + 1 && byteGlyph != 0) {
             if (character != U' ') {
                 glyphs.append(byteGlyph);
                 positions.append(QPointF(position, baseline));
+                if (tiled) {
+                    CellTile*& tile = tileOfByte[text[i]];
+                    if (!tile) {
+                        CellTileKey key = blank;
+                        key.glyph = byteGlyph;
+                        auto [found, first] = font.tiles.try_emplace(key);
+                        if (!first && !found->second.made)
+                            unmade.append(byteGlyph);
+                        tile = &found->second;
+                    }
+                    allTiled &= tile->made && tile->fits;
+                    tiles.append(tile);
+                }
             }
         } else {
+            allTiled = false;
             QString cluster = taken == 1 ? QString(QChar(char16_t(byteCharacter(text[i]))))
                                          : fromBytes(bytes + i, taken);
             cluster += fromBytes(bytes + i + taken, end - i - taken);
@@ -155,12 +278,13 @@ void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length,
                 }
             }
         }
-        if (increments)
-            for (int k = i; k < end; ++k)
-                position += increments[k];
-        else
-            position += cells * font.cellWidth;
+        position += advance;
         i = end;
+    }
+    if (allTiled) {
+        for (qsizetype k = 0; k < tiles.size(); ++k)
+            copyTile(*image, clip.area, *tiles[k], int(positions[k].x()), baseline - font.ascent);
+        return;
     }
     auto draw = [&](const QRawFont& face, const quint32* indexes, const QPointF* at, int count) {
         QGlyphRun run;
@@ -184,6 +308,8 @@ void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length,
         if (!glyphs.isEmpty())
             draw(font.faces[face], glyphs.constData(), positions.constData(), int(glyphs.size()));
     }
+    if (!unmade.isEmpty())
+        makeTiles(font, blank, *clip.background, unmade);
 }
 
 } // namespace host

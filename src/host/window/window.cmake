@@ -13,6 +13,7 @@ add_library(duv_host STATIC
     ${DUV_HOST_DIR}/hostwidget.cpp
     ${DUV_HOST_DIR}/frame.cpp
     ${DUV_HOST_DIR}/paint.cpp
+    ${DUV_HOST_DIR}/lines.cpp
     ${DUV_HOST_DIR}/fonts.cpp
     ${DUV_HOST_DIR}/textcells.cpp
     ${DUV_HOST_DIR}/controls.cpp
