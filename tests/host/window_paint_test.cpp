@@ -205,21 +205,8 @@ TEST_F(PaintTest, ManyCrossingLinesAtOnceSetTheSamePixelsAsOneByOne)
         for (POINTL end : {POINTL{100, y}, POINTL{190, y + 3}})
             ends.push_back(end);
     const HWND oneByOne = makeClient(width, height);
-    for (HWND target : {window, oneByOne}) {
-        HPS ps = WinGetPS(target);
-        const RECTL all{0, 0, width, height};
-        WinFillRect(ps, &all, CLR_WHITE);
-        GpiSetColor(ps, CLR_RED);
-        if (target == window) {
-            GpiPolyLineDisjoint(ps, LONG(ends.size()), ends.data());
-        } else {
-            for (size_t i = 0; i < ends.size(); i += 2) {
-                GpiMove(ps, &ends[i]);
-                GpiLine(ps, &ends[i + 1]);
-            }
-        }
-        WinReleasePS(ps);
-    }
+    for (HWND target : {window, oneByOne})
+        drawLinesOnWhite(target, width, height, CLR_RED, ends, target == window);
     const std::vector<POINTL> together = redPixels(window), single = redPixels(oneByOne);
     ASSERT_EQ(together.size(), single.size());
     for (size_t i = 0; i < together.size(); ++i) {

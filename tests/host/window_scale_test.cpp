@@ -186,19 +186,7 @@ TEST_F(ScaleTest, ManyCrossingLinesAtOnceSetTheSamePixelsAsOneByOne)
     std::vector<uint32_t> images[2];
     for (int k = 0; k < 2; ++k) {
         const HWND target = k == 0 ? window : oneByOne;
-        HPS ps = WinGetPS(target);
-        const RECTL all{0, 0, width, height};
-        WinFillRect(ps, &all, CLR_WHITE);
-        GpiSetColor(ps, CLR_BLUE);
-        if (k == 0) {
-            GpiPolyLineDisjoint(ps, LONG(ends.size()), ends.data());
-        } else {
-            for (size_t i = 0; i < ends.size(); i += 2) {
-                GpiMove(ps, &ends[i]);
-                GpiLine(ps, &ends[i + 1]);
-            }
-        }
-        WinReleasePS(ps);
+        drawLinesOnWhite(target, width, height, CLR_BLUE, ends, k == 0);
         LONG w = 0, h = 0;
         ASSERT_TRUE(hostTestGrab(target, &images[k], &w, &h));
     }

@@ -111,6 +111,24 @@ MRESULT recordingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
+void drawLinesOnWhite(HWND target, LONG width, LONG height, LONG colour, const std::vector<POINTL>& ends,
+                      bool together)
+{
+    HPS ps = WinGetPS(target);
+    const RECTL all{0, 0, width, height};
+    WinFillRect(ps, &all, CLR_WHITE);
+    GpiSetColor(ps, colour);
+    if (together) {
+        GpiPolyLineDisjoint(ps, LONG(ends.size()), ends.data());
+    } else {
+        for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+            GpiMove(ps, &ends[i]);
+            GpiLine(ps, &ends[i + 1]);
+        }
+    }
+    WinReleasePS(ps);
+}
+
 std::vector<Received> messagesOf(ULONG msg)
 {
     std::vector<Received> found;

@@ -40,6 +40,11 @@ constexpr ULONG entryA = 101, entryB = 102, filesList = 105, boldBox = 143;
 constexpr ULONG cancelButton = 2, okButton = 1;
 constexpr PCSZ testClass = "DUVTEST";
 
+// Clears the whole of target to white and draws the lines ends[0]-ends[1],
+// ends[2]-ends[3], ... in colour: together in one call, or one at a time.
+void drawLinesOnWhite(HWND target, LONG width, LONG height, LONG colour, const std::vector<POINTL>& ends,
+                      bool together);
+
 // A frame of the test resources with a recording client; destroyed with the fixture.
 class WindowTest : public ::testing::Test {
 protected:
