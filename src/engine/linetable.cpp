@@ -39,15 +39,21 @@ uint32_t scannedLineLength(const char* text)
     return uint32_t(end - text) + (*end == lineFeed);
 }
 
+namespace {
+
+void* allocationFailed(uint32_t size, APIRET rc)
+{
+    std::snprintf(messageBuffer, sizeof messageBuffer, "can't allocate %u bytes: rc=%u", size, rc);
+    return nullptr;
+}
+
+} // namespace
+
 void* allocCommitted(uint32_t size)
 {
     void* block = nullptr;
     APIRET rc = DosAllocMem(&block, size, PAG_COMMIT | PAG_WRITE);
-    if (rc != NO_ERROR) {
-        std::snprintf(messageBuffer, sizeof messageBuffer, "can't allocate %u bytes: rc=%u", size, rc);
-        return nullptr;
-    }
-    return block;
+    return rc == NO_ERROR ? block : allocationFailed(size, rc);
 }
 
 void* allocReserved(uint32_t capacity, uint32_t used)
@@ -56,11 +62,13 @@ void* allocReserved(uint32_t capacity, uint32_t used)
     // costs a small comparison nothing.
     void* block = nullptr;
     APIRET rc = DosAllocMem(&block, capacity, PAG_WRITE);
+    if (rc != NO_ERROR)
+        return allocationFailed(capacity, rc);
+    rc = DosSetMem(block, std::min(used / pageSize * pageSize + pageSize, capacity), PAG_COMMIT | PAG_WRITE);
     if (rc != NO_ERROR) {
-        std::snprintf(messageBuffer, sizeof messageBuffer, "can't allocate %u bytes: rc=%u", capacity, rc);
-        return nullptr;
+        DosFreeMem(block);
+        return allocationFailed(capacity, rc);
     }
-    commitRange(block, 0, std::min(used / pageSize * pageSize + pageSize, capacity));
     return block;
 }
 
