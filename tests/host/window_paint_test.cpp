@@ -169,12 +169,7 @@ TEST_F(PaintTest, LinesAreOnePixelThickUnbrokenAndOnTheIdealLine)
     };
     for (const LineCase& c : lines) {
         SCOPED_TRACE(c.name);
-        fill(0, 0, width, height, CLR_WHITE);
-        HPS ps = WinGetPS(window);
-        GpiSetColor(ps, CLR_RED);
-        GpiMove(ps, &c.from);
-        GpiLine(ps, &c.to);
-        WinReleasePS(ps);
+        drawLinesOnWhite(window, width, height, CLR_RED, {c.from, c.to}, false);
         EXPECT_EQ(at(c.from.x, c.from.y), red);
         EXPECT_EQ(at(c.to.x, c.to.y), red);
         // One pixel per step along the longer axis, nearest the ideal line

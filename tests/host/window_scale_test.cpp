@@ -143,12 +143,7 @@ TEST_F(ScaleTest, SlantedLinesStepAtTheDevicesResolution)
         bool steep;
     } lines[] = {{{20, 10}, {30, 90}, true}, {{40, 20}, {180, 40}, false}};
     for (const Slanted& line : lines) {
-        fill(0, 0, width, height, CLR_WHITE);
-        HPS ps = WinGetPS(window);
-        GpiSetColor(ps, CLR_BLUE);
-        GpiMove(ps, &line.from);
-        GpiLine(ps, &line.to);
-        WinReleasePS(ps);
+        drawLinesOnWhite(window, width, height, CLR_BLUE, {line.from, line.to}, false);
         grab();
         // Along the line's major axis, away from its ends: where the ink
         // starts across it, and how thick it is.
