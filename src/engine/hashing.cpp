@@ -155,6 +155,23 @@ inline unsigned char folded(unsigned char v, bool foldCase)
     return foldCase && v - unsigned('A') <= unsigned('Z' - 'A') ? v + ('a' - 'A') : v;
 }
 
+// The index of the first of n bytes at which a and b differ, n when none
+// does; a word at a time, as lines that share a hash are often long.
+uint32_t firstDifference(const unsigned char* a, const unsigned char* b, uint32_t n)
+{
+    uint32_t i = 0;
+    for (; i + sizeof(uint64_t) <= n; i += sizeof(uint64_t)) {
+        uint64_t u, v;
+        std::memcpy(&u, a + i, sizeof u);
+        std::memcpy(&v, b + i, sizeof v);
+        if (u != v)
+            return i + uint32_t(__builtin_ctzll(u ^ v)) / 8; // little-endian: the lowest byte first
+    }
+    while (i < n && a[i] == b[i])
+        i++;
+    return i;
+}
+
 const unsigned char* textEnd(const char* start)
 {
     return static_cast<const unsigned char*>(rawmemchr(start, endMarker));
@@ -189,11 +206,21 @@ LineNumber splitAndHash(const char* start, LineNumber first)
 bool sameLines(LineNumber x, LineNumber y)
 {
     const uint32_t length = lineLength(x);
-    // Most lines that share a hash are the same bytes, whatever the options.
-    if (lineLength(y) == length && std::memcmp(lineText[x], lineText[y], length) == 0)
-        return true;
-    const bool allBlanks = jobOptions.ignoreAllBlanks != 0;
+    const uint32_t lengthY = lineLength(y);
+    const auto* a = reinterpret_cast<const unsigned char*>(lineText[x]);
+    const auto* b = reinterpret_cast<const unsigned char*>(lineText[y]);
     const bool foldCase = jobOptions.caseSensitive == 0;
+    // Most lines that share a hash are the same bytes, whatever the options.
+    const uint32_t common = std::min(length, lengthY);
+    const uint32_t i = firstDifference(a, b, common);
+    if (i == common && length == lengthY)
+        return true;
+    // Most of the others differ in a byte that counts on both sides: with
+    // the same bytes before it, the sequences the hash rules take agree up
+    // to that byte and differ there, under every option.
+    if (i < common && a[i] > lastBlank && b[i] > lastBlank && folded(a[i], foldCase) != folded(b[i], foldCase))
+        return false;
+    const bool allBlanks = jobOptions.ignoreAllBlanks != 0;
     const auto skipped = [allBlanks](unsigned char v) { return allBlanks ? v <= lastBlank : v == carriageReturn; };
     auto [p, pEnd] = hashedSpan(x);
     auto [q, qEnd] = hashedSpan(y);

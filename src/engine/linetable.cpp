@@ -88,6 +88,12 @@ void commitRange(void* block, uint32_t from, uint32_t to)
         DosSetMem(static_cast<char*>(block) + first, to - first, PAG_COMMIT | PAG_WRITE);
 }
 
+void populatePages(void* block, uint32_t bytes)
+{
+    if (bytes > 0)
+        DosSetMem(block, bytes, PAG_COMMIT | PAG_WRITE | PAG_POPULATE);
+}
+
 void releaseMemory(void* block)
 {
     if (block != nullptr)

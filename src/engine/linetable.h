@@ -73,6 +73,10 @@ void* allocReserved(uint32_t capacity, uint32_t used);
 void decommitTail(void* block, uint32_t used, uint32_t capacity);
 // Commits the bytes from offset from to offset to.
 void commitRange(void* block, uint32_t from, uint32_t to);
+// Brings in the committed pages under the first bytes of a block in one go,
+// for an array the job is about to write whole: page by page, first writes
+// would cost far more.
+void populatePages(void* block, uint32_t bytes);
 // Gives a whole block back and clears the pointer; a null block is skipped.
 template <typename T> void releaseBlock(T*& block);
 void releaseMemory(void* block);

@@ -114,8 +114,16 @@ static JobResult matchFiles()
         return JOB_FAILED;
     if ((compositeWork = static_cast<LineNumber*>(allocCommitted(compositeWorkSize(nA)))) == nullptr)
         return JOB_FAILED;
-    // lineMark is a block obtained just now, so every entry already reads 0;
-    // writing them would only bring in pages nobody reads during the job.
+    // The matching and the composite write every entry of these. lineMark
+    // is a block obtained just now, so every entry already reads 0; writing
+    // or populating it would only bring in pages nobody reads during the job.
+    // The hash table of two equal texts stays unused.
+    for (void* written : {static_cast<void*>(lineLink), static_cast<void*>(prevLine), static_cast<void*>(nextLine)})
+        populatePages(written, wordsUsed);
+    if (!same)
+        populatePages(hashBucket, slots * sizeof(LineNumber));
+    populatePages(lineColour, halvesUsed);
+    populatePages(lineBackground, halvesUsed);
     markedCount = 0;
 
     if (same)

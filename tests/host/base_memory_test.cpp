@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,45 @@ TEST_F(MemoryTest, BadRequestsFailCleanly) {
         << "a released block";
     int local = 0;
     EXPECT_EQ(DosFreeMem(&local), ERROR_INVALID_ADDRESS);
+}
+
+// Whether each of count pages from p is in memory.
+std::vector<bool> residentPages(const void* p, size_t count) {
+    std::vector<unsigned char> state(count);
+    EXPECT_EQ(mincore(const_cast<void*>(p), count * pageSize, state.data()), 0);
+    std::vector<bool> resident;
+    for (unsigned char s : state)
+        resident.push_back((s & 1) != 0);
+    return resident;
+}
+
+int refusingMadvise(void*, size_t, int) {
+    errno = EINVAL;
+    return -1;
+}
+
+TEST_F(MemoryTest, PopulatedPagesAreInMemoryAtOnceAndReadAsZeros) {
+    PVOID block = nullptr;
+    ASSERT_EQ(DosAllocMem(&block, 4 * pageSize, PAG_WRITE), NO_ERROR);
+    char* bytes = static_cast<char*>(block);
+    ASSERT_EQ(DosSetMem(bytes, 4 * pageSize, PAG_COMMIT | PAG_WRITE), NO_ERROR);
+    EXPECT_EQ(residentPages(bytes, 4), std::vector<bool>(4, false)) << "a plain commit brought pages in";
+
+    // The pages under the range and only those, the partial one included.
+    ASSERT_EQ(DosSetMem(bytes + pageSize, pageSize + 1, PAG_COMMIT | PAG_WRITE | PAG_POPULATE), NO_ERROR);
+    EXPECT_EQ(residentPages(bytes, 4), (std::vector<bool>{false, true, true, false}));
+    for (ULONG i = 0; i < 2 * pageSize; i++)
+        ASSERT_EQ(bytes[pageSize + i], 0) << "byte " << i;
+
+    // Where the system cannot populate, the commit still holds.
+    ASSERT_EQ(DosSetMem(bytes + 3 * pageSize, pageSize, PAG_DECOMMIT), NO_ERROR);
+    ASSERT_TRUE(hostSetSyscall("madvise", refusingMadvise));
+    EXPECT_EQ(DosSetMem(bytes + 3 * pageSize, pageSize, PAG_COMMIT | PAG_WRITE | PAG_POPULATE), NO_ERROR);
+    hostResetSyscalls();
+    bytes[3 * pageSize] = 1;
+
+    EXPECT_EQ(DosSetMem(bytes, pageSize, PAG_DECOMMIT | PAG_POPULATE), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
 }
 
 // Stand-ins that fail or record, for walking the error paths.

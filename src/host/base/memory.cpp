@@ -11,7 +11,8 @@
 // about the price of ten, so a block of at least a huge page starts at a
 // huge-page boundary and is advised to use them (MADV_HUGEPAGE; the system
 // may still decline). Smaller blocks stay on small pages, where a huge page
-// would mostly be cleared for nothing.
+// would mostly be cleared for nothing; PAG_POPULATE brings their pages in
+// with one call, which costs a fraction of a fault per page.
 #include "host/base/base.h"
 #include "host/base/memoryblocks.h"
 #include "host/base/syscalls.h"
@@ -34,6 +35,10 @@ struct Block {
 // far more and refuses an allocation, rather than losing a block, when full.
 constexpr size_t maxBlocks = 1024;
 constexpr ULONG accessFlags = PAG_READ | PAG_WRITE | PAG_EXECUTE;
+
+#ifndef MADV_POPULATE_WRITE
+constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
+#endif
 
 Block blocks[maxBlocks];
 size_t blockCount = 0;
@@ -127,7 +132,8 @@ APIRET DosAllocSharedMem(PVOID* ppb, PCSZ pszName, ULONG cb, ULONG flag) {
 APIRET DosSetMem(PVOID pb, ULONG cb, ULONG flag) {
     ULONG action = flag & (PAG_COMMIT | PAG_DECOMMIT);
     if (cb == 0 || (action != PAG_COMMIT && action != PAG_DECOMMIT) ||
-        (flag & ~(accessFlags | PAG_DEFAULT | PAG_COMMIT | PAG_DECOMMIT)))
+        (flag & ~(accessFlags | PAG_DEFAULT | PAG_COMMIT | PAG_DECOMMIT | PAG_POPULATE)) ||
+        (action == PAG_DECOMMIT && (flag & PAG_POPULATE)))
         return ERROR_INVALID_PARAMETER;
     // Every page the range touches is affected.
     uintptr_t first = reinterpret_cast<uintptr_t>(pb) / pageSize * pageSize;
@@ -139,7 +145,13 @@ APIRET DosSetMem(PVOID pb, ULONG cb, ULONG flag) {
     void* start = reinterpret_cast<void*>(first);
     if (action == PAG_COMMIT) {
         int access = (flag & accessFlags) ? protectionOf(flag) : block->access;
-        return sysMprotect(start, length, access) == 0 ? NO_ERROR : errno;
+        if (sysMprotect(start, length, access) != 0)
+            return errno;
+        // Only a way to be faster: where the system cannot, the pages still
+        // come in when they are first written.
+        if ((flag & PAG_POPULATE) && (access & PROT_WRITE))
+            sysMadvise(start, length, MADV_POPULATE_WRITE);
+        return NO_ERROR;
     }
     if (sysMadvise(start, length, MADV_DONTNEED) != 0)
         return errno;
