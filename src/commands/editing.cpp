@@ -12,6 +12,7 @@
 #include "engine/linetable.h"
 #include "shell/main.h"
 #include "viewer/layout.h"
+#include "viewer/linewidth.h"
 #include "viewer/marking.h"
 #include "viewer/navigation.h"
 
@@ -202,10 +203,12 @@ void pasteLines(HWND client, LineNumber after)
         return;
     }
     endDrag(client);
+    const LineNumber first = nextFreeLine;
     const bool inserted = insertText(text, lines, after);
     WinCloseClipbrd(anchorBlock);
     if (!inserted)
         return;
+    widenForLines(first, nextFreeLine - 1);
     setEdited();
     ViewPosition& p = livePosition;
     if (p.topLine == 0) {

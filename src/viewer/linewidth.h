@@ -6,7 +6,11 @@
 // columns whenever results arrive or the TAB width changes.
 #pragma once
 
-// Sets maxLineWidth to the columns of the widest line of both files plus the
-// same room, at most displayLimit. Only while resultsAvailable: it reads the
-// LineTable.
+#include "engine/linenumber.h"
+
+// Sets maxLineWidth to the columns of the widest line of both files and of
+// the lines pasted into the Composite, plus the same room, at most
+// displayLimit. Only while resultsAvailable: it reads the LineTable.
 void measureLineWidth();
+// Raises maxLineWidth to take in lines first..last, as a paste adds them.
+void widenForLines(LineNumber first, LineNumber last);

@@ -9,7 +9,9 @@
 #include "engine/worker.h"
 #include "host/window/hosttest.h"
 #include "resources/resources.h"
+#include "shell/settings.h"
 #include "viewer/layout.h"
+#include "viewer/linewidth.h"
 #include "viewer/marking.h"
 #include "viewer/navigation.h"
 
@@ -153,6 +155,31 @@ TEST_F(EditingTest, PasteIntoAnEmptyCompositeStartsTheWindowOnIt)
     EXPECT_EQ(livePosition.topLine, nextLine[0]);
     EXPECT_EQ(livePosition.topRow, 1);
     EXPECT_EQ(livePosition.cursorRow, 1);
+}
+
+// A pasted line wider than every file line widens the horizontal range (a
+// TAB counts its width) for as long as the Composite holds it; the range is
+// measured again without it once it is deleted.
+TEST_F(EditingTest, PastedLinesWidenTheHorizontalRange)
+{
+    settings.tabWidth = 8;
+    compare(numberedLines(3), numberedLines(3));
+    const int32_t filesWidth = maxLineWidth;
+    const std::string pasted = "\t" + std::string(300, 'w') + "\nshort\n";
+    hostTestSetClipboardText(pasted.c_str());
+    command(IDM_PASTE);
+    // Eight columns of TAB, 300, the LF and the room beside a line.
+    EXPECT_EQ(maxLineWidth, 8 + 300 + 1 + 7);
+    pumpEvents();
+    const USHORT last = USHORT(maxLineWidth + 1 - viewerLayout.visibleColumns);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(horizontalScrollBar, SBM_QUERYRANGE, 0, 0)), LONGFROMMP(MPFROM2SHORT(1, last)))
+        << "the bar does not reach the pasted line's end";
+
+    markPositions({1});
+    command(IDM_DELETE);
+    ASSERT_EQ(compositeTexts(), (Texts{"line 1\n", "short\n", "line 2\n", "line 3\n"}));
+    measureLineWidth(); // as a new TAB width has it done
+    EXPECT_EQ(maxLineWidth, filesWidth);
 }
 
 // An empty text is no text for the desktop clipboard: nothing changes.
