@@ -27,9 +27,11 @@ static char jobPathB[PATH_MAX];
 // The memory service backs a block of whole huge pages with huge pages where
 // it can, and the first touch of a small page costs about a tenth of what
 // clearing a huge one does. The reads write every byte of the buffer, so
-// from this size on it is requested in whole huge pages, and what the texts
-// leave of the last one goes back once they are read.
+// from this size on it is requested in whole huge pages. What the texts
+// leave of the last one is given back only on request (releaseSpareBufferPages).
 constexpr uint64_t hugeBufferFrom = 256 * 1024;
+
+static uint64_t bufferBlockSize; // bytes requested for fileBuffer
 
 static uint64_t bufferRequest(uint64_t size)
 {
@@ -156,9 +158,9 @@ JobResult loadFiles()
     compositeBytes = sizeA + sizeB;
     // Both texts and their two markers must fit one block of 32-bit size.
     uint64_t bufferSize = uint64_t(sizeA) + sizeB + 2;
-    const uint64_t request = bufferRequest(bufferSize);
+    bufferBlockSize = bufferRequest(bufferSize);
     void* block = nullptr;
-    if (bufferSize > UINT32_MAX || DosAllocMem(&block, ULONG(request), PAG_COMMIT | PAG_WRITE) != NO_ERROR) {
+    if (bufferSize > UINT32_MAX || DosAllocMem(&block, ULONG(bufferBlockSize), PAG_COMMIT | PAG_WRITE) != NO_ERROR) {
         setMessage("can't allocate memory for files", "");
         DosClose(fileA);
         DosClose(fileB);
@@ -180,10 +182,16 @@ JobResult loadFiles()
         return JOB_FAILED;
     }
     fileBufferBytes = sizeA + sizeB;
-    const uint64_t used = (bufferSize + pageSize - 1) / pageSize * pageSize;
-    if (used < request)
-        DosSetMem(fileBuffer + used, ULONG(request - used), PAG_DECOMMIT);
     if (jobCancelled(AFTER_READING_B))
         return JOB_CANCELLED;
     return JOB_DONE;
+}
+
+void releaseSpareBufferPages()
+{
+    if (fileBuffer == nullptr)
+        return;
+    const uint64_t used = (uint64_t(fileBufferBytes) + pageSize - 1) / pageSize * pageSize;
+    if (used < bufferBlockSize)
+        DosSetMem(fileBuffer + used, ULONG(bufferBlockSize - used), PAG_DECOMMIT);
 }

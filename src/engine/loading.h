@@ -34,3 +34,5 @@ int openAndMeasure(const char* path, HFILE* handle, uint32_t* size);
 int readWhole(HFILE handle, char* destination, uint32_t* size);
 // The whole loading phase of a RELOAD job.
 JobResult loadFiles();
+// Decommits the pages of fileBuffer past its texts and their markers.
+void releaseSpareBufferPages();

@@ -91,8 +91,6 @@ static JobResult matchFiles()
     lineCount[1] = totalLines - nA;
     maxLineWidth = std::min(maxLineWidth, widestLineWidth);
     nextFreeLine = totalLines + 1;
-    decommitTail(lineText, nextFreeLine * sizeof(const char*), pointerBlockSize);
-    decommitTail(lineHash, nextFreeLine * 4, wordBlockSize);
 
     const uint32_t wordsUsed = uint32_t(nextFreeLine) * sizeof(LineNumber);
     const uint32_t halvesUsed = uint32_t(nextFreeLine) * 2;
@@ -177,6 +175,13 @@ JobResult runComparison(WorkLevel level)
     return result;
 }
 
+void releaseSparePages()
+{
+    releaseSpareBufferPages();
+    if (lineText != nullptr)
+        decommitTail(lineText, nextFreeLine * sizeof(const char*), pointerBlockSize);
+}
+
 void comparisonWorker(ULONG)
 {
     WorkLevel carried = NO_WORK;   // level taken but not yet completed
@@ -208,6 +213,8 @@ void comparisonWorker(ULONG)
             continue;
         }
         carried = result == JOB_DONE ? NO_WORK : level;
+        if (result == JOB_DONE)
+            releaseSparePages();
         answered = request;
         if (postResult != nullptr)
             postResult(result, request);

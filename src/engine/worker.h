@@ -38,6 +38,14 @@ uint32_t requestWork(WorkLevel level);
 void comparisonWorker(ULONG);
 // Runs one job at the given level, under the options it copies first.
 JobResult runComparison(WorkLevel level);
+// Gives back what a finished job's blocks hold beyond their use: the rest of
+// the file buffer's last huge page and lineText's entries past nextFreeLine,
+// which the splitting committed for the most lines the texts could hold.
+// The job itself keeps them: giving back part of a huge page splits it, and
+// every small page of it then costs a fault of its own when next touched,
+// which the job's later phases and duv-compose's output would all pay. The
+// window, which keeps its results, asks for this after every finished job.
+void releaseSparePages();
 // Releases what a job of the given level redoes.
 void releaseByLevel(WorkLevel level);
 // The points of a job at which it tests for cancellation, in job order.

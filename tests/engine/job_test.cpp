@@ -104,12 +104,38 @@ TEST_F(JobRunTest, LinesPastSixteenBits)
 TEST_F(JobRunTest, EntryNextFreeLineIsWritable)
 {
     ASSERT_EQ(compare("a\nb\n", "b\nc\n"), JOB_DONE);
+    releaseSparePages();
     const int32_t n = nextFreeLine;
     lineText[n] = nullptr;
     nextLine[n] = prevLine[n] = 0;
     lineColour[n] = lineBackground[n] = 0;
     lineMark[n] = 0;
     EXPECT_EQ(n, 5);
+}
+
+// After a job on texts large enough for huge pages, what the file buffer
+// and lineText hold beyond their use goes back on request: the page after
+// the texts and the page after the one holding entry nextFreeLine are no
+// longer committed; the texts and the lines stay as they were.
+TEST_F(JobRunTest, SparePagesGoBackOnRequest)
+{
+    std::string textA, textB;
+    for (int n = 0; n < 30000; n++) {
+        textA += "line " + std::to_string(n) + "\n";
+        textB += "line " + std::to_string(n + 1) + "\n";
+    }
+    ASSERT_EQ(compare(textA, textB), JOB_DONE);
+    releaseSparePages();
+    EXPECT_EQ(std::string(fileBStart, textB.size() + 1), textB + '\x1A');
+    EXPECT_EQ(std::string(lineText[totalLines], 11), "line 30000\n");
+    EXPECT_EQ(lineLink[2], 30001);
+
+    const uintptr_t textsEnd = reinterpret_cast<uintptr_t>(fileBStart) + textB.size() + 1;
+    const uintptr_t afterTexts = (textsEnd + pageSize - 1) / pageSize * pageSize;
+    EXPECT_DEATH(*reinterpret_cast<volatile char*>(afterTexts) = 1, "") << "the page after the texts stayed";
+    const uintptr_t lastEntryPage = reinterpret_cast<uintptr_t>(&lineText[nextFreeLine]) / pageSize * pageSize;
+    EXPECT_DEATH(*reinterpret_cast<volatile char*>(lastEntryPage + pageSize) = 1, "")
+        << "lineText's page after entry nextFreeLine stayed";
 }
 
 // An empty file, or one whose text ends at once, is a file without lines:

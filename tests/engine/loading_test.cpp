@@ -338,23 +338,6 @@ TEST_F(LoadTest, SizesFillingWholePagesLoad)
     EXPECT_EQ(fileBStart[2048], '\x1A');
 }
 
-// Texts large enough for whole huge pages keep only the pages they fill:
-// what the last huge page holds beyond them goes back after the reads.
-TEST_F(LoadTest, PagesBeyondLargeTextsGoBack)
-{
-    const std::string textA(300000, 'a');
-    const std::string textB = std::string(99999, 'b') + "\n";
-    setPaths(writeFile("a.txt", textA), writeFile("b.txt", textB));
-    ASSERT_EQ(loadFiles(), JOB_DONE);
-    EXPECT_EQ(std::string(fileBStart, textB.size() + 1), textB + '\x1A');
-    const uintptr_t end = reinterpret_cast<uintptr_t>(fileBStart) + textB.size() + 1;
-    const uintptr_t firstUnused = (end + pageSize - 1) / pageSize * pageSize;
-    unsigned char resident = 0;
-    ASSERT_EQ(mincore(reinterpret_cast<void*>(firstUnused), pageSize, &resident), 0);
-    EXPECT_EQ(resident & 1, 0) << "the page after the texts stayed in memory";
-    EXPECT_DEATH(*reinterpret_cast<volatile char*>(firstUnused) = 1, "") << "the page after the texts stayed committed";
-}
-
 TEST_F(LoadTest, FolderAsFileBTakesFileAsName)
 {
     std::filesystem::create_directory(folder + "/sub");

@@ -16,8 +16,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -123,6 +125,36 @@ TEST_F(WorkerTest, FirstJobRunsUnaskedAndQuitReleasesEverything)
     EXPECT_EQ(lineText, nullptr);
     EXPECT_EQ(lineLink, nullptr);
     EXPECT_EQ(nextLine, nullptr);
+}
+
+// Whether the page at address is mapped with access, as /proc/self/maps says.
+bool accessiblePage(uintptr_t address)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long from = 0, to = 0;
+        char permissions[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, permissions) == 3 && address >= from && address < to)
+            return permissions[0] == 'r';
+    }
+    return false;
+}
+
+// The window keeps its results: after a finished job the worker gives back
+// what the file buffer holds past the texts before it answers.
+TEST_F(WorkerTest, FinishedJobGivesBackSparePagesBeforeItAnswers)
+{
+    std::string textA, textB;
+    for (int n = 0; n < 30000; n++) {
+        textA += "line " + std::to_string(n) + "\n";
+        textB += "line " + std::to_string(n + 1) + "\n";
+    }
+    start(textA, textB);
+    ASSERT_TRUE(awaitAnswerTo(0));
+    const uintptr_t textsEnd = reinterpret_cast<uintptr_t>(fileBStart) + textB.size() + 1;
+    EXPECT_TRUE(accessiblePage(textsEnd - 1));
+    EXPECT_FALSE(accessiblePage((textsEnd + pageSize - 1) / pageSize * pageSize));
 }
 
 TEST_F(WorkerTest, FailureIsAnsweredAndReloadRecovers)
