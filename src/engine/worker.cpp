@@ -112,12 +112,13 @@ static JobResult matchFiles()
         return JOB_FAILED;
     if ((compositeWork = static_cast<LineNumber*>(allocCommitted(compositeWorkSize(nA)))) == nullptr)
         return JOB_FAILED;
-    // The matching and the composite write every entry of these. lineMark
-    // is a block obtained just now, so every entry already reads 0; writing
-    // or populating it would only bring in pages nobody reads during the job.
-    // The hash table of two equal texts stays unused.
-    for (void* written : {static_cast<void*>(lineLink), static_cast<void*>(prevLine), static_cast<void*>(nextLine)})
-        populatePages(written, wordsUsed);
+    // The matching writes every entry of these (the composite's lists come
+    // in just before it, once the hashing's arrays are gone, so that they
+    // never take memory at the same time). lineMark is a block obtained just
+    // now, so every entry already reads 0; writing or populating it would
+    // only bring in pages nobody reads during the job. The hash table of two
+    // equal texts stays unused.
+    populatePages(lineLink, wordsUsed);
     if (!same)
         populatePages(hashBucket, slots * sizeof(LineNumber));
     populatePages(lineColour, halvesUsed);
@@ -160,6 +161,9 @@ static JobResult runPhases(WorkLevel level)
             return matched;
     }
     // Once started, the composite is always built to the end.
+    const uint32_t listBytes = uint32_t(totalLines + 1) * sizeof(LineNumber);
+    populatePages(nextLine, listBytes);
+    populatePages(prevLine, listBytes);
     lineCount[2] = 0;
     buildComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
     return JOB_DONE;
