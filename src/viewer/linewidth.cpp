@@ -26,10 +26,7 @@ int64_t widerOf(int64_t widest, LineNumber n)
     return std::max(widest, lineColumns(n) + prefixColumns);
 }
 
-void setWidth(int64_t widest)
-{
-    maxLineWidth = int32_t(std::min<int64_t>(widest, displayLimit));
-}
+void setWidth(int64_t widest) { maxLineWidth = int32_t(std::min<int64_t>(widest, displayLimit)); }
 
 } // namespace
 
