@@ -214,6 +214,72 @@ TEST_F(PaintTest, ManyCrossingLinesAtOnceSetTheSamePixelsAsOneByOne)
         ASSERT_TRUE(p.x >= 100 && p.x <= 190) << p.x << "," << p.y;
 }
 
+TEST_F(PaintTest, DenseLinesDrawnAgainLookAsTheyDoDrawnAfresh)
+{
+    // Dense sets of lines, as the overview's connectors, whose masks the
+    // layer keeps from call to call: sets of the same count and box that
+    // differ in their points, one set in another colour, more sets than are
+    // kept, and a set clipped to an update rectangle; each drawn at once must
+    // look as it does drawn one line at a time on a fresh window.
+    auto crossing = [](LONG shift) {
+        std::vector<POINTL> ends;
+        for (LONG k = 0; k < 300; ++k) {
+            ends.push_back(POINTL{120, k * 97 / 300});
+            ends.push_back(POINTL{150, (96 - k * 97 / 300 + shift * (k % 5)) % 97});
+        }
+        return ends;
+    };
+    struct Step {
+        LONG shift, colour;
+        bool clipped;
+    };
+    const Step steps[] = {{0, CLR_RED, false}, {1, CLR_RED, false}, {0, CLR_BLUE, false},  {2, CLR_RED, false},
+                          {3, CLR_RED, false}, {4, CLR_RED, false}, {5, CLR_GREEN, false}, {0, CLR_RED, true},
+                          {0, CLR_RED, false}, {1, CLR_RED, false}};
+    const HWND fresh = makeClient(width, height);
+    const RECTL area{125, 20, 145, 60};
+    for (const Step& step : steps) {
+        const std::vector<POINTL> ends = crossing(step.shift);
+        for (HWND target : {window, fresh}) {
+            if (!step.clipped) {
+                drawLinesOnWhite(target, width, height, step.colour, ends, target == window);
+                continue;
+            }
+            HPS ps = WinGetPS(target);
+            const RECTL all{0, 0, width, height};
+            WinFillRect(ps, &all, CLR_WHITE);
+            WinReleasePS(ps);
+            reaction = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT* result) {
+                if (msg != WM_PAINT)
+                    return false;
+                HPS paint = WinBeginPaint(hwnd, 0, nullptr);
+                GpiSetColor(paint, step.colour);
+                if (hwnd == window) {
+                    GpiPolyLineDisjoint(paint, LONG(ends.size()), ends.data());
+                } else {
+                    for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+                        GpiMove(paint, &ends[i]);
+                        GpiLine(paint, &ends[i + 1]);
+                    }
+                }
+                WinEndPaint(paint);
+                *result = 0;
+                return true;
+            };
+            WinInvalidateRect(target, &area, FALSE);
+            WinUpdateWindow(target);
+            reaction = nullptr;
+        }
+        std::vector<uint32_t> drawn, expected;
+        LONG w = 0, h = 0;
+        ASSERT_TRUE(hostTestGrab(window, &drawn, &w, &h));
+        ASSERT_TRUE(hostTestGrab(fresh, &expected, &w, &h));
+        EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](uint32_t p) { return p != 0xFFFFFF; }), 100)
+            << "shift " << step.shift;
+        EXPECT_TRUE(drawn == expected) << "shift " << step.shift << (step.clipped ? ", clipped" : "");
+    }
+}
+
 TEST_F(PaintTest, LinesStayInsideTheUpdateRectangle)
 {
     fill(0, 0, width, height, CLR_WHITE);

@@ -9,12 +9,16 @@
 // one narrow gap, most pixels under dozens of them: when the lines of a call
 // hold more pixels than their bounding box, the runs are gathered in a mask
 // of that box, one bit per device pixel, and each covered pixel is written
-// once.
+// once. Those connectors stay the same from paint to paint of one result
+// while the text beside them scrolls, so the last few masks are kept with
+// the lines they were made of: the same lines again only write their mask.
 #include "host/window/layer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace host {
@@ -157,12 +161,11 @@ void drawEach(QImage& image, const QRect& clip, const QPoint* ends, int lines, Q
         lineRuns(ends[2 * i], ends[2 * i + 1], image.devicePixelRatio(), thickness, vertical, horizontal);
 }
 
-// Gathers the runs in a mask of the box, one column of bits per device
-// column (a steep line's run sets a word or two), then writes every covered
-// pixel once.
-void drawMasked(QImage& image, const QRect& box, const QPoint* ends, int lines, QRgb colour, int thickness)
+// Sets the mask's bits of every run of the lines inside the box, one column
+// of bits per device column: a steep line's run sets a word or two.
+void gatherMask(std::vector<uint64_t>& mask, const QRect& box, const QPoint* ends, int lines, qreal ratio,
+                int thickness)
 {
-    static std::vector<uint64_t> mask; // kept from call to call, as its size seldom changes
     const int words = (box.height() + wordBits - 1) / wordBits;
     mask.assign(size_t(words) * size_t(box.width()), 0);
     auto setRows = [&](int x, int top, int bottom) {
@@ -192,12 +195,61 @@ void drawMasked(QImage& image, const QRect& box, const QPoint* ends, int lines, 
             setRows(x, y, y);
     };
     for (int i = 0; i < lines; ++i)
-        lineRuns(ends[2 * i], ends[2 * i + 1], image.devicePixelRatio(), thickness, vertical, horizontal);
+        lineRuns(ends[2 * i], ends[2 * i + 1], ratio, thickness, vertical, horizontal);
+}
 
+// A mask of a box and the lines it was made of, at a device pixel ratio
+// (which gives the thickness); the colour is not part of it.
+struct KeptMask {
+    std::vector<QPoint> ends;
+    QRect box;
+    qreal ratio = 0;
+    std::vector<uint64_t> mask; // empty until gathered
+    uint64_t used = 0;          // the call that last drew it; the least recent is replaced
+};
+
+// A paint draws the overview's connectors in one call per colour.
+constexpr size_t keptMaskCount = 4;
+
+// The kept mask of these lines in this box, or the least recently used one
+// emptied and keyed to them.
+KeptMask& keptMask(const QRect& box, const QPoint* ends, int lines, qreal ratio)
+{
+    static std::vector<KeptMask> kept(keptMaskCount);
+    static uint64_t calls = 0;
+    ++calls;
+    const size_t points = size_t(2) * size_t(lines);
+    KeptMask* oldest = &kept.front();
+    for (KeptMask& entry : kept) {
+        if (entry.box == box && entry.ratio == ratio && entry.ends.size() == points &&
+            std::memcmp(entry.ends.data(), ends, points * sizeof(QPoint)) == 0) {
+            entry.used = calls;
+            return entry;
+        }
+        if (entry.used < oldest->used)
+            oldest = &entry;
+    }
+    oldest->ends.assign(ends, ends + points);
+    oldest->box = box;
+    oldest->ratio = ratio;
+    oldest->mask.clear();
+    oldest->used = calls;
+    return *oldest;
+}
+
+// Writes every pixel the lines cover once, from their mask: kept when the
+// same lines were drawn in the same box before, gathered otherwise.
+void drawMasked(QImage& image, const QRect& box, const QPoint* ends, int lines, QRgb colour, int thickness)
+{
+    const qreal ratio = image.devicePixelRatio();
+    KeptMask& entry = keptMask(box, ends, lines, ratio);
+    if (entry.mask.empty())
+        gatherMask(entry.mask, box, ends, lines, ratio, thickness);
     // Row by row: down a column every pixel is on another cache line.
+    const int words = (box.height() + wordBits - 1) / wordBits;
     const Pixels pixels(image);
     for (int y = 0; y < box.height(); ++y) {
-        const uint64_t* word = mask.data() + y / wordBits;
+        const uint64_t* word = entry.mask.data() + y / wordBits;
         const int bit = y % wordBits;
         QRgb* row = pixels.at(box.left(), box.top() + y);
         for (int x = 0; x < box.width(); ++x, word += words)
@@ -212,17 +264,24 @@ void drawLines(QImage& image, const QRect& clip, const QPoint* ends, int lines, 
 {
     const qreal ratio = image.devicePixelRatio();
     const int thickness = std::max(1, int(ratio + 0.5));
-    QRect box;
+    // Each line's extent is its end blocks' box, thickness wider and taller;
+    // kept as plain bounds, as the overview's thousands of lines go through here every paint.
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     int64_t pixels = 0;
     for (int i = 0; i < lines; ++i) {
         const Block a = blockOf(ends[2 * i], ratio), b = blockOf(ends[2 * i + 1], ratio);
-        const QRect extent = QRect(QPoint(std::min(a.left, b.left), std::min(a.top, b.top)),
-                                   QPoint(std::max(a.right, b.right), std::max(a.bottom, b.bottom)))
-                                 .adjusted(0, 0, thickness, thickness);
-        box |= extent;
-        pixels += int64_t(std::max(extent.width(), extent.height())) * thickness;
+        const int lineLeft = std::min(a.left, b.left), lineTop = std::min(a.top, b.top);
+        const int lineRight = std::max(a.right, b.right) + thickness;
+        const int lineBottom = std::max(a.bottom, b.bottom) + thickness;
+        left = std::min(left, lineLeft);
+        top = std::min(top, lineTop);
+        right = std::max(right, lineRight);
+        bottom = std::max(bottom, lineBottom);
+        pixels += int64_t(std::max(lineRight - lineLeft, lineBottom - lineTop) + 1) * thickness;
     }
-    box &= clip;
+    if (lines <= 0)
+        return;
+    const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)) & clip;
     if (box.isEmpty())
         return;
     if (pixels > int64_t(box.width()) * box.height())

@@ -18,6 +18,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -217,14 +218,22 @@ QColor lineColour(LONG index)
 // the space's clip, in the line colour of the space's colour.
 void strokeLines(PresentationSpace& ps, Window& w, const POINTL* points, LONG count)
 {
-    QVarLengthArray<QPoint, 256> ends;
-    QRect box;
-    for (LONG i = 0; i + 1 < count; i += 2) {
-        ends.append(toQt(&w, points[i]));
-        ends.append(toQt(&w, points[i + 1]));
-        box |= QRect(ends[i], ends[i + 1]).normalized();
+    if (count < 2)
+        return;
+    // The overview draws thousands of lines a paint: their box is kept as
+    // plain bounds rather than a union of rectangles.
+    const LONG used = count / 2 * 2; // a last odd point ends no line
+    QVarLengthArray<QPoint, 256> ends(used);
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (LONG i = 0; i < used; ++i) {
+        const QPoint end = toQt(&w, points[i]);
+        ends[i] = end;
+        left = std::min(left, end.x());
+        right = std::max(right, end.x());
+        top = std::min(top, end.y());
+        bottom = std::max(bottom, end.y());
     }
-    box &= ps.clip;
+    const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)) & ps.clip;
     if (box.isEmpty())
         return;
     drawLines(w.backing, toDevice(&w, ps.clip), ends.constData(), int(ends.size() / 2), lineColour(ps.colour).rgb());
