@@ -198,58 +198,64 @@ void gatherMask(std::vector<uint64_t>& mask, const QRect& box, const QPoint* end
         lineRuns(ends[2 * i], ends[2 * i + 1], ratio, thickness, vertical, horizontal);
 }
 
-// A mask of a box and the lines it was made of, at a device pixel ratio
-// (which gives the thickness); the colour is not part of it.
+// A mask of the lines' box within a clip, made of the lines at a device
+// pixel ratio (which gives their thickness); the colour is not part of it.
 struct KeptMask {
     std::vector<QPoint> ends;
-    QRect box;
+    QRect clip, box;
     qreal ratio = 0;
-    std::vector<uint64_t> mask; // empty until gathered
-    uint64_t used = 0;          // the call that last drew it; the least recent is replaced
+    std::vector<uint64_t> mask;
+    uint64_t used = 0; // the call that last drew it; the least recent is replaced
 };
 
 // A paint draws the overview's connectors in one call per colour.
 constexpr size_t keptMaskCount = 4;
 
-// The kept mask of these lines in this box, or the least recently used one
-// emptied and keyed to them.
-KeptMask& keptMask(const QRect& box, const QPoint* ends, int lines, qreal ratio)
+std::vector<KeptMask>& keptMasks()
 {
     static std::vector<KeptMask> kept(keptMaskCount);
-    static uint64_t calls = 0;
-    ++calls;
-    const size_t points = size_t(2) * size_t(lines);
-    KeptMask* oldest = &kept.front();
-    for (KeptMask& entry : kept) {
-        if (entry.box == box && entry.ratio == ratio && entry.ends.size() == points &&
-            std::memcmp(entry.ends.data(), ends, points * sizeof(QPoint)) == 0) {
-            entry.used = calls;
-            return entry;
-        }
-        if (entry.used < oldest->used)
-            oldest = &entry;
-    }
-    oldest->ends.assign(ends, ends + points);
-    oldest->box = box;
-    oldest->ratio = ratio;
-    oldest->mask.clear();
-    oldest->used = calls;
-    return *oldest;
+    return kept;
 }
 
-// Writes every pixel the lines cover once, from their mask: kept when the
-// same lines were drawn in the same box before, gathered otherwise.
-void drawMasked(QImage& image, const QRect& box, const QPoint* ends, int lines, QRgb colour, int thickness)
+uint64_t maskCalls = 0;
+
+// The kept mask of these lines within this clip, if there is one.
+KeptMask* findKept(const QRect& clip, const QPoint* ends, int lines, qreal ratio)
 {
-    const qreal ratio = image.devicePixelRatio();
-    KeptMask& entry = keptMask(box, ends, lines, ratio);
-    if (entry.mask.empty())
-        gatherMask(entry.mask, box, ends, lines, ratio, thickness);
+    const size_t points = size_t(2) * size_t(lines);
+    for (KeptMask& entry : keptMasks())
+        if (entry.clip == clip && entry.ratio == ratio && entry.ends.size() == points &&
+            std::memcmp(entry.ends.data(), ends, points * sizeof(QPoint)) == 0) {
+            entry.used = ++maskCalls;
+            return &entry;
+        }
+    return nullptr;
+}
+
+// The least recently used mask, gathered anew from these lines in box.
+KeptMask& keep(const QRect& clip, const QRect& box, const QPoint* ends, int lines, qreal ratio, int thickness)
+{
+    std::vector<KeptMask>& kept = keptMasks();
+    KeptMask& entry = *std::min_element(kept.begin(), kept.end(),
+                                        [](const KeptMask& a, const KeptMask& b) { return a.used < b.used; });
+    entry.ends.assign(ends, ends + size_t(2) * size_t(lines));
+    entry.clip = clip;
+    entry.box = box;
+    entry.ratio = ratio;
+    entry.used = ++maskCalls;
+    gatherMask(entry.mask, box, ends, lines, ratio, thickness);
+    return entry;
+}
+
+// Writes every pixel of the mask's box that it covers, once.
+void drawMasked(QImage& image, const KeptMask& kept, QRgb colour)
+{
     // Row by row: down a column every pixel is on another cache line.
+    const QRect& box = kept.box;
     const int words = (box.height() + wordBits - 1) / wordBits;
     const Pixels pixels(image);
     for (int y = 0; y < box.height(); ++y) {
-        const uint64_t* word = entry.mask.data() + y / wordBits;
+        const uint64_t* word = kept.mask.data() + y / wordBits;
         const int bit = y % wordBits;
         QRgb* row = pixels.at(box.left(), box.top() + y);
         for (int x = 0; x < box.width(); ++x, word += words)
@@ -262,10 +268,16 @@ void drawMasked(QImage& image, const QRect& box, const QPoint* ends, int lines, 
 
 void drawLines(QImage& image, const QRect& clip, const QPoint* ends, int lines, QRgb colour)
 {
+    if (lines <= 0)
+        return;
     const qreal ratio = image.devicePixelRatio();
+    // The same lines in the same clip again: only their pixels are written.
+    if (const KeptMask* kept = findKept(clip, ends, lines, ratio)) {
+        drawMasked(image, *kept, colour);
+        return;
+    }
     const int thickness = std::max(1, int(ratio + 0.5));
-    // Each line's extent is its end blocks' box, thickness wider and taller;
-    // kept as plain bounds, as the overview's thousands of lines go through here every paint.
+    // Each line's extent is its end blocks' box, thickness wider and taller.
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     int64_t pixels = 0;
     for (int i = 0; i < lines; ++i) {
@@ -279,13 +291,11 @@ void drawLines(QImage& image, const QRect& clip, const QPoint* ends, int lines, 
         bottom = std::max(bottom, lineBottom);
         pixels += int64_t(std::max(lineRight - lineLeft, lineBottom - lineTop) + 1) * thickness;
     }
-    if (lines <= 0)
-        return;
     const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)) & clip;
     if (box.isEmpty())
         return;
     if (pixels > int64_t(box.width()) * box.height())
-        drawMasked(image, box, ends, lines, colour, thickness);
+        drawMasked(image, keep(clip, box, ends, lines, ratio, thickness), colour);
     else
         drawEach(image, clip, ends, lines, colour, thickness);
 }
