@@ -10,8 +10,9 @@
 // hold more pixels than their bounding box, the runs are gathered in a mask
 // of that box, one bit per device pixel, and each covered pixel is written
 // once. Those connectors stay the same from paint to paint of one result
-// while the text beside them scrolls, so the last few masks are kept with
-// the lines they were made of: the same lines again only write their mask.
+// while the text beside them scrolls, so what the last few masks cover is
+// kept as runs of pixels with the lines it was made of: the same lines
+// again only fill their runs.
 #include "host/window/layer.h"
 
 #include <algorithm>
@@ -198,70 +199,83 @@ void gatherMask(std::vector<uint64_t>& mask, const QRect& box, const QPoint* end
         lineRuns(ends[2 * i], ends[2 * i + 1], ratio, thickness, vertical, horizontal);
 }
 
-// A mask of the lines' box within a clip, made of the lines at a device
-// pixel ratio (which gives their thickness); the colour is not part of it.
-struct KeptMask {
+// A horizontal run of covered pixels: its row and first column within the box.
+struct PixelRun {
+    int y, x, width;
+};
+
+// What lines cover of their box within a clip, as runs of pixels row by
+// row, made of the lines at a device pixel ratio (which gives their
+// thickness); the colour is not part of it.
+struct KeptLines {
     std::vector<QPoint> ends;
     QRect clip, box;
     qreal ratio = 0;
-    std::vector<uint64_t> mask;
-    uint64_t used = 0; // the call that last drew it; the least recent is replaced
+    std::vector<PixelRun> runs;
+    uint64_t used = 0; // the call that last drew them; the least recent are replaced
 };
 
 // A paint draws the overview's connectors in one call per colour.
-constexpr size_t keptMaskCount = 4;
+constexpr size_t keptLinesCount = 4;
 
-std::vector<KeptMask>& keptMasks()
+std::vector<KeptLines>& keptLines()
 {
-    static std::vector<KeptMask> kept(keptMaskCount);
+    static std::vector<KeptLines> kept(keptLinesCount);
     return kept;
 }
 
-uint64_t maskCalls = 0;
+uint64_t linesCalls = 0;
 
-// The kept mask of these lines within this clip, if there is one.
-KeptMask* findKept(const QRect& clip, const QPoint* ends, int lines, qreal ratio)
+// The kept runs of these lines within this clip, if there are any.
+KeptLines* findKept(const QRect& clip, const QPoint* ends, int lines, qreal ratio)
 {
     const size_t points = size_t(2) * size_t(lines);
-    for (KeptMask& entry : keptMasks())
+    for (KeptLines& entry : keptLines())
         if (entry.clip == clip && entry.ratio == ratio && entry.ends.size() == points &&
             std::memcmp(entry.ends.data(), ends, points * sizeof(QPoint)) == 0) {
-            entry.used = ++maskCalls;
+            entry.used = ++linesCalls;
             return &entry;
         }
     return nullptr;
 }
 
-// The least recently used mask, gathered anew from these lines in box.
-KeptMask& keep(const QRect& clip, const QRect& box, const QPoint* ends, int lines, qreal ratio, int thickness)
+// The least recently used entry, made anew from these lines in box: their
+// mask, then its runs row by row.
+KeptLines& keep(const QRect& clip, const QRect& box, const QPoint* ends, int lines, qreal ratio, int thickness)
 {
-    std::vector<KeptMask>& kept = keptMasks();
-    KeptMask& entry = *std::min_element(kept.begin(), kept.end(),
-                                        [](const KeptMask& a, const KeptMask& b) { return a.used < b.used; });
+    std::vector<KeptLines>& kept = keptLines();
+    KeptLines& entry = *std::min_element(kept.begin(), kept.end(),
+                                         [](const KeptLines& a, const KeptLines& b) { return a.used < b.used; });
     entry.ends.assign(ends, ends + size_t(2) * size_t(lines));
     entry.clip = clip;
     entry.box = box;
     entry.ratio = ratio;
-    entry.used = ++maskCalls;
-    gatherMask(entry.mask, box, ends, lines, ratio, thickness);
+    entry.used = ++linesCalls;
+    static std::vector<uint64_t> mask; // kept from call to call, as its size seldom changes
+    gatherMask(mask, box, ends, lines, ratio, thickness);
+    entry.runs.clear();
+    const int words = (box.height() + wordBits - 1) / wordBits;
+    for (int y = 0; y < box.height(); ++y) {
+        const uint64_t* word = mask.data() + y / wordBits;
+        const int bit = y % wordBits;
+        for (int x = 0; x < box.width(); ++x, word += words) {
+            if (!((*word >> bit) & 1))
+                continue;
+            if (!entry.runs.empty() && entry.runs.back().y == y && entry.runs.back().x + entry.runs.back().width == x)
+                ++entry.runs.back().width;
+            else
+                entry.runs.push_back(PixelRun{y, x, 1});
+        }
+    }
     return entry;
 }
 
-// Writes every pixel of the mask's box that it covers, once.
-void drawMasked(QImage& image, const KeptMask& kept, QRgb colour)
+// Writes every pixel the lines cover, once.
+void drawKept(QImage& image, const KeptLines& kept, QRgb colour)
 {
-    // Row by row: down a column every pixel is on another cache line.
-    const QRect& box = kept.box;
-    const int words = (box.height() + wordBits - 1) / wordBits;
     const Pixels pixels(image);
-    for (int y = 0; y < box.height(); ++y) {
-        const uint64_t* word = kept.mask.data() + y / wordBits;
-        const int bit = y % wordBits;
-        QRgb* row = pixels.at(box.left(), box.top() + y);
-        for (int x = 0; x < box.width(); ++x, word += words)
-            if ((*word >> bit) & 1)
-                row[x] = colour;
-    }
+    for (const PixelRun& run : kept.runs)
+        std::fill_n(pixels.at(kept.box.left() + run.x, kept.box.top() + run.y), run.width, colour);
 }
 
 } // namespace
@@ -272,8 +286,8 @@ void drawLines(QImage& image, const QRect& clip, const QPoint* ends, int lines, 
         return;
     const qreal ratio = image.devicePixelRatio();
     // The same lines in the same clip again: only their pixels are written.
-    if (const KeptMask* kept = findKept(clip, ends, lines, ratio)) {
-        drawMasked(image, *kept, colour);
+    if (const KeptLines* kept = findKept(clip, ends, lines, ratio)) {
+        drawKept(image, *kept, colour);
         return;
     }
     const int thickness = std::max(1, int(ratio + 0.5));
@@ -295,7 +309,7 @@ void drawLines(QImage& image, const QRect& clip, const QPoint* ends, int lines, 
     if (box.isEmpty())
         return;
     if (pixels > int64_t(box.width()) * box.height())
-        drawMasked(image, keep(clip, box, ends, lines, ratio, thickness), colour);
+        drawKept(image, keep(clip, box, ends, lines, ratio, thickness), colour);
     else
         drawEach(image, clip, ends, lines, colour, thickness);
 }
