@@ -27,20 +27,14 @@ static char jobPathB[PATH_MAX];
 // The memory service backs a block of whole huge pages with huge pages where
 // it can, and the first touch of a small page costs about a tenth of what
 // clearing a huge one does. The reads write every byte of the buffer, so
-// from this size on it is requested in whole huge pages, unless rounding up
-// would leave more than an eighth of it unused: every page of the rounded
-// block stays resident, and a small pair would pay up to a whole huge page
-// for a short tail.
+// from this size on it is requested in whole huge pages.
 constexpr uint64_t hugeBufferFrom = 256 * 1024;
-constexpr uint64_t unusedTailShare = 8;
 
 static uint64_t bufferRequest(uint64_t size)
 {
     if (size < hugeBufferFrom)
         return size;
     const uint64_t whole = (size + hugePageSize - 1) / hugePageSize * hugePageSize;
-    if ((whole - size) * unusedTailShare > size)
-        return size;
     return whole <= UINT32_MAX ? whole : size;
 }
 
