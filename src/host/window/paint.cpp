@@ -562,8 +562,12 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         return LONG(fail(PMERR_INVALID_HPS));
     QRect all(QPoint(0, 0), w->area);
     QRect box = prclRect ? toQt(w, *prclRect) : all;
-    if ((flOptions & CHS_OPAQUE) && prclRect)
-        fill(*ps, *w, box, colourOf(ps->backColour));
+    // Clipped to its rectangle, an opaque string draws on that colour alone,
+    // and leaves the filling of the cells it covers with tiles to them.
+    const QColor background = colourOf(ps->backColour);
+    const bool onBackground = (flOptions & CHS_OPAQUE) && (flOptions & CHS_CLIP) && prclRect;
+    if ((flOptions & CHS_OPAQUE) && prclRect && !onBackground)
+        fill(*ps, *w, box, background);
     CellFont& font = selectedCells(ps);
     // The host's baseline point is the lowest row of the ascent; Qt's baseline lies one row below it.
     int baseline = w->area.height() - pptlStart->y;
@@ -575,11 +579,15 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         extent.setWidth(width + font.maxWidth);
     }
     QRect area = (flOptions & CHS_CLIP) ? extent & box : extent;
-    // Clipped to its rectangle, an opaque string draws on that colour alone.
-    const QColor background = colourOf(ps->backColour);
-    const bool onBackground = (flOptions & CHS_OPAQUE) && (flOptions & CHS_CLIP) && prclRect;
-    if (QPainter* painter = painterFor(hps, *ps, *w, area, colourOf(ps->colour)))
-        drawCells(*painter, font, pchString, lCount, pptlStart->x, baseline, alAdx,
-                  CellClip{ps->painterClip, onBackground ? &background : nullptr});
+    QPainter* painter = painterFor(hps, *ps, *w, area, colourOf(ps->colour));
+    if (!painter) {
+        if (onBackground)
+            fill(*ps, *w, box, background);
+        return 1;
+    }
+    const auto fillPart = [ps, w, &background](const QRect& part) { fill(*ps, *w, part, background); };
+    drawCells(*painter, font, pchString, lCount, pptlStart->x, baseline, alAdx,
+              onBackground ? CellClip{ps->painterClip, &background, box & ps->clip, fillPart}
+                           : CellClip{ps->painterClip, nullptr, QRect(), nullptr});
     return 1;
 }
