@@ -214,6 +214,72 @@ TEST_F(PaintTest, ManyCrossingLinesAtOnceSetTheSamePixelsAsOneByOne)
         ASSERT_TRUE(p.x >= 100 && p.x <= 190) << p.x << "," << p.y;
 }
 
+TEST_F(PaintTest, DenseLinesDrawnAgainLookAsTheyDoDrawnAfresh)
+{
+    // Dense sets of lines, as the overview's connectors, whose masks the
+    // layer keeps from call to call: sets of the same count and box that
+    // differ in their points, one set in another colour, more sets than are
+    // kept, and a set clipped to an update rectangle; each drawn at once must
+    // look as it does drawn one line at a time on a fresh window.
+    auto crossing = [](LONG shift) {
+        std::vector<POINTL> ends;
+        for (LONG k = 0; k < 300; ++k) {
+            ends.push_back(POINTL{120, k * 97 / 300});
+            ends.push_back(POINTL{150, (96 - k * 97 / 300 + shift * (k % 5)) % 97});
+        }
+        return ends;
+    };
+    struct Step {
+        LONG shift, colour;
+        bool clipped;
+    };
+    const Step steps[] = {{0, CLR_RED, false}, {1, CLR_RED, false}, {0, CLR_BLUE, false},  {2, CLR_RED, false},
+                          {3, CLR_RED, false}, {4, CLR_RED, false}, {5, CLR_GREEN, false}, {0, CLR_RED, true},
+                          {0, CLR_RED, false}, {1, CLR_RED, false}};
+    const HWND fresh = makeClient(width, height);
+    const RECTL area{125, 20, 145, 60};
+    for (const Step& step : steps) {
+        const std::vector<POINTL> ends = crossing(step.shift);
+        for (HWND target : {window, fresh}) {
+            if (!step.clipped) {
+                drawLinesOnWhite(target, width, height, step.colour, ends, target == window);
+                continue;
+            }
+            HPS ps = WinGetPS(target);
+            const RECTL all{0, 0, width, height};
+            WinFillRect(ps, &all, CLR_WHITE);
+            WinReleasePS(ps);
+            reaction = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT* result) {
+                if (msg != WM_PAINT)
+                    return false;
+                HPS paint = WinBeginPaint(hwnd, 0, nullptr);
+                GpiSetColor(paint, step.colour);
+                if (hwnd == window) {
+                    GpiPolyLineDisjoint(paint, LONG(ends.size()), ends.data());
+                } else {
+                    for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+                        GpiMove(paint, &ends[i]);
+                        GpiLine(paint, &ends[i + 1]);
+                    }
+                }
+                WinEndPaint(paint);
+                *result = 0;
+                return true;
+            };
+            WinInvalidateRect(target, &area, FALSE);
+            WinUpdateWindow(target);
+            reaction = nullptr;
+        }
+        std::vector<uint32_t> drawn, expected;
+        LONG w = 0, h = 0;
+        ASSERT_TRUE(hostTestGrab(window, &drawn, &w, &h));
+        ASSERT_TRUE(hostTestGrab(fresh, &expected, &w, &h));
+        EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](uint32_t p) { return p != 0xFFFFFF; }), 100)
+            << "shift " << step.shift;
+        EXPECT_TRUE(drawn == expected) << "shift " << step.shift << (step.clipped ? ", clipped" : "");
+    }
+}
+
 TEST_F(PaintTest, LinesStayInsideTheUpdateRectangle)
 {
     fill(0, 0, width, height, CLR_WHITE);
@@ -365,31 +431,41 @@ TEST_F(TextTest, ClippedTextShowsInsideWhatTheWholeStringShows)
 TEST_F(TextTest, RepeatedOpaqueTextLooksAsItDidTheFirstTime)
 {
     // Drawn again and again, an opaque row is copied from cells kept from
-    // earlier rows: in its own colours, cut by its clip, as Qt drew it.
+    // earlier rows: in its own colours, cut by its clip, as Qt drew it, over
+    // a background that covers its rectangle whole, spaces and the columns
+    // beyond the text included, whether the rectangle is taller than the
+    // cells or lies within their rows.
+    const char code[] = " \xB3int main() { return x->y[0] % 7; }";
+    const char spaced[] = "a  = b + c;  ";
     struct Row {
         const char* name;
+        const char* bytes;
         LONG pen, background;
         LONG clipLeft, clipRight; // in cells from the string's start
+        bool withinCells;         // the rectangle spans the ascent's rows only
     } rows[] = {
-        {"blue on yellow", CLR_BLUE, CLR_YELLOW, 0, 30},
-        {"red on yellow", CLR_RED, CLR_YELLOW, 0, 30},
-        {"blue on white", CLR_BLUE, CLR_WHITE, 0, 30},
-        {"clipped through cells", CLR_BLUE, CLR_YELLOW, 3, 11},
+        {"blue on yellow", code, CLR_BLUE, CLR_YELLOW, 0, 30, false},
+        {"red on yellow", code, CLR_RED, CLR_YELLOW, 0, 30, false},
+        {"blue on white", code, CLR_BLUE, CLR_WHITE, 0, 30, false},
+        {"clipped through cells", code, CLR_BLUE, CLR_YELLOW, 3, 11, false},
+        {"spaces, within the cells' rows", spaced, CLR_BLUE, CLR_YELLOW, 0, 30, true},
+        {"spaces, clipped through cells", spaced, CLR_RED, CLR_WHITE, 1, 9, true},
+        {"spaces, taller than the cells", spaced, CLR_BLUE, CLR_YELLOW, 0, 30, false},
     };
-    const char bytes[] = " \xB3int main() { return x->y[0] % 7; }";
-    const LONG length = LONG(sizeof bytes - 1);
-    // Each cell's width given, the string is always drawn by Qt: the reference.
-    const std::vector<LONG> cellWidths(size_t(length), cell);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        const LONG length = LONG(std::strlen(r.bytes));
+        // Each cell's width given, the string is always drawn by Qt: the reference.
+        const std::vector<LONG> cellWidths(size_t(length), cell);
+        const RECTL box{2 + r.clipLeft * cell + cell / 2, r.withinCells ? 44 : 40, 2 + r.clipRight * cell,
+                        44 + ascent + (r.withinCells ? 0 : 4)};
         auto draw = [&](const LONG* increments) {
             fill(0, 0, width, height, CLR_GREEN);
             HPS ps = WinGetPS(window);
             GpiSetColor(ps, r.pen);
             GpiSetBackColor(ps, r.background);
             const POINTL start{2, 44};
-            const RECTL box{2 + r.clipLeft * cell + cell / 2, 40, 2 + r.clipRight * cell, 44 + ascent + 4};
-            GpiCharStringPosAt(ps, &start, &box, CHS_OPAQUE | CHS_CLIP, length, bytes, increments);
+            GpiCharStringPosAt(ps, &start, &box, CHS_OPAQUE | CHS_CLIP, length, r.bytes, increments);
             WinReleasePS(ps);
             std::vector<uint32_t> pixels;
             LONG w = 0, h = 0;
@@ -397,6 +473,9 @@ TEST_F(TextTest, RepeatedOpaqueTextLooksAsItDidTheFirstTime)
             return pixels;
         };
         const std::vector<uint32_t> reference = draw(cellWidths.data());
+        for (LONG y = box.yBottom; y < box.yTop; ++y)
+            for (LONG x = box.xLeft; x < std::min(box.xRight, width); ++x)
+                ASSERT_NE(reference[size_t(y * width + x)], green) << x << "," << y;
         for (int round = 1; round <= 3; ++round)
             EXPECT_TRUE(draw(nullptr) == reference) << "round " << round;
     }

@@ -187,6 +187,13 @@ TEST_F(ScaleTest, ManyCrossingLinesAtOnceSetTheSamePixelsAsOneByOne)
     }
     EXPECT_TRUE(images[0] == images[1]);
     EXPECT_GT(std::count(images[0].begin(), images[0].end(), blue), 30 * 97 * ratio * ratio / 2);
+    // Drawn again, the lines come from the mask the layer kept: the same pixels.
+    drawLinesOnWhite(window, width, height, CLR_RED, ends, true);
+    std::vector<uint32_t> again;
+    LONG w = 0, h = 0;
+    ASSERT_TRUE(hostTestGrab(window, &again, &w, &h));
+    std::replace(again.begin(), again.end(), red, blue);
+    EXPECT_TRUE(again == images[1]);
 }
 
 TEST_F(ScaleTest, RepeatedOpaqueTextLooksAsItDidTheFirstTime)

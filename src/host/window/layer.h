@@ -21,6 +21,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -139,6 +140,10 @@ struct CellTile {
     bool fits = false; // no ink lies beside the column, so the column can be copied
     int above = 0;     // device rows of pixels above the cell's top
     QImage pixels;
+    // The pixels as a copy reads them, looked up once rather than for every cell.
+    const QRgb* first = nullptr;
+    qsizetype stride = 0; // pixels from one row to the next
+    int rows = 0;
 };
 
 // A font as text cells: its metrics in whole pixels, the glyph of every lone
@@ -330,10 +335,14 @@ CellFont& selectedCells(PresentationSpace* ps);
 // textcells.cpp
 CellFont& cellFont(const QFont& font);
 // What a string may change: the painter's clip in the layer's pixels, and
-// the colour that has just filled it when the string is opaque.
+// the colour of its background when the string is opaque. An opaque
+// string's rectangle is filled by fill, which drawCells calls for what its
+// glyph tiles do not cover: a row of text would otherwise be written twice.
 struct CellClip {
     QRect area;
-    const QColor* background; // null for a string drawn over what is there
+    const QColor* background;               // null for a string drawn over what is there
+    QRect unfilled;                         // the part of the string's rectangle not yet filled
+    std::function<void(const QRect&)> fill; // fills part of unfilled with the background
 };
 // Draws one glyph per cell from x on the baseline, cells advancing by the
 // font's cell width or by increments; the painter (on a client's backing

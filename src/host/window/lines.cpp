@@ -9,12 +9,17 @@
 // one narrow gap, most pixels under dozens of them: when the lines of a call
 // hold more pixels than their bounding box, the runs are gathered in a mask
 // of that box, one bit per device pixel, and each covered pixel is written
-// once.
+// once. Those connectors stay the same from paint to paint of one result
+// while the text beside them scrolls, so what the last few masks cover is
+// kept as runs of pixels with the lines it was made of: the same lines
+// again only fill their runs.
 #include "host/window/layer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace host {
@@ -157,12 +162,11 @@ void drawEach(QImage& image, const QRect& clip, const QPoint* ends, int lines, Q
         lineRuns(ends[2 * i], ends[2 * i + 1], image.devicePixelRatio(), thickness, vertical, horizontal);
 }
 
-// Gathers the runs in a mask of the box, one column of bits per device
-// column (a steep line's run sets a word or two), then writes every covered
-// pixel once.
-void drawMasked(QImage& image, const QRect& box, const QPoint* ends, int lines, QRgb colour, int thickness)
+// Sets the mask's bits of every run of the lines inside the box, one column
+// of bits per device column: a steep line's run sets a word or two.
+void gatherMask(std::vector<uint64_t>& mask, const QRect& box, const QPoint* ends, int lines, qreal ratio,
+                int thickness)
 {
-    static std::vector<uint64_t> mask; // kept from call to call, as its size seldom changes
     const int words = (box.height() + wordBits - 1) / wordBits;
     mask.assign(size_t(words) * size_t(box.width()), 0);
     auto setRows = [&](int x, int top, int bottom) {
@@ -192,41 +196,120 @@ void drawMasked(QImage& image, const QRect& box, const QPoint* ends, int lines, 
             setRows(x, y, y);
     };
     for (int i = 0; i < lines; ++i)
-        lineRuns(ends[2 * i], ends[2 * i + 1], image.devicePixelRatio(), thickness, vertical, horizontal);
+        lineRuns(ends[2 * i], ends[2 * i + 1], ratio, thickness, vertical, horizontal);
+}
 
-    // Row by row: down a column every pixel is on another cache line.
-    const Pixels pixels(image);
+// A horizontal run of covered pixels: its row and first column within the box.
+struct PixelRun {
+    int y, x, width;
+};
+
+// What lines cover of their box within a clip, as runs of pixels row by
+// row, made of the lines at a device pixel ratio (which gives their
+// thickness); the colour is not part of it.
+struct KeptLines {
+    std::vector<QPoint> ends;
+    QRect clip, box;
+    qreal ratio = 0;
+    std::vector<PixelRun> runs;
+    uint64_t used = 0; // the call that last drew them; the least recent are replaced
+};
+
+// A paint draws the overview's connectors in one call per colour.
+constexpr size_t keptLinesCount = 4;
+
+std::vector<KeptLines>& keptLines()
+{
+    static std::vector<KeptLines> kept(keptLinesCount);
+    return kept;
+}
+
+uint64_t linesCalls = 0;
+
+// The kept runs of these lines within this clip, if there are any.
+KeptLines* findKept(const QRect& clip, const QPoint* ends, int lines, qreal ratio)
+{
+    const size_t points = size_t(2) * size_t(lines);
+    for (KeptLines& entry : keptLines())
+        if (entry.clip == clip && entry.ratio == ratio && entry.ends.size() == points &&
+            std::memcmp(entry.ends.data(), ends, points * sizeof(QPoint)) == 0) {
+            entry.used = ++linesCalls;
+            return &entry;
+        }
+    return nullptr;
+}
+
+// The least recently used entry, made anew from these lines in box: their
+// mask, then its runs row by row.
+KeptLines& keep(const QRect& clip, const QRect& box, const QPoint* ends, int lines, qreal ratio, int thickness)
+{
+    std::vector<KeptLines>& kept = keptLines();
+    KeptLines& entry = *std::min_element(kept.begin(), kept.end(),
+                                         [](const KeptLines& a, const KeptLines& b) { return a.used < b.used; });
+    entry.ends.assign(ends, ends + size_t(2) * size_t(lines));
+    entry.clip = clip;
+    entry.box = box;
+    entry.ratio = ratio;
+    entry.used = ++linesCalls;
+    static std::vector<uint64_t> mask; // kept from call to call, as its size seldom changes
+    gatherMask(mask, box, ends, lines, ratio, thickness);
+    entry.runs.clear();
+    const int words = (box.height() + wordBits - 1) / wordBits;
     for (int y = 0; y < box.height(); ++y) {
         const uint64_t* word = mask.data() + y / wordBits;
         const int bit = y % wordBits;
-        QRgb* row = pixels.at(box.left(), box.top() + y);
-        for (int x = 0; x < box.width(); ++x, word += words)
-            if ((*word >> bit) & 1)
-                row[x] = colour;
+        for (int x = 0; x < box.width(); ++x, word += words) {
+            if (!((*word >> bit) & 1))
+                continue;
+            if (!entry.runs.empty() && entry.runs.back().y == y && entry.runs.back().x + entry.runs.back().width == x)
+                ++entry.runs.back().width;
+            else
+                entry.runs.push_back(PixelRun{y, x, 1});
+        }
     }
+    return entry;
+}
+
+// Writes every pixel the lines cover, once.
+void drawKept(QImage& image, const KeptLines& kept, QRgb colour)
+{
+    const Pixels pixels(image);
+    for (const PixelRun& run : kept.runs)
+        std::fill_n(pixels.at(kept.box.left() + run.x, kept.box.top() + run.y), run.width, colour);
 }
 
 } // namespace
 
 void drawLines(QImage& image, const QRect& clip, const QPoint* ends, int lines, QRgb colour)
 {
+    if (lines <= 0)
+        return;
     const qreal ratio = image.devicePixelRatio();
+    // The same lines in the same clip again: only their pixels are written.
+    if (const KeptLines* kept = findKept(clip, ends, lines, ratio)) {
+        drawKept(image, *kept, colour);
+        return;
+    }
     const int thickness = std::max(1, int(ratio + 0.5));
-    QRect box;
+    // Each line's extent is its end blocks' box, thickness wider and taller.
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     int64_t pixels = 0;
     for (int i = 0; i < lines; ++i) {
         const Block a = blockOf(ends[2 * i], ratio), b = blockOf(ends[2 * i + 1], ratio);
-        const QRect extent = QRect(QPoint(std::min(a.left, b.left), std::min(a.top, b.top)),
-                                   QPoint(std::max(a.right, b.right), std::max(a.bottom, b.bottom)))
-                                 .adjusted(0, 0, thickness, thickness);
-        box |= extent;
-        pixels += int64_t(std::max(extent.width(), extent.height())) * thickness;
+        const int lineLeft = std::min(a.left, b.left), lineTop = std::min(a.top, b.top);
+        const int lineRight = std::max(a.right, b.right) + thickness;
+        const int lineBottom = std::max(a.bottom, b.bottom) + thickness;
+        left = std::min(left, lineLeft);
+        top = std::min(top, lineTop);
+        right = std::max(right, lineRight);
+        bottom = std::max(bottom, lineBottom);
+        pixels += int64_t(std::max(lineRight - lineLeft, lineBottom - lineTop) + 1) * thickness;
     }
-    box &= clip;
+    const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)) & clip;
     if (box.isEmpty())
         return;
     if (pixels > int64_t(box.width()) * box.height())
-        drawMasked(image, box, ends, lines, colour, thickness);
+        drawKept(image, keep(clip, box, ends, lines, ratio, thickness), colour);
     else
         drawEach(image, clip, ends, lines, colour, thickness);
 }

@@ -18,6 +18,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -217,14 +218,22 @@ QColor lineColour(LONG index)
 // the space's clip, in the line colour of the space's colour.
 void strokeLines(PresentationSpace& ps, Window& w, const POINTL* points, LONG count)
 {
-    QVarLengthArray<QPoint, 256> ends;
-    QRect box;
-    for (LONG i = 0; i + 1 < count; i += 2) {
-        ends.append(toQt(&w, points[i]));
-        ends.append(toQt(&w, points[i + 1]));
-        box |= QRect(ends[i], ends[i + 1]).normalized();
+    if (count < 2)
+        return;
+    // The overview draws thousands of lines a paint: their box is kept as
+    // plain bounds rather than a union of rectangles.
+    const LONG used = count / 2 * 2; // a last odd point ends no line
+    QVarLengthArray<QPoint, 256> ends(used);
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (LONG i = 0; i < used; ++i) {
+        const QPoint end = toQt(&w, points[i]);
+        ends[i] = end;
+        left = std::min(left, end.x());
+        right = std::max(right, end.x());
+        top = std::min(top, end.y());
+        bottom = std::max(bottom, end.y());
     }
-    box &= ps.clip;
+    const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)) & ps.clip;
     if (box.isEmpty())
         return;
     drawLines(w.backing, toDevice(&w, ps.clip), ends.constData(), int(ends.size() / 2), lineColour(ps.colour).rgb());
@@ -553,8 +562,12 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         return LONG(fail(PMERR_INVALID_HPS));
     QRect all(QPoint(0, 0), w->area);
     QRect box = prclRect ? toQt(w, *prclRect) : all;
-    if ((flOptions & CHS_OPAQUE) && prclRect)
-        fill(*ps, *w, box, colourOf(ps->backColour));
+    // Clipped to its rectangle, an opaque string draws on that colour alone,
+    // and leaves the filling of the cells it covers with tiles to them.
+    const QColor background = colourOf(ps->backColour);
+    const bool onBackground = (flOptions & CHS_OPAQUE) && (flOptions & CHS_CLIP) && prclRect;
+    if ((flOptions & CHS_OPAQUE) && prclRect && !onBackground)
+        fill(*ps, *w, box, background);
     CellFont& font = selectedCells(ps);
     // The host's baseline point is the lowest row of the ascent; Qt's baseline lies one row below it.
     int baseline = w->area.height() - pptlStart->y;
@@ -566,11 +579,15 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         extent.setWidth(width + font.maxWidth);
     }
     QRect area = (flOptions & CHS_CLIP) ? extent & box : extent;
-    // Clipped to its rectangle, an opaque string draws on that colour alone.
-    const QColor background = colourOf(ps->backColour);
-    const bool onBackground = (flOptions & CHS_OPAQUE) && (flOptions & CHS_CLIP) && prclRect;
-    if (QPainter* painter = painterFor(hps, *ps, *w, area, colourOf(ps->colour)))
-        drawCells(*painter, font, pchString, lCount, pptlStart->x, baseline, alAdx,
-                  CellClip{ps->painterClip, onBackground ? &background : nullptr});
+    QPainter* painter = painterFor(hps, *ps, *w, area, colourOf(ps->colour));
+    if (!painter) {
+        if (onBackground)
+            fill(*ps, *w, box, background);
+        return 1;
+    }
+    const auto fillPart = [ps, w, &background](const QRect& part) { fill(*ps, *w, part, background); };
+    drawCells(*painter, font, pchString, lCount, pptlStart->x, baseline, alAdx,
+              onBackground ? CellClip{ps->painterClip, &background, box & ps->clip, fillPart}
+                           : CellClip{ps->painterClip, nullptr, QRect(), nullptr});
     return 1;
 }

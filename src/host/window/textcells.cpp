@@ -152,30 +152,77 @@ void makeTiles(CellFont& font, const CellTileKey& colours, const QColor& backgro
         tile.made = true;
         tile.fits = fits;
         tile.above = height - top;
-        if (fits)
+        if (fits) {
             tile.pixels = scratch.copy(QRect(cell, top, cell, bottom - top + 1));
+            tile.first = reinterpret_cast<const QRgb*>(tile.pixels.constBits());
+            tile.stride = tile.pixels.bytesPerLine() / qsizetype(sizeof(QRgb));
+            tile.rows = tile.pixels.height();
+        }
     }
 }
 
-// Copies a tile to the cell whose top-left corner is x, top (the layer's pixels), within clip.
-void copyTile(QImage& image, const QRect& clip, const CellTile& tile, int x, int top)
+// The pixels tiles are copied into: taken once per string, as a row of
+// text copies hundreds of tiles and bits() checks for a shared copy each time.
+struct TileTarget {
+    QRgb* first;
+    qsizetype stride; // pixels from one row to the next
+    int ratio;
+    int cell;                      // a tile's width in device pixels
+    int left, top, right, bottom; // the clip in device pixels, edges included
+
+    TileTarget(QImage& image, const QRect& layerClip, int cellWidth)
+        : first(reinterpret_cast<QRgb*>(image.bits())), stride(image.bytesPerLine() / qsizetype(sizeof(QRgb))),
+          ratio(int(image.devicePixelRatio())), cell(cellWidth * ratio), left(layerClip.left() * ratio),
+          top(layerClip.top() * ratio), right((layerClip.right() + 1) * ratio - 1),
+          bottom((layerClip.bottom() + 1) * ratio - 1)
+    {
+    }
+};
+
+// Copies a tile to the cell whose top-left corner is x, top (the layer's pixels), within the target's clip.
+void copyTile(const TileTarget& target, const CellTile& tile, int x, int top)
 {
-    const int ratio = int(image.devicePixelRatio());
-    const QRect cell(x * ratio, top * ratio - tile.above, tile.pixels.width(), tile.pixels.height());
-    const QRect shown =
-        cell & QRect(clip.left() * ratio, clip.top() * ratio, clip.width() * ratio, clip.height() * ratio);
-    if (shown.isEmpty())
+    const int cellLeft = x * target.ratio, cellTop = top * target.ratio - tile.above;
+    const int fromX = std::max(cellLeft, target.left), toX = std::min(cellLeft + target.cell - 1, target.right);
+    const int fromY = std::max(cellTop, target.top), toY = std::min(cellTop + tile.rows - 1, target.bottom);
+    if (fromX > toX || fromY > toY)
         return;
     // A few pixels a row: a plain loop, not a call of memcpy.
-    const qsizetype toStride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const qsizetype fromStride = tile.pixels.bytesPerLine() / qsizetype(sizeof(QRgb));
-    QRgb* to = reinterpret_cast<QRgb*>(image.bits()) + shown.top() * toStride + shown.left();
-    const QRgb* from = reinterpret_cast<const QRgb*>(tile.pixels.constBits()) + (shown.top() - cell.top()) * fromStride +
-                       (shown.left() - cell.left());
-    const int width = shown.width();
-    for (int y = shown.top(); y <= shown.bottom(); ++y, to += toStride, from += fromStride)
-        for (int x = 0; x < width; ++x)
-            to[x] = from[x];
+    QRgb* to = target.first + fromY * target.stride + fromX;
+    const QRgb* from = tile.first + (fromY - cellTop) * tile.stride + (fromX - cellLeft);
+    const int width = toX - fromX + 1;
+    for (int y = fromY; y <= toY; ++y, to += target.stride, from += tile.stride)
+        for (int k = 0; k < width; ++k)
+            to[k] = from[k];
+}
+
+// Fills what of the string's unfilled rectangle its tiles, one a cell at
+// the glyphs' positions (in order, a cell apart or more) with their top row
+// at top, will not cover: the columns between them and beyond. Tiles cover
+// their cells' rows, so a rectangle taller than those is filled whole.
+void fillBesideTiles(const CellFont& font, const QVarLengthArray<QPointF, cellsOnStack>& positions, int top,
+                     const CellClip& clip)
+{
+    const QRect& unfilled = clip.unfilled;
+    const QRect rows = QRect(unfilled.left(), top, unfilled.width(), font.height) & clip.area;
+    if (rows.top() > unfilled.top() || rows.bottom() < unfilled.bottom()) {
+        clip.fill(unfilled);
+        return;
+    }
+    int from = unfilled.left(); // the first column not yet filled nor covered
+    auto coverUpTo = [&](int left, int right) {
+        left = std::max(left, clip.area.left());
+        right = std::min(right, clip.area.right());
+        if (left > right)
+            return;
+        if (left > from)
+            clip.fill(QRect(QPoint(from, unfilled.top()), QPoint(left - 1, unfilled.bottom())));
+        from = std::max(from, right + 1);
+    };
+    for (const QPointF& at : positions)
+        coverUpTo(int(at.x()), int(at.x()) + font.cellWidth - 1);
+    if (from <= unfilled.right())
+        clip.fill(QRect(QPoint(from, unfilled.top()), unfilled.bottomRight()));
 }
 
 } // namespace
@@ -282,10 +329,15 @@ void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length,
         i = end;
     }
     if (allTiled) {
+        if (!clip.unfilled.isEmpty())
+            fillBesideTiles(font, positions, baseline - font.ascent, clip);
+        const TileTarget target(*image, clip.area, font.cellWidth);
         for (qsizetype k = 0; k < tiles.size(); ++k)
-            copyTile(*image, clip.area, *tiles[k], int(positions[k].x()), baseline - font.ascent);
+            copyTile(target, *tiles[k], int(positions[k].x()), baseline - font.ascent);
         return;
     }
+    if (!clip.unfilled.isEmpty())
+        clip.fill(clip.unfilled);
     auto draw = [&](const QRawFont& face, const quint32* indexes, const QPointF* at, int count) {
         QGlyphRun run;
         run.setRawFont(face);
