@@ -8,7 +8,8 @@
 
 // Bytes of extra working memory the composite phase needs for totalLines
 // lines; the job allocates it with its other arrays, so that the composite
-// phase itself never allocates, and releaseByLevel releases it with them.
+// phase itself never allocates (it commits again what the window gave back
+// after the last job), and releaseByLevel releases it with them.
 uint32_t compositeWorkSize(LineNumber lines);
 extern LineNumber* compositeWork;
 // Places the file A range aLo..aHi and the file B range bLo..bHi between

@@ -88,6 +88,15 @@ void commitRange(void* block, uint32_t from, uint32_t to)
         DosSetMem(static_cast<char*>(block) + first, to - first, PAG_COMMIT | PAG_WRITE);
 }
 
+bool commitAgain(void* block, uint32_t size)
+{
+    const APIRET rc = DosSetMem(block, size, PAG_COMMIT | PAG_WRITE);
+    if (rc == NO_ERROR)
+        return true;
+    allocationFailed(size, rc);
+    return false;
+}
+
 void populatePages(void* block, uint32_t bytes)
 {
     if (bytes > 0)

@@ -73,6 +73,9 @@ void* allocReserved(uint32_t capacity, uint32_t used);
 void decommitTail(void* block, uint32_t used, uint32_t capacity);
 // Commits the bytes from offset from to offset to.
 void commitRange(void* block, uint32_t from, uint32_t to);
+// Commits the first size bytes of a block obtained with allocCommitted again
+// after a decommit; on failure writes the same text as allocCommitted.
+bool commitAgain(void* block, uint32_t size);
 // Brings in the committed pages under the first bytes of a block in one go,
 // for an array the job is about to write whole: page by page, first writes
 // would cost far more.

@@ -160,6 +160,9 @@ static JobResult runPhases(WorkLevel level)
         if (matched != JOB_DONE)
             return matched;
     }
+    // The window gives the index's pages back between jobs (releaseSparePages).
+    if (!commitAgain(compositeWork, compositeWorkSize(lineCount[0])))
+        return JOB_FAILED;
     // Once started, the composite is always built to the end.
     const uint32_t listBytes = uint32_t(totalLines + 1) * sizeof(LineNumber);
     populatePages(nextLine, listBytes);
@@ -184,6 +187,8 @@ void releaseSparePages()
     releaseSpareBufferPages();
     if (lineText != nullptr)
         decommitTail(lineText, nextFreeLine * sizeof(const char*), pointerBlockSize);
+    if (compositeWork != nullptr)
+        DosSetMem(compositeWork, compositeWorkSize(lineCount[0]), PAG_DECOMMIT);
 }
 
 void comparisonWorker(ULONG)

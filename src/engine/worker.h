@@ -39,8 +39,9 @@ void comparisonWorker(ULONG);
 // Runs one job at the given level, under the options it copies first.
 JobResult runComparison(WorkLevel level);
 // Gives back what a finished job's blocks hold beyond their use: the rest of
-// the file buffer's last huge page and lineText's entries past nextFreeLine,
-// which the splitting committed for the most lines the texts could hold.
+// the file buffer's last huge page, lineText's entries past nextFreeLine,
+// which the splitting committed for the most lines the texts could hold, and
+// the composite's index, which the next job commits again.
 // The job itself keeps them: giving back part of a huge page splits it, and
 // every small page of it then costs a fault of its own when next touched,
 // which the job's later phases and duv-compose's output would all pay. The

@@ -80,6 +80,29 @@ TEST_F(JobRunTest, CompositeNeverAllocates)
     EXPECT_EQ(composite(), built);
 }
 
+int mprotectFailing(void*, size_t, int)
+{
+    errno = EAGAIN;
+    return -1;
+}
+
+// The window gives the composite's index back between jobs: a rebuild that
+// cannot commit it again fails with the allocation text instead of writing
+// into pages it cannot use, and a later one builds the same composite.
+TEST_F(JobRunTest, RebuildWhoseIndexCannotBeCommittedFails)
+{
+    ASSERT_EQ(compare(joinLines({"a", "b", "c", "d"}), joinLines({"c", "d", "a", "b"})), JOB_DONE);
+    const std::vector<int32_t> built = composite();
+    releaseSparePages();
+    ASSERT_TRUE(hostSetSyscall("mprotect", &mprotectFailing));
+    EXPECT_EQ(runComparison(REBUILD_COMPOSITE), JOB_FAILED);
+    hostResetSyscalls();
+    EXPECT_EQ(std::string(messageBuffer),
+              "can't allocate " + std::to_string(compositeWorkSize(lineCount[0])) + " bytes: rc=" + std::to_string(EAGAIN));
+    EXPECT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
+    EXPECT_EQ(composite(), built);
+}
+
 // Line numbers past 65,535: every phase and the composite carry them, and
 // two texts alike are still numbered by copying file A's lines.
 TEST_F(JobRunTest, LinesPastSixteenBits)

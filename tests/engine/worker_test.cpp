@@ -7,6 +7,7 @@
 // job is held in its middle.
 #include "jobfixture.h"
 
+#include "engine/composite.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
@@ -142,7 +143,8 @@ bool accessiblePage(uintptr_t address)
 }
 
 // The window keeps its results: after a finished job the worker gives back
-// what the file buffer holds past the texts before it answers.
+// what the file buffer holds past the texts and the composite's index before
+// it answers; the next job builds the same composite in the index again.
 TEST_F(WorkerTest, FinishedJobGivesBackSparePagesBeforeItAnswers)
 {
     std::string textA, textB;
@@ -155,6 +157,14 @@ TEST_F(WorkerTest, FinishedJobGivesBackSparePagesBeforeItAnswers)
     const uintptr_t textsEnd = reinterpret_cast<uintptr_t>(fileBStart) + textB.size() + 1;
     EXPECT_TRUE(accessiblePage(textsEnd - 1));
     EXPECT_FALSE(accessiblePage((textsEnd + pageSize - 1) / pageSize * pageSize));
+    EXPECT_FALSE(accessiblePage(reinterpret_cast<uintptr_t>(compositeWork)));
+
+    const std::vector<int32_t> built = composite();
+    const uint32_t rebuild = requestWork(REBUILD_COMPOSITE);
+    ASSERT_TRUE(awaitAnswerTo(rebuild));
+    EXPECT_EQ(answersSoFar().back(), (Answer{JOB_DONE, rebuild, rebuild}));
+    EXPECT_EQ(composite(), built);
+    EXPECT_FALSE(accessiblePage(reinterpret_cast<uintptr_t>(compositeWork)));
 }
 
 TEST_F(WorkerTest, FailureIsAnsweredAndReloadRecovers)
