@@ -52,8 +52,8 @@ constexpr ULONG PAG_DEFAULT = 0x0400;
 constexpr ULONG PAG_COMMIT = 0x0010;
 constexpr ULONG PAG_DECOMMIT = 0x0020;
 constexpr ULONG OBJ_GIVEABLE = 0x0200;
-// With PAG_COMMIT in DosSetMem: the pages are made present in one call rather than one
-// fault at a time, for memory that is about to be written whole.
+// With PAG_COMMIT in DosSetMem: the pages are made present in one call
+// rather than one fault at a time, for memory about to be written whole.
 constexpr ULONG PAG_POPULATE = 0x00010000;
 constexpr ULONG DOSSUB_INIT = 0x0001;
 constexpr ULONG DOSSUB_GROW = 0x0002;
