@@ -254,14 +254,7 @@ TEST_F(PaintTest, DenseLinesDrawnAgainLookAsTheyDoDrawnAfresh)
                     return false;
                 HPS paint = WinBeginPaint(hwnd, 0, nullptr);
                 GpiSetColor(paint, step.colour);
-                if (hwnd == window) {
-                    GpiPolyLineDisjoint(paint, LONG(ends.size()), ends.data());
-                } else {
-                    for (size_t i = 0; i + 1 < ends.size(); i += 2) {
-                        GpiMove(paint, &ends[i]);
-                        GpiLine(paint, &ends[i + 1]);
-                    }
-                }
+                drawEnds(paint, ends, hwnd == window);
                 WinEndPaint(paint);
                 *result = 0;
                 return true;

@@ -118,15 +118,20 @@ void drawLinesOnWhite(HWND target, LONG width, LONG height, LONG colour, const s
     const RECTL all{0, 0, width, height};
     WinFillRect(ps, &all, CLR_WHITE);
     GpiSetColor(ps, colour);
+    drawEnds(ps, ends, together);
+    WinReleasePS(ps);
+}
+
+void drawEnds(HPS ps, const std::vector<POINTL>& ends, bool together)
+{
     if (together) {
         GpiPolyLineDisjoint(ps, LONG(ends.size()), ends.data());
-    } else {
-        for (size_t i = 0; i + 1 < ends.size(); i += 2) {
-            GpiMove(ps, &ends[i]);
-            GpiLine(ps, &ends[i + 1]);
-        }
+        return;
     }
-    WinReleasePS(ps);
+    for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+        GpiMove(ps, &ends[i]);
+        GpiLine(ps, &ends[i + 1]);
+    }
 }
 
 std::vector<Received> messagesOf(ULONG msg)

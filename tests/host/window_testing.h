@@ -44,6 +44,9 @@ constexpr PCSZ testClass = "DUVTEST";
 // ends[2]-ends[3], ... in colour: together in one call, or one at a time.
 void drawLinesOnWhite(HWND target, LONG width, LONG height, LONG colour, const std::vector<POINTL>& ends,
                       bool together);
+// Draws the lines ends[0]-ends[1], ends[2]-ends[3], ... in the space's
+// colour: together in one call, or one at a time.
+void drawEnds(HPS ps, const std::vector<POINTL>& ends, bool together);
 
 // A frame of the test resources with a recording client; destroyed with the fixture.
 class WindowTest : public ::testing::Test {
