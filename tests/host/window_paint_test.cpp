@@ -1,7 +1,7 @@
 // Painting into the backing image: rectangles and lines at host coordinates
 // (y upward), clipping to the update rectangle, the colour table, text as
 // characters in cells, scrolling that repaints only what it uncovers, and the
-// cursor that never touches the image.
+// cursor inverted over what is drawn.
 #include "window_testing.h"
 
 #include <algorithm>
@@ -586,19 +586,40 @@ TEST_F(PaintTest, ScrollMovesPixelsAndInvalidatesOnlyTheUncoveredRows)
     EXPECT_EQ(pending.xRight, 100);
 }
 
-TEST_F(PaintTest, CursorNeverChangesTheImage)
+TEST_F(PaintTest, CursorIsInvertedOverWhatIsDrawnAndLeavesItAsDrawn)
 {
+    constexpr uint32_t cyan = 0x00FFFF; // red inverted
+    const auto cursorOnly = [this](LONG left, LONG bottom, LONG right, LONG top, uint32_t inside, uint32_t outside) {
+        std::vector<uint32_t> pixels;
+        LONG w = 0, h = 0;
+        ASSERT_TRUE(hostTestGrab(window, &pixels, &w, &h));
+        for (LONG y = 0; y < h; ++y)
+            for (LONG x = 0; x < w; ++x)
+                ASSERT_EQ(pixels[size_t(y) * size_t(w) + size_t(x)],
+                          x >= left && x < right && y >= bottom && y < top ? inside : outside)
+                    << x << "," << y;
+    };
     fill(0, 0, width, height, CLR_RED);
     ASSERT_TRUE(WinCreateCursor(window, 10, 10, 8, 16, CURSOR_FLASH, nullptr));
+    cursorOnly(0, 0, 0, 0, red, red); // created hidden
     ASSERT_TRUE(WinShowCursor(window, TRUE));
+    cursorOnly(10, 10, 18, 26, cyan, red);
+    // Drawn over while shown: what was drawn shows, inverted under the cursor only.
+    fill(0, 0, width, height, CLR_RED);
+    cursorOnly(10, 10, 18, 26, cyan, red);
+    fill(12, 12, 14, 14, CLR_BLUE);
+    EXPECT_EQ(at(13, 13), 0xFFFF00u); // blue inverted
+    fill(0, 0, width, height, CLR_RED);
     ASSERT_TRUE(WinCreateCursor(window, 30, 20, 0, 0, CURSOR_SETPOS, nullptr));
-    hostTestProcessEvents();
-    std::vector<uint32_t> pixels;
-    LONG w = 0, h = 0;
-    ASSERT_TRUE(hostTestGrab(window, &pixels, &w, &h));
-    for (uint32_t pixel : pixels)
-        ASSERT_EQ(pixel, red);
+    cursorOnly(30, 20, 38, 36, cyan, red);
+    // Scrolled pixels move; the cursor stays where it is.
+    WinScrollWindow(window, 0, 10, nullptr, nullptr, 0, nullptr, 0);
+    cursorOnly(30, 20, 38, 36, cyan, red);
+    ASSERT_TRUE(WinShowCursor(window, FALSE));
+    cursorOnly(0, 0, 0, 0, red, red);
+    ASSERT_TRUE(WinShowCursor(window, TRUE));
     EXPECT_TRUE(WinDestroyCursor(window));
+    cursorOnly(0, 0, 0, 0, red, red);
     EXPECT_FALSE(WinShowCursor(window, TRUE));
 }
 

@@ -110,11 +110,11 @@ TEST_F(SpacesTest, SpaceKeptOverASizeChangeDrawsIntoTheNewImage)
     line(ps, 0, 5, 50, 5, CLR_GREEN); // the space is drawing when the image changes
     SWP place{};
     WinQueryWindowPos(window, &place);
+    received.clear();
     ASSERT_TRUE(WinSetWindowPos(window, HWND_TOP, place.x, place.y, width + 60, height + 40, SWP_SIZE));
     hostTestProcessEvents();
-    // Kept at the bottom left, and the space draws on, at host coordinates of the new size.
-    EXPECT_EQ(at(10, 10), red);
-    EXPECT_EQ(at(10, 5), green);
+    // Painted anew at its new size, and the space draws on, at host coordinates of the new size.
+    EXPECT_FALSE(messagesOf(WM_PAINT).empty());
     fill(ps, 0, 0, 20, 20, CLR_BLUE);
     line(ps, 0, height + 30, width + 59, height + 30, CLR_GREEN);
     text(ps, "MM", 100, 20, 140, 40);

@@ -61,7 +61,9 @@ TEST_F(PaintTest, WhileComparingOnlyTheBackgroundShows)
     const uint32_t background = rgbOf(CLR_BACKGROUND);
     const ViewerLayout& v = viewerLayout;
     for (LONG y = 0; y < v.clientHeight; y += 3) {
-        EXPECT_EQ(image.at(v.textAreaWidth - 2, y), background) << y;
+        if (!overlaid(v.textAreaWidth - 2, y)) {
+            EXPECT_EQ(image.at(v.textAreaWidth - 2, y), background) << y;
+        }
         EXPECT_EQ(image.at(v.barALeft + 1, y), background) << y;
         EXPECT_EQ(image.at(v.barBLeft + 1, y), background) << y;
     }
@@ -137,6 +139,8 @@ TEST_F(PaintTest, AnUpdateRectangleIsPaintedWholeAndNothingBeyondIt)
         const LONG stripsLeft = v.clientWidth - 11 * v.scrollBarWidth / 2;
         for (LONG y = 1; y < v.clientHeight; ++y)
             for (LONG x = 1; x < stripsLeft; ++x) {
+                if (overlaid(x, y))
+                    continue;
                 const bool inside =
                     x >= update.xLeft && x < update.xRight && y >= update.yBottom && y < update.yTop;
                 ASSERT_EQ(image.at(x, y), inside ? full.at(x, y) : pink) << x << "," << y;

@@ -165,6 +165,19 @@ ClientImage ViewerTest::grab()
     return image;
 }
 
+bool ViewerTest::overlaid(LONG x, LONG y)
+{
+    for (HWND child : {verticalScrollBar, horizontalScrollBar, titleStrip}) {
+        SWP place{};
+        if (WinQueryWindowPos(child, &place) && x >= place.x && x < place.x + place.cx && y >= place.y &&
+            y < place.y + place.cy)
+            return true;
+    }
+    HostTestCursor cursor{};
+    return hostTestCursor(client, &cursor) && cursor.shown && x >= cursor.x && x < cursor.x + cursor.cx &&
+           y >= cursor.y && y < cursor.y + cursor.cy;
+}
+
 uint32_t ViewerTest::rgbOf(LONG colourIndex)
 {
     // The layer's own mapping: one pixel filled in the corner that the

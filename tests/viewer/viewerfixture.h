@@ -41,6 +41,10 @@ protected:
     void repaint();
     void runPending();
     ClientImage grab();
+    // Whether the screen shows something over what the client painted at
+    // the point: one of its child windows (a scroll bar, the title strip),
+    // once the child has painted itself, or the text cursor.
+    bool overlaid(LONG x, LONG y);
     // The RGB the layer draws for a colour index.
     uint32_t rgbOf(LONG colourIndex);
 

@@ -1,6 +1,7 @@
-// The text cursor: a blinking block over a client window. It is drawn only
-// on the screen, inverted over what the backing image shows there, so the
-// image the program painted is never touched by it.
+// The text cursor: a blinking block over a client window, inverted in the
+// window's pixels. It is taken off them while a space draws or the pixels
+// move, so what the program draws is never inverted with it, and put back
+// after.
 #include "host/window/layer.h"
 
 #include <QTimer>
@@ -11,22 +12,49 @@ namespace {
 
 constexpr int blinkMilliseconds = 500;
 
-void refresh(Window* w)
+void invert(Window* w)
 {
-    if (w->widget && !w->cursor.rect.isEmpty())
-        w->widget->update(w->cursor.rect);
+    const QRect pixels = toDevice(w, w->cursor.rect);
+    const qsizetype line = w->backing.bytesPerLine();
+    uchar* row = w->backing.bits() + pixels.top() * line;
+    for (int y = 0; y < pixels.height(); ++y, row += line) {
+        auto* pixel = reinterpret_cast<QRgb*>(row) + pixels.left();
+        for (int x = 0; x < pixels.width(); ++x)
+            pixel[x] ^= 0xFFFFFF;
+    }
+    w->cursor.inverted = !w->cursor.inverted;
+}
+
+// Makes a change of the cursor with the cursor off the pixels, and shows
+// the rectangles it took and takes.
+template <typename Change>
+void changeCursor(Window* w, Change change)
+{
+    const QRect before = w->cursor.rect;
+    const bool open = openPixels(w);
+    if (open)
+        hideCursor(w);
+    change(w->cursor);
+    if (open && w->drawingSpaces == 0)
+        showCursor(w);
+    closePixels(w);
+    if (w->widget)
+        w->widget->update(QRegion(before) | w->cursor.rect);
 }
 
 } // namespace
 
-void drawCursor(Window* w, QPainter& painter)
+void hideCursor(Window* w)
+{
+    if (w->cursor.inverted && !w->backing.isNull())
+        invert(w);
+}
+
+void showCursor(Window* w)
 {
     const Cursor& c = w->cursor;
-    if (!c.exists || !c.shown || !c.lit || c.rect.isEmpty())
-        return;
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.fillRect(c.rect, Qt::white);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (c.exists && c.shown && c.lit && !c.inverted && !c.rect.isEmpty() && !w->backing.isNull())
+        invert(w);
 }
 
 void dropCursor(Window* w)
@@ -44,13 +72,13 @@ BOOL WinCreateCursor(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy, ULONG fs, cons
     Window* w = find(hwnd);
     if (!w || w->kind != Kind::Client || !w->widget)
         return BOOL(fail(PMERR_INVALID_HWND));
-    Cursor& c = w->cursor;
-    refresh(w);
-    if (fs & CURSOR_SETPOS) {
-        if (!c.exists)
-            return BOOL(fail(PMERR_INVALID_PARAMETER));
-        c.rect.moveTo(x, w->widget->height() - y - c.rect.height());
-    } else {
+    if ((fs & CURSOR_SETPOS) && !w->cursor.exists)
+        return BOOL(fail(PMERR_INVALID_PARAMETER));
+    changeCursor(w, [w, hwnd, x, y, cx, cy, fs](Cursor& c) {
+        if (fs & CURSOR_SETPOS) {
+            c.rect.moveTo(x, w->widget->height() - y - c.rect.height());
+            return;
+        }
         bool wasShown = c.exists && c.shown;
         c.exists = true;
         c.shown = wasShown;
@@ -58,10 +86,8 @@ BOOL WinCreateCursor(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy, ULONG fs, cons
         if (!c.blink) {
             c.blink = new QTimer;
             QObject::connect(c.blink, &QTimer::timeout, [hwnd] {
-                if (Window* self = find(hwnd)) {
-                    self->cursor.lit = !self->cursor.lit;
-                    refresh(self);
-                }
+                if (Window* self = find(hwnd))
+                    changeCursor(self, [](Cursor& blinking) { blinking.lit = !blinking.lit; });
             });
         }
         c.lit = true;
@@ -69,8 +95,7 @@ BOOL WinCreateCursor(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy, ULONG fs, cons
             c.blink->start(blinkMilliseconds);
         else
             c.blink->stop();
-    }
-    refresh(w);
+    });
     return TRUE;
 }
 
@@ -79,8 +104,7 @@ BOOL WinShowCursor(HWND hwnd, BOOL fShow)
     Window* w = find(hwnd);
     if (!w || !w->cursor.exists)
         return BOOL(fail(PMERR_INVALID_HWND));
-    w->cursor.shown = fShow != FALSE;
-    refresh(w);
+    changeCursor(w, [fShow](Cursor& c) { c.shown = fShow != FALSE; });
     return TRUE;
 }
 
@@ -89,7 +113,7 @@ BOOL WinDestroyCursor(HWND hwnd)
     Window* w = find(hwnd);
     if (!w || !w->cursor.exists)
         return BOOL(fail(PMERR_INVALID_HWND));
-    refresh(w);
+    changeCursor(w, [](Cursor& c) { c.exists = false; });
     dropCursor(w);
     return TRUE;
 }

@@ -92,27 +92,35 @@ void hostTestProcessEvents()
 uint32_t hostTestPixel(HWND hwnd, LONG x, LONG y)
 {
     Window* w = find(hwnd);
-    if (!w || w->backing.isNull())
+    if (!w || w->kind != Kind::Client)
         return 0xFFFFFFFF;
     const int qtY = w->area.height() - 1 - y;
-    if (!QRect(QPoint(0, 0), w->area).contains(x, qtY))
-        return 0xFFFFFFFF;
-    // The top-left device pixel of the point.
-    const QPoint device = toDevice(w, QRect(x, qtY, 1, 1)).topLeft();
-    return w->backing.pixel(device) & 0xFFFFFF;
+    uint32_t pixel = 0xFFFFFFFF;
+    if (openPixels(w) && QRect(QPoint(0, 0), w->area).contains(x, qtY)) {
+        // The top-left device pixel of the point.
+        const QPoint device = toDevice(w, QRect(x, qtY, 1, 1)).topLeft();
+        pixel = w->backing.pixel(device) & 0xFFFFFF;
+    }
+    closePixels(w);
+    return pixel;
 }
 
 BOOL hostTestGrab(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height)
 {
     Window* w = find(hwnd);
-    if (!w || w->backing.isNull() || !pixels || !width || !height)
+    if (!w || w->kind != Kind::Client || !pixels || !width || !height)
         return FALSE;
+    if (!openPixels(w)) {
+        closePixels(w);
+        return FALSE;
+    }
     *width = w->backing.width();
     *height = w->backing.height();
     pixels->assign(size_t(*width) * size_t(*height), 0);
     for (LONG y = 0; y < *height; ++y)
         for (LONG x = 0; x < *width; ++x)
             (*pixels)[size_t(y) * size_t(*width) + size_t(x)] = w->backing.pixel(x, *height - 1 - y) & 0xFFFFFF;
+    closePixels(w);
     return TRUE;
 }
 

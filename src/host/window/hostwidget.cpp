@@ -152,12 +152,15 @@ bool clientEvent(Window* w, QWidget* widget, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Paint:
-        followScreenRatio(w, widget);
-        drawToScreen(w, widget, static_cast<QPaintEvent*>(event)->rect());
+        paintClient(w, widget, static_cast<QPaintEvent*>(event));
         return true;
     case QEvent::ApplicationPaletteChange:
     case QEvent::PaletteChange:
         // The palette's colours (CLR_BACKGROUND, CLR_NEUTRAL) are drawn anew in the new theme.
+        WinInvalidateRect(w->handle, nullptr, FALSE);
+        return false;
+    case QEvent::Show:
+        // Shown, it is painted whole: a hidden window has no pixels.
         WinInvalidateRect(w->handle, nullptr, FALSE);
         return false;
     case QEvent::ScreenChangeInternal:
@@ -166,7 +169,7 @@ bool clientEvent(Window* w, QWidget* widget, QEvent* event)
         return false;
     case QEvent::Resize: {
         auto* resize = static_cast<QResizeEvent*>(event);
-        resizeBacking(w, resize->size(), widget->devicePixelRatioF(), w->classStyle & CS_SIZEREDRAW);
+        resizeBacking(w, resize->size());
         placeChildren(w);
         QSize old = resize->oldSize().isValid() ? resize->oldSize() : QSize(0, 0);
         WinSendMsg(w->handle, WM_SIZE, MPFROM2SHORT(USHORT(old.width()), USHORT(old.height())),

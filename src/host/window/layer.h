@@ -32,6 +32,7 @@ class QAction;
 class QEventLoop;
 class QMenu;
 class QObject;
+class QPaintEvent;
 class QTimer;
 class QWheelEvent;
 
@@ -45,6 +46,7 @@ struct Cursor {
     bool exists = false;
     bool shown = false;
     bool lit = false; // the blink phase: drawn when shown and lit
+    bool inverted = false; // its rectangle is inverted in the window's pixels now
     QRect rect;       // in the window's Qt coordinates
     QTimer* blink = nullptr;
 };
@@ -72,10 +74,18 @@ struct Window {
     QPointer<QWidget> widget;
 
     // Client windows: what the program painted, and what must be painted.
+    // The pixels are the client's part of its top-level window's backing
+    // store while it is open (storeView), or an image of the window's own
+    // where there is no store to draw into (backing.cpp).
     QImage backing;  // in device pixels, at the device pixel ratio of the window's screen
-    QSize area;      // the backing image's size in the layer's device-independent pixels
+    QSize area;      // the window's size in the layer's device-independent pixels
     QRegion invalid; // Qt coordinates of the window
     bool paintQueued = false;
+    bool storeView = false;  // backing shows the top-level's backing store, not an image of its own
+    int pixelsOpen = 0;      // openPixels calls not yet closed
+    bool storeBegun = false; // the layer began a paint on the store for them
+    const QRegion* qtPaint = nullptr; // while Qt paints the window into the store: the region it flushes
+    int drawingSpaces = 0;   // spaces drawing now; the cursor is off the pixels meanwhile
     HPS painting = 0; // the presentation space whose painter is open on the backing image
     QPoint wheelRest; // wheel rotation not yet a whole line, in lines times angle delta
     Cursor cursor;
@@ -166,6 +176,7 @@ struct CellFont {
 // ends, or until the layer must change the image itself (closePainter).
 struct PresentationSpace {
     HWND hwnd = 0;
+    bool open = false;                  // the window's pixels are open for it (its first drawing on)
     QRect clip;                         // Qt coordinates: the update rectangle, or the whole window
     QRect drawn;                        // what was drawn, to show on the screen at the end
     QPainter painter;
@@ -304,15 +315,25 @@ const AccelResource* acceleratorFor(const Window* frame, MPARAM mp1, MPARAM mp2)
 bool applyAccelerator(Window* frame, MPARAM mp1, MPARAM mp2); // true when the key was taken
 const MenuItem* findMenuItem(const std::vector<MenuItem>& items, USHORT id, bool deep);
 
-// paint.cpp
-void resizeBacking(Window* w, const QSize& size, qreal ratio, bool redrawAll);
+// backing.cpp: where a client's pixels live. Between openPixels and
+// closePixels w->backing may be read and written; false when the window has
+// nothing to draw into.
+bool openPixels(Window* w);
+void closePixels(Window* w);
+// With the pixels open: points w->backing at what the window draws into
+// now, its part of the open store, else its own image.
+void attachPixels(Window* w);
+void resizeBacking(Window* w, const QSize& size); // painted anew at the new size
 void followScreenRatio(Window* w, QWidget* widget); // repaints all at a new device pixel ratio
+void paintClient(Window* w, QWidget* widget, const QPaintEvent* event);
+
+// paint.cpp
 // A device-independent edge on the image's device pixels. A device pixel
 // belongs to the side its centre lies on, as it does where Qt draws.
 int deviceEdge(int edge, qreal ratio);
 QRect toDevice(const Window* w, const QRect& r);      // a rectangle of the image's device pixels
 void paintPending(Window* w); // sends WM_PAINT when something is invalid
-void drawToScreen(Window* w, QWidget* widget, const QRect& qtRect);
+void schedulePaint(Window* w); // WM_PAINT for what is invalid once the queue gets round to it
 QColor colourOf(LONG index);
 // The palette's text colour when it is legible on background (a contrast
 // ratio of at least 4.5), else black or white, whichever contrasts more.
@@ -360,8 +381,10 @@ void applyPresParams(Window* w);
 void showText(Window* w);              // puts w->text on the widget
 std::string currentText(Window* w);    // the text as the user left it
 
-// cursor.cpp
-void drawCursor(Window* w, QPainter& painter);
+// cursor.cpp: the cursor is inverted in the window's pixels, and taken off
+// them while a space draws or the pixels move (the pixels must be open).
+void hideCursor(Window* w);
+void showCursor(Window* w);
 void dropCursor(Window* w);
 
 // pointers.cpp

@@ -1,6 +1,6 @@
-// Painting. Every client window keeps a backing image of its size; the
-// program draws into it through presentation spaces, and Qt's paint event
-// only copies it to the screen. Invalid areas accumulate per window and turn
+// Painting. The program draws into a client window's pixels (backing.cpp)
+// through presentation spaces; a space opens them at its first drawing and
+// closes them at its end. Invalid areas accumulate per window and turn
 // into one WM_PAINT when the queue gets round to it (a low-priority event),
 // or at once with WinUpdateWindow. Scrolling moves the image's pixels and
 // invalidates only what was uncovered. A paint may make tens of thousands
@@ -61,11 +61,33 @@ std::map<HPS, PresentationSpace>& spaces()
     return state().spaces;
 }
 
-// The window a presentation space draws into, when it still has an image.
-Window* target(const PresentationSpace* ps)
+// The window a presentation space draws into, with its pixels open for the
+// space; nullptr when it has none to draw into.
+Window* target(PresentationSpace* ps)
 {
     Window* w = find(ps->hwnd);
-    return w && w->kind == Kind::Client && !w->backing.isNull() ? w : nullptr;
+    if (!w || w->kind != Kind::Client)
+        return nullptr;
+    if (!ps->open) {
+        ps->open = true;
+        const bool drawable = openPixels(w);
+        if (w->drawingSpaces++ == 0 && drawable)
+            hideCursor(w);
+    }
+    if (w->backing.isNull())
+        attachPixels(w); // the window changed in size while the space was open
+    return w->backing.isNull() ? nullptr : w;
+}
+
+// Ends what a space's first drawing opened.
+void closeSpace(PresentationSpace* ps, Window* w)
+{
+    if (!ps->open)
+        return;
+    ps->open = false;
+    if (--w->drawingSpaces == 0 && !w->backing.isNull())
+        showCursor(w);
+    closePixels(w);
 }
 
 QPoint toQt(const Window* w, const POINTL& p)
@@ -82,14 +104,6 @@ HPS newPS(Window* w, const QRect& clip)
     return hps;
 }
 
-void schedulePaint(Window* w)
-{
-    if (w->paintQueued || w->invalid.isEmpty() || !w->widget)
-        return;
-    w->paintQueued = true;
-    QCoreApplication::postEvent(w->widget, new QEvent(paintRequestEvent), Qt::LowEventPriority);
-}
-
 void invalidate(Window* w, const QRegion& qtRegion)
 {
     w->invalid |= qtRegion & QRect(QPoint(0, 0), w->area);
@@ -102,12 +116,17 @@ BOOL endPS(HPS hps)
     auto it = spaces().find(hps);
     if (it == spaces().end())
         return BOOL(fail(PMERR_INVALID_HPS));
-    Window* w = target(&it->second);
-    if (w) {
+    Window* w = find(it->second.hwnd);
+    if (w && w->kind == Kind::Client) {
         if (w->painting == hps)
             closePainter(w);
-        if (w->widget && !it->second.drawn.isEmpty())
-            w->widget->update(it->second.drawn);
+        closeSpace(&it->second, w);
+        // What Qt paints now it flushes without being asked.
+        QRegion drawn(it->second.drawn);
+        if (w->qtPaint)
+            drawn -= *w->qtPaint;
+        if (w->widget && !drawn.isEmpty())
+            w->widget->update(drawn);
     }
     spaces().erase(it);
     return TRUE;
@@ -242,6 +261,14 @@ void strokeLines(PresentationSpace& ps, Window& w, const POINTL* points, LONG co
 
 } // namespace
 
+void schedulePaint(Window* w)
+{
+    if (w->paintQueued || w->invalid.isEmpty() || !w->widget)
+        return;
+    w->paintQueued = true;
+    QCoreApplication::postEvent(w->widget, new QEvent(paintRequestEvent), Qt::LowEventPriority);
+}
+
 QColor colourOf(LONG index)
 {
     if (index == CLR_BACKGROUND)
@@ -297,10 +324,18 @@ PresentationSpace* findPS(HPS hps)
 
 void releaseWindowPS(HWND hwnd)
 {
-    if (Window* w = find(hwnd))
+    Window* w = find(hwnd);
+    if (w)
         closePainter(w);
-    for (auto it = spaces().begin(); it != spaces().end();)
-        it = it->second.hwnd == hwnd ? spaces().erase(it) : std::next(it);
+    for (auto it = spaces().begin(); it != spaces().end();) {
+        if (it->second.hwnd != hwnd) {
+            ++it;
+            continue;
+        }
+        if (w)
+            closeSpace(&it->second, w);
+        it = spaces().erase(it);
+    }
 }
 
 void closePainter(Window* w)
@@ -310,65 +345,15 @@ void closePainter(Window* w)
     w->painting = 0;
 }
 
-void resizeBacking(Window* w, const QSize& size, qreal ratio, bool redrawAll)
-{
-    closePainter(w);
-    QImage old = w->backing;
-    const QSize oldArea = w->area;
-    if (size.isEmpty()) {
-        w->backing = QImage();
-        w->area = QSize();
-        w->invalid = QRegion();
-        return;
-    }
-    QImage image(QSize(deviceEdge(size.width(), ratio), deviceEdge(size.height(), ratio)), QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(colourOf(CLR_BACKGROUND));
-    // Host windows grow from their bottom-left corner: what was painted stays
-    // there. Pixels of another ratio are not kept: the window is drawn anew.
-    const bool keep = !old.isNull() && old.devicePixelRatio() == ratio;
-    QRect kept(QPoint(0, size.height() - oldArea.height()), oldArea);
-    if (keep) {
-        QPainter painter(&image);
-        painter.drawImage(kept.topLeft(), old);
-    }
-    w->backing = image;
-    w->area = size;
-    // A space held over the change draws on at the same host coordinates: one
-    // of the whole window covers the new size, a paint's keeps its rectangle.
-    const QRect oldAll(QPoint(0, 0), oldArea), newAll(QPoint(0, 0), size);
-    for (auto& [handle, ps] : spaces())
-        if (ps.hwnd == w->handle)
-            ps.clip = ps.clip == oldAll ? newAll : ps.clip.translated(kept.topLeft()) & newAll;
-    QRegion all(newAll);
-    w->invalid = redrawAll || !keep ? all : (w->invalid.translated(kept.topLeft()) | (all - kept)) & all;
-    schedulePaint(w);
-}
-
-void followScreenRatio(Window* w, QWidget* widget)
-{
-    if (!w->backing.isNull() && w->backing.devicePixelRatio() != widget->devicePixelRatioF())
-        resizeBacking(w, w->area, widget->devicePixelRatioF(), true);
-}
-
 void paintPending(Window* w)
 {
-    if (w->invalid.isEmpty())
+    // A hidden window keeps what is invalid until it is shown.
+    if (w->invalid.isEmpty() || !w->widget || !w->widget->isVisible())
         return;
     const HWND hwnd = w->handle;
     WinSendMsg(hwnd, WM_PAINT, 0, 0);
     if (testHooks.painted)
         testHooks.painted(hwnd);
-}
-
-void drawToScreen(Window* w, QWidget* widget, const QRect& qtRect)
-{
-    QPainter painter(widget);
-    if (w->backing.isNull())
-        painter.fillRect(qtRect, colourOf(CLR_BACKGROUND));
-    else
-        painter.drawImage(qtRect, w->backing, toDevice(w, qtRect));
-    drawCursor(w, painter);
 }
 
 } // namespace host
@@ -441,22 +426,27 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const
                      HRGN hrgnUpdate, RECTL* prclUpdate, ULONG rgfsw)
 {
     Window* w = find(hwnd);
-    if (!w || w->kind != Kind::Client || w->backing.isNull())
+    if (!w || w->kind != Kind::Client || w->area.isEmpty())
         return LONG(fail(PMERR_INVALID_HWND));
     QRect all(QPoint(0, 0), w->area);
     QRect scroll = prclScroll ? toQt(w, *prclScroll) & all : all;
     QRect clip = (prclClip ? toQt(w, *prclClip) & all : all) & scroll;
     QPoint offset(dx, -dy); // y grows upward in the host, downward in the image
     QRect moved = scroll.translated(offset) & clip;
+    const bool open = openPixels(w);
     // Pixels move by whole device pixels only; at a ratio that would leave
-    // them between two, what they showed is drawn anew.
+    // them between two, what they showed is drawn anew. A window with
+    // nothing to draw into has nothing to move.
     const qreal ratio = w->backing.devicePixelRatio();
     const QPointF deviceOffset = QPointF(offset) * ratio;
-    if (deviceOffset != QPointF(deviceOffset.toPoint()))
+    if (!open || deviceOffset != QPointF(deviceOffset.toPoint()))
         moved = QRect();
     if (!moved.isEmpty()) {
-        // Row by row within the image, in the order that reads each row before it is overwritten.
+        // Row by row within the image, in the order that reads each row before
+        // it is overwritten; the cursor stays where it is.
         closePainter(w);
+        if (w->drawingSpaces == 0)
+            hideCursor(w);
         const QRect target = toDevice(w, moved);
         const QPoint by = deviceOffset.toPoint();
         const qsizetype line = w->backing.bytesPerLine();
@@ -468,7 +458,10 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const
             const qsizetype at = (upward ? target.height() - 1 - row : row) * line;
             std::memmove(to + at, from + at, size_t(bytes));
         }
+        if (w->drawingSpaces == 0)
+            showCursor(w);
     }
+    closePixels(w);
     // A pending update moves with the pixels it belongs to.
     QRegion pending = w->invalid & scroll;
     w->invalid = (w->invalid - scroll) | (pending.translated(offset) & clip);

@@ -214,7 +214,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     }
     placeWidget(w);
     if (w->kind == Kind::Client)
-        resizeBacking(w, w->widget->size(), w->widget->devicePixelRatioF(), true);
+        resizeBacking(w, w->widget->size());
     if (flStyle & WS_DISABLED)
         w->widget->setEnabled(false);
     if (flStyle & WS_VISIBLE)
