@@ -536,6 +536,15 @@ struct HelpTableResource {
     ULONG id;
     const USHORT* words;
 };
+// The program's icon as a picture: rows of one character per pixel, top row
+// first, each character one of keys, drawn in the colour (0xRRGGBB) of the
+// same index.
+struct IconResource {
+    ULONG width, height;
+    const char* const* rows;
+    const char* keys;
+    const ULONG* colours;
+};
 struct ResourceTables {
     const MenuResource* menus;
     ULONG menuCount;
@@ -545,8 +554,7 @@ struct ResourceTables {
     ULONG dialogCount;
     const StringResource* strings;
     ULONG stringCount;
-    const unsigned char* iconPng; // the program's icon (resource 1), PNG bytes
-    ULONG iconPngSize;
+    const IconResource* icon; // the program's icon (resource 1); null for none
     const HelpTableResource* helpTables = nullptr; // none: help shows no panel
     ULONG helpTableCount = 0;
     const HelpTableResource* helpSubtables = nullptr;

@@ -5,6 +5,6 @@
 
 constexpr ResourceTables programResources = {
     &mainMenu, 1, &mainAccelerators, 1, dialogTemplates, dialogTemplateCount,
-    stringTable, stringCount, iconPng, iconPngSize, helpTables, helpTableCount,
+    stringTable, stringCount, &programIcon, helpTables, helpTableCount,
     helpSubtables, helpSubtableCount,
 };

@@ -8,7 +8,6 @@ constexpr ULONG menuBarCount = 5;
 constexpr ULONG acceleratorCount = 35;
 constexpr ULONG dialogTemplateCount = 6;
 constexpr ULONG stringCount = 26;
-constexpr ULONG iconPngSize = 227;
 constexpr ULONG helpTableCount = 1;
 constexpr ULONG helpSubtableCount = 10;
 
@@ -16,6 +15,6 @@ extern const MenuResource mainMenu;
 extern const AccelTableResource mainAccelerators;
 extern const DialogResource dialogTemplates[dialogTemplateCount];
 extern const StringResource stringTable[stringCount];
-extern const unsigned char iconPng[iconPngSize];
+extern const IconResource programIcon;
 extern const HelpTableResource helpTables[helpTableCount];
 extern const HelpTableResource helpSubtables[helpSubtableCount];

@@ -3,7 +3,7 @@
 // once its results are shown, and the session's save request (as at logout)
 // stores the settings record without ending the program. The window's size,
 // place and maximised state are kept beside the record and come back at the
-// next start.
+// next start. The window's icon shows the program's picture.
 #include "apptest.h"
 
 #include "commands/commands.h"
@@ -156,6 +156,24 @@ TEST_F(DesktopTest, TheWindowComesBackWhereItWasLeft)
     pumpEvents();
     WinQueryWindowPos(frameWindow, &back);
     EXPECT_TRUE(back.fl & SWP_MAXIMIZE);
+}
+
+TEST_F(DesktopTest, TheWindowShowsTheProgramsIcon)
+{
+    std::vector<uint32_t> pixels;
+    LONG width = 0, height = 0;
+    ASSERT_TRUE(hostTestFrameIcon(frameWindow, &pixels, &width, &height));
+    ASSERT_EQ(width, 32);
+    ASSERT_EQ(height, 32);
+    // The frame, the white gap, the tops of the blue and the green block,
+    // and a connector pixel between them.
+    const struct {
+        LONG x, y;
+        uint32_t rgb;
+    } seen[] = {{0, 0, 0x606060}, {31, 31, 0x606060}, {2, 2, 0xFFFFFF}, {5, 3, 0x0000FF}, {21, 3, 0x008000},
+                {12, 7, 0x0000FF}, {17, 12, 0x008000}, {10, 10, 0xAA00AA}};
+    for (const auto& s : seen)
+        EXPECT_EQ(pixels[size_t(s.y) * 32 + size_t(s.x)], s.rgb) << s.x << "," << s.y;
 }
 
 } // namespace

@@ -82,10 +82,16 @@ def check_desktop_entry(prefix):
 
 
 def window_icon(source):
-    """The pixels of the icon compiled into duv (src/resources/icon.cpp)."""
+    """(width, height, rows of (r, g, b)) of the picture compiled into duv as
+    its window icon (src/resources/icon.cpp): rows of one key character per
+    pixel, the keys and their 0xRRGGBB colours."""
     with open(os.path.join(source, "src/resources/icon.cpp")) as f:
-        table = f.read().split("{", 1)[1]
-    return decode_png(bytes(int(value, 16) for value in re.findall(r"0x([0-9a-fA-F]{2})", table)))
+        text = f.read()
+    rows = re.findall(r'^\s*"([^"]*)",$', text.split("rows[] = {", 1)[1].split("};", 1)[0], re.M)
+    keys = re.search(r'keys\[\] = "([^"]*)"', text).group(1)
+    colours = [int(value, 16) for value in re.findall(r"0x([0-9a-fA-F]{6})", text.split("colours[] = {", 1)[1])]
+    colour_of = {key: (c >> 16, (c >> 8) & 255, c & 255) for key, c in zip(keys, colours)}
+    return len(rows[0]), len(rows), [[colour_of[key] for key in row] for row in rows]
 
 
 def check_icons(prefix, source):

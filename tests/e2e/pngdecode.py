@@ -1,6 +1,6 @@
-"""Decoding of the PNG files the tests look at: the installed icons and the
-window icon compiled into duv. Only what those use: 8-bit RGB or RGBA
-without interlacing, which is what rsvg-convert and the icon data hold."""
+"""Decoding of the PNG files the tests look at: the installed icons. Only
+what those use: 8-bit RGB or RGBA without interlacing, which is what
+rsvg-convert writes."""
 import struct
 import zlib
 

@@ -139,6 +139,25 @@ BOOL hostTestGrabWidget(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, L
     return TRUE;
 }
 
+BOOL hostTestFrameIcon(HWND frame, std::vector<uint32_t>* pixels, LONG* width, LONG* height)
+{
+    Window* w = find(frame);
+    if (!w || !w->widget || !pixels || !width || !height)
+        return FALSE;
+    const QIcon icon = w->widget->windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        return FALSE;
+    const QImage image = icon.pixmap(sizes.last()).toImage().convertToFormat(QImage::Format_RGB32);
+    *width = image.width();
+    *height = image.height();
+    pixels->assign(size_t(*width) * size_t(*height), 0);
+    for (LONG y = 0; y < *height; ++y)
+        for (LONG x = 0; x < *width; ++x)
+            (*pixels)[size_t(y) * size_t(*width) + size_t(x)] = image.pixel(x, y) & 0xFFFFFF;
+    return TRUE;
+}
+
 namespace {
 std::unique_ptr<QPalette> paletteBefore; // the palette before the first change
 }

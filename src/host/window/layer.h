@@ -301,6 +301,7 @@ bool translateEvent(Window* w, QWidget* widget, QEvent* event);
 QWidget* newHostWidget(Window* w, QWidget* parent);
 void installEventForwarding(QWidget* widget);
 void installFilters(); // once per application: forwarding and accelerators
+void installApplicationStyle(); // appstyle.cpp: once per application, before any widget
 extern const QEvent::Type paintRequestEvent; // posted to a widget when its window needs WM_PAINT
 bool keyParameters(const QKeyEvent* key, MPARAM* mp1, MPARAM* mp2);
 int qtKeyOf(USHORT vk);

@@ -144,6 +144,7 @@ HAB WinInitialize(ULONG flOptions)
         QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
                          [](QSessionManager&) { saveApplications(); });
         installFilters();
+        installApplicationStyle();
     }
     if (!state().queue) {
         state().queue = new QueueObject;

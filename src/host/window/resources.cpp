@@ -5,6 +5,8 @@
 
 #include <QPixmap>
 
+#include <string_view>
+
 namespace host {
 
 namespace {
@@ -41,10 +43,17 @@ const DialogResource* findDialog(ULONG id)
 QIcon programIcon()
 {
     const ResourceTables* r = state().resources;
-    QPixmap pixmap;
-    if (r && r->iconPng && r->iconPngSize)
-        pixmap.loadFromData(r->iconPng, r->iconPngSize, "PNG");
-    return QIcon(pixmap);
+    if (!r || !r->icon)
+        return QIcon();
+    const IconResource& icon = *r->icon;
+    QImage image(int(icon.width), int(icon.height), QImage::Format_RGB32);
+    const std::string_view keys(icon.keys);
+    for (ULONG y = 0; y < icon.height; ++y)
+        for (ULONG x = 0; x < icon.width; ++x) {
+            const size_t key = keys.find(icon.rows[y][x]);
+            image.setPixel(int(x), int(y), key == keys.npos ? 0 : QRgb(0xFF000000u | icon.colours[key]));
+        }
+    return QIcon(QPixmap::fromImage(image));
 }
 
 } // namespace host

@@ -11,6 +11,7 @@ add_library(duv_host STATIC
     ${DUV_HOST_DIR}/codepage.cpp
     ${DUV_HOST_DIR}/cellwidths.cpp
     ${DUV_HOST_DIR}/hostwidget.cpp
+    ${DUV_HOST_DIR}/appstyle.cpp
     ${DUV_HOST_DIR}/frame.cpp
     ${DUV_HOST_DIR}/backing.cpp
     ${DUV_HOST_DIR}/paint.cpp
