@@ -18,6 +18,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -186,14 +187,34 @@ QPainter* painterFor(HPS hps, PresentationSpace& ps, Window& w, const QRect& are
     return &ps.painter;
 }
 
+// The fifth root by Newton's method, from above, where it only descends.
+constexpr double fifthRoot(double a)
+{
+    double y = a < 1 ? 1.0 : a;
+    for (int step = 0; step < 64; ++step)
+        y -= (y * y * y * y * y - a) / (5 * y * y * y * y);
+    return y;
+}
+
+// sRGB's channel values made linear: v / 12.92 up to 0.04045, beyond it
+// ((v + 0.055) / 1.055)^2.4, that is x^2 times the fifth root of x^2. A
+// table the compiler makes: a call of pow would bring pages of the maths
+// library into memory for a few colours.
+constexpr auto linearChannel = [] {
+    std::array<double, 256> table{};
+    for (int channel = 0; channel < 256; ++channel) {
+        const double v = channel / 255.0;
+        const double x = (v + 0.055) / 1.055;
+        table[size_t(channel)] = v <= 0.04045 ? v / 12.92 : x * x * fifthRoot(x * x);
+    }
+    return table;
+}();
+
 // WCAG's relative luminance and contrast ratio.
 double luminance(const QColor& colour)
 {
-    auto linear = [](int channel) {
-        const double v = channel / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
+    return 0.2126 * linearChannel[size_t(colour.red())] + 0.7152 * linearChannel[size_t(colour.green())] +
+           0.0722 * linearChannel[size_t(colour.blue())];
 }
 
 double contrast(const QColor& a, const QColor& b)
