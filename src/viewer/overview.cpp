@@ -54,11 +54,17 @@ std::vector<int32_t> rowSlots[2];
 std::vector<bool> rowUnmatched[2];
 bool gatheringUnmatched;
 
+// Matched runs are gathered in File A's order, so their connectors reach
+// bar A's pixel rows one after another and never come back to a row: those
+// on one pair of rows are always in the group of one row of bar A. A group
+// is held until the next row starts; per row of bar B, lastOnRowB has the
+// group's last connector there (its index, -1 for none).
 struct Connector {
     LONG yA, yB;
     int32_t slot;
 };
-std::vector<Connector> gathered;
+std::vector<Connector> rowGroup;
+std::vector<int32_t> lastOnRowB; // by yB + 1: band middles lie from -1 to height
 
 // Lines of each file noted by the row walk of the current paint.
 LineNumber firstShownA, lastShownA, firstShownB, lastShownB;
@@ -118,26 +124,28 @@ void keepRows(bool unmatched)
     }
 }
 
-// Keeps the last connector of each pair of pixel rows, in gathering order.
-void keepConnectors(LONG height)
+// Keeps the group's last connector of each row of bar B, in gathering order.
+void keepRowGroup()
 {
     const ViewerLayout& v = viewerLayout;
-    // Band middles lie from -1 to height.
-    const size_t side = size_t(height) + 2;
-    std::vector<bool> taken(side * side);
-    std::vector<bool> kept(gathered.size());
-    for (size_t k = gathered.size(); k-- > 0;) {
-        const size_t key = size_t(gathered[k].yA + 1) * side + size_t(gathered[k].yB + 1);
-        kept[k] = !taken[key];
-        taken[key] = true;
-    }
-    for (size_t k = 0; k < gathered.size(); ++k)
-        if (kept[k]) {
-            picture.connectors[gathered[k].slot].push_back({v.barARight, gathered[k].yA});
-            picture.connectors[gathered[k].slot].push_back({v.barBLeft, gathered[k].yB});
+    for (size_t k = 0; k < rowGroup.size(); ++k) {
+        const Connector& c = rowGroup[k];
+        if (lastOnRowB[size_t(c.yB + 1)] == int32_t(k)) {
+            picture.connectors[c.slot].push_back({v.barARight, c.yA});
+            picture.connectors[c.slot].push_back({v.barBLeft, c.yB});
         }
-    // A run a line can make this list long; its room is not kept.
-    std::vector<Connector>().swap(gathered);
+    }
+    for (const Connector& c : rowGroup)
+        lastOnRowB[size_t(c.yB + 1)] = -1;
+    rowGroup.clear();
+}
+
+void gatherConnector(LONG yA, LONG yB, int32_t slot)
+{
+    if (!rowGroup.empty() && rowGroup.back().yA != yA)
+        keepRowGroup();
+    lastOnRowB[size_t(yB + 1)] = int32_t(rowGroup.size());
+    rowGroup.push_back({yA, yB, slot});
 }
 
 void gatherBars(LONG height)
@@ -152,6 +160,7 @@ void gatherBars(LONG height)
         rowUnmatched[bar].assign(size_t(std::max<LONG>(height, 0)), false);
     }
     gatheringUnmatched = false;
+    lastOnRowB.assign(size_t(std::max<LONG>(height, 0)) + 2, -1);
 
     // Matched runs: File A lines whose partners are consecutive File B lines.
     // The step at nA + 1 closes the last run; lineLink ends at totalLines, so
@@ -166,7 +175,7 @@ void gatherBars(LONG height)
         if (previousPartner != 0) {
             const LONG yA = addBand(height, runStartA, i - 1);
             const LONG yB = addBand(height, runStartB, previousPartner);
-            gathered.push_back({yA, yB, lineColour[runStartB]});
+            gatherConnector(yA, yB, lineColour[runStartB]);
         }
         previousPartner = partner;
         runStartA = i;
@@ -197,7 +206,9 @@ void gatherBars(LONG height)
     keepRows(false);
     picture.matchedFills = picture.fills.size();
     keepRows(true);
-    keepConnectors(height);
+    keepRowGroup();
+    // A window of few rows can make a group long; its room is not kept.
+    std::vector<Connector>().swap(rowGroup);
 
     picture.result = overviewResult;
     picture.height = height;
