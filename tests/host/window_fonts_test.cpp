@@ -1,9 +1,11 @@
 // The public font list and logical fonts: fixed-pitch families at the nominal
 // sizes, each entry named by its lMatch; creating a font by lMatch, and what
-// an unknown one reports.
+// an unknown one reports. Listing the fonts keeps none of their files in
+// memory.
 #include "window_testing.h"
 
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -113,6 +115,40 @@ TEST_F(FontTest, UnknownMatchFailsWithAnErrorAndSelectsNothing)
     EXPECT_FALSE(GpiSetCharSet(ps, 1));
     EXPECT_NE(WinGetLastError(1), 0u);
     EXPECT_EQ(WinGetLastError(1), 0u); // reading the error clears it
+}
+
+// The font files the process has mapped, by path.
+std::set<std::string> mappedFontFiles()
+{
+    std::set<std::string> files;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const size_t path = line.find('/');
+        if (path == std::string::npos)
+            continue;
+        const std::string file = line.substr(path);
+        for (const char* kind : {".ttf", ".otf", ".pfb", ".ttc"})
+            if (file.size() > 4 && file.compare(file.size() - 4, 4, kind) == 0)
+                files.insert(file);
+    }
+    return files;
+}
+
+class FontFilesTest : public WindowTest {};
+
+TEST_F(FontFilesTest, ListingTheFontsLeavesNoneOfTheirFilesMapped)
+{
+    const std::set<std::string> before = mappedFontFiles();
+    HPS ps = WinGetPS(client);
+    LONG none = 0;
+    const LONG count = GpiQueryFonts(ps, QF_PUBLIC, nullptr, &none, 0, nullptr);
+    ASSERT_GT(count, 9) << "the test needs two fixed-pitch families";
+    std::vector<FONTMETRICS> fonts(static_cast<size_t>(count));
+    LONG wanted = count;
+    ASSERT_EQ(GpiQueryFonts(ps, QF_PUBLIC, nullptr, &wanted, sizeof(FONTMETRICS), fonts.data()), 0);
+    WinReleasePS(ps);
+    for (const std::string& file : mappedFontFiles())
+        EXPECT_TRUE(before.count(file)) << file << " stays mapped";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 #include <cstring>
 
@@ -23,24 +24,39 @@ constexpr USHORT codePage = 850;
 constexpr HDC displayDevice = 1;
 constexpr LONG lastLcid = 254;
 
+// Runs measure on a thread of its own, which ends before this returns. Qt
+// keeps an engine for every font it resolves or measures (FreeType's face,
+// sizes and glyphs, the font file mapped) for as long as the thread lives,
+// and of the fonts listed the program draws in one.
+template <typename Measure>
+void measureApart(Measure measure)
+{
+    QThread* thread = QThread::create(measure);
+    thread->start();
+    thread->wait();
+    delete thread;
+}
+
 const std::vector<PublicFont>& publicFonts()
 {
     std::vector<PublicFont>& fonts = state().publicFonts;
     if (!state().publicFontsListed) {
         state().publicFontsListed = true;
-        for (const QString& family : QFontDatabase::families()) {
-            if (!QFontDatabase::isFixedPitch(family) || QFontDatabase::isPrivateFamily(family) ||
-                QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol))
-                continue;
-            // Font configuration aliases such as "Monospace" claim a fixed
-            // pitch but may resolve to a proportional face: only families
-            // that resolve to a fixed-pitch face of their own are listed.
-            const QFontInfo resolved{QFont(family)};
-            if (!resolved.fixedPitch() || resolved.family() != family)
-                continue;
-            for (int points : nominalSizes)
-                fonts.push_back(PublicFont{family, points});
-        }
+        measureApart([&fonts] {
+            for (const QString& family : QFontDatabase::families()) {
+                if (!QFontDatabase::isFixedPitch(family) || QFontDatabase::isPrivateFamily(family) ||
+                    QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol))
+                    continue;
+                // Font configuration aliases such as "Monospace" claim a fixed
+                // pitch but may resolve to a proportional face: only families
+                // that resolve to a fixed-pitch face of their own are listed.
+                const QFontInfo resolved{QFont(family)};
+                if (!resolved.fixedPitch() || resolved.family() != family)
+                    continue;
+                for (int points : nominalSizes)
+                    fonts.push_back(PublicFont{family, points});
+            }
+        });
     }
     return fonts;
 }
@@ -59,6 +75,8 @@ void copyName(char (&field)[FACESIZE], const QString& name)
     copyText(bytes, FACESIZE, field);
 }
 
+// The font's metrics but the screen's resolution, which its caller adds:
+// the screen is the main thread's.
 FONTMETRICS metricsOf(const QFont& font, LONG match, int points)
 {
     QFontMetrics fm(font);
@@ -80,8 +98,6 @@ FONTMETRICS metricsOf(const QFont& font, LONG match, int points)
     m.lEmInc = m.lAveCharWidth;
     m.usWeightClass = font.bold() ? 7 : 5;
     m.usWidthClass = 5;
-    m.sXDeviceRes = SHORT(deviceResolution(false));
-    m.sYDeviceRes = SHORT(deviceResolution(true));
     m.sFirstChar = 32;
     m.sLastChar = 255;
     m.sDefaultChar = ' ';
@@ -97,6 +113,12 @@ FONTMETRICS metricsOf(const QFont& font, LONG match, int points)
     m.lStrikeoutPosition = fm.strikeOutPos();
     m.lMatch = match;
     return m;
+}
+
+void addResolution(FONTMETRICS* m)
+{
+    m->sXDeviceRes = SHORT(deviceResolution(false));
+    m->sYDeviceRes = SHORT(deviceResolution(true));
 }
 
 QFont publicFont(LONG match)
@@ -202,6 +224,7 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics)
         return BOOL(fail(ps ? PMERR_INVALID_PARAMETER : PMERR_INVALID_HPS));
     QFont font = selectedFont(ps);
     FONTMETRICS m = metricsOf(font, matchOf(font), font.pointSize());
+    addResolution(&m);
     std::memcpy(pfmMetrics, &m, std::min<size_t>(size_t(lMetricsLength), sizeof m));
     return TRUE;
 }
@@ -223,22 +246,24 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, LONG* pcFonts, LO
     LONG given = std::min<LONG>(wanted, LONG(matches.size()));
     // Records are lMetricsLength apart; a shorter length takes the leading bytes of each.
     size_t length = std::min<size_t>(size_t(std::max<LONG>(lMetricsLength, 0)), sizeof(FONTMETRICS));
+    std::vector<FONTMETRICS> listed(size_t(std::max<LONG>(given, 0)));
+    measureApart([&listed, &matches, &fonts] {
+        for (size_t i = 0; i < listed.size(); ++i)
+            listed[i] = metricsOf(publicFont(matches[i]), matches[i], fonts[size_t(matches[i] - 1)].points);
+    });
     auto* out = reinterpret_cast<unsigned char*>(afmMetrics);
-    for (LONG i = 0; i < given; ++i) {
-        const PublicFont& entry = fonts[size_t(matches[size_t(i)] - 1)];
-        FONTMETRICS m = metricsOf(publicFont(matches[size_t(i)]), matches[size_t(i)], entry.points);
+    for (size_t i = 0; i < listed.size(); ++i) {
+        FONTMETRICS& m = listed[i];
+        addResolution(&m);
         if (testHooks.fontListed)
             testHooks.fontListed(&m);
-        std::memcpy(out + size_t(i) * size_t(lMetricsLength), &m, length);
+        std::memcpy(out + i * size_t(lMetricsLength), &m, length);
     }
     *pcFonts = given;
     return LONG(matches.size()) - given;
 }
 
-HDC GpiQueryDevice(HPS hps)
-{
-    return findPS(hps) ? displayDevice : fail(PMERR_INVALID_HPS);
-}
+HDC GpiQueryDevice(HPS hps) { return findPS(hps) ? displayDevice : fail(PMERR_INVALID_HPS); }
 
 BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, LONG* alArray)
 {
