@@ -77,8 +77,9 @@ protected:
         holdJob = false;
         requestWork(QUIT);
         EXPECT_EQ(DosWaitEventSem(workerEnded, 10000), NO_ERROR) << "the worker did not end";
-        if (worker != 0)
+        if (worker != 0) {
             EXPECT_EQ(DosWaitThread(&worker, DCWW_WAIT), NO_ERROR);
+        }
         cancellationHook = nullptr;
         postResult = nullptr;
         MainWindowTest::TearDown();

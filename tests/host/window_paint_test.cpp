@@ -529,8 +529,9 @@ TEST_F(TextTest, GlyphsOfFallbackFacesStayInTheirRow)
     EXPECT_TRUE(inked(2, 0, 34));
     for (LONG y = 0; y < height; ++y)
         for (LONG x = 0; x < width; ++x)
-            if (y < row.yBottom || y >= row.yTop)
+            if (y < row.yBottom || y >= row.yTop) {
                 ASSERT_EQ(at(x, y), 0xFFFFFFu) << x << "," << y;
+            }
 }
 
 TEST_F(TextTest, SeparatorByteIsAVerticalLine)
