@@ -263,7 +263,10 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, LONG* pcFonts, LO
     return LONG(matches.size()) - given;
 }
 
-HDC GpiQueryDevice(HPS hps) { return findPS(hps) ? displayDevice : fail(PMERR_INVALID_HPS); }
+HDC GpiQueryDevice(HPS hps)
+{
+    return findPS(hps) ? displayDevice : fail(PMERR_INVALID_HPS);
+}
 
 BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, LONG* alArray)
 {

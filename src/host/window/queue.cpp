@@ -60,6 +60,8 @@ void holdStartMessage(QtMsgType type, const QMessageLogContext&, const QString& 
 void startApplication()
 {
     const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
+    // The menu bar is the window's own, never the desktop's global one.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     new QApplication(state().argc, state().argv);
     qInstallMessageHandler(previous);
     for (const QString& text : state().startMessages)
