@@ -15,11 +15,17 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace host {
 
 namespace {
 
 constexpr int pixelBytes = 4;
+#ifndef MADV_POPULATE_WRITE
+constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
+#endif
 
 // The store of a shown window's pixels.
 QBackingStore* storeOf(const Window* w)
@@ -27,6 +33,19 @@ QBackingStore* storeOf(const Window* w)
     if (!w->widget || !w->widget->isVisible())
         return nullptr;
     return w->widget->window()->backingStore();
+}
+
+// Brings a new store's pages in with one call rather than a fault each,
+// which on a virtual machine costs some 10 us a page (1,300 pages for a
+// window of 1536 x 864). Only a way to be faster: where the system cannot,
+// the pages come in as they are written.
+void populate(const QImage& view)
+{
+    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<uintptr_t>(view.constBits()) & ~(page - 1);
+    const auto end = reinterpret_cast<uintptr_t>(view.constScanLine(view.height() - 1)) +
+                     size_t(view.width()) * pixelBytes;
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 bool drawable(const QImage* image)
@@ -113,6 +132,7 @@ void attachPixels(Window* w)
         for (int y = 0; y < view.height(); ++y)
             std::memcpy(view.scanLine(y), w->backing.constScanLine(y), size_t(view.width()) * pixelBytes);
     } else {
+        populate(view);
         view.fill(colourOf(CLR_BACKGROUND));
         w->cursor.inverted = false;
         w->invalid = allOf(w);
