@@ -104,6 +104,43 @@ TEST_F(PaintTest, PaintDrawsOnlyInsideTheUpdateRectangleAndValidatesIt)
     EXPECT_TRUE(messagesOf(WM_PAINT).empty());
 }
 
+TEST_F(PaintTest, AHiddenWindowDrawsNothingAndIsPaintedWholeWhenShown)
+{
+    RECTL given{};
+    reaction = [&given](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT* result) {
+        if (msg != WM_PAINT)
+            return false;
+        HPS ps = WinBeginPaint(hwnd, 0, &given);
+        RECTL all{0, 0, width, height};
+        WinFillRect(ps, &all, CLR_BLUE);
+        WinEndPaint(ps);
+        *result = 0;
+        return true;
+    };
+    ASSERT_TRUE(WinShowWindow(window, FALSE));
+    hostTestProcessEvents();
+    HPS ps = WinGetPS(window);
+    const RECTL corner{0, 0, 10, 10};
+    EXPECT_TRUE(WinFillRect(ps, &corner, CLR_RED)) << "drawing into a hidden window is no error";
+    WinReleasePS(ps);
+    RECTL area{30, 10, 60, 40};
+    WinInvalidateRect(window, &area, FALSE);
+    received.clear();
+    WinUpdateWindow(window);
+    hostTestProcessEvents();
+    EXPECT_TRUE(messagesOf(WM_PAINT).empty()) << "a hidden window is not painted";
+
+    ASSERT_TRUE(WinShowWindow(window, TRUE));
+    hostTestProcessEvents();
+    ASSERT_FALSE(messagesOf(WM_PAINT).empty());
+    EXPECT_EQ(given.xLeft, 0);
+    EXPECT_EQ(given.yBottom, 0);
+    EXPECT_EQ(given.xRight, width);
+    EXPECT_EQ(given.yTop, height);
+    EXPECT_EQ(at(5, 5), blue);
+    EXPECT_EQ(at(width - 1, height - 1), blue);
+}
+
 TEST_F(PaintTest, InvalidAreasAccumulateIntoOnePaint)
 {
     RECTL a{0, 0, 10, 10}, b{50, 60, 70, 80};

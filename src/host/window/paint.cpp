@@ -133,12 +133,17 @@ BOOL endPS(HPS hps)
     return TRUE;
 }
 
-// The space and the image it draws into; false when either is gone.
+// The space and the window it draws into; false when either is gone. *w
+// is null while the window has no pixels (it is hidden): drawing then
+// succeeds and shows nothing.
 bool resolve(HPS hps, PresentationSpace** ps, Window** w)
 {
     *ps = findPS(hps);
-    *w = *ps ? target(*ps) : nullptr;
-    return *w != nullptr;
+    const Window* window = *ps ? find((*ps)->hwnd) : nullptr;
+    if (!window || window->kind != Kind::Client)
+        return false;
+    *w = target(*ps);
+    return true;
 }
 
 // Fills area, within the space's clip, with one opaque colour by writing the
@@ -502,7 +507,8 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
     Window* w;
     if (!resolve(hps, &ps, &w) || !prcl)
         return BOOL(fail(PMERR_INVALID_HPS));
-    fill(*ps, *w, toQt(w, *prcl), colourOf(lColor));
+    if (w)
+        fill(*ps, *w, toQt(w, *prcl), colourOf(lColor));
     return TRUE;
 }
 
@@ -512,7 +518,8 @@ BOOL GpiErase(HPS hps)
     Window* w;
     if (!resolve(hps, &ps, &w))
         return BOOL(fail(PMERR_INVALID_HPS));
-    fill(*ps, *w, ps->clip, colourOf(CLR_BACKGROUND));
+    if (w)
+        fill(*ps, *w, ps->clip, colourOf(CLR_BACKGROUND));
     return TRUE;
 }
 
@@ -551,7 +558,8 @@ LONG GpiLine(HPS hps, const POINTL* pptlEndPoint)
         return LONG(fail(PMERR_INVALID_HPS));
     const POINTL ends[2] = {ps->position, *pptlEndPoint};
     ps->position = *pptlEndPoint;
-    strokeLines(*ps, *w, ends, 2);
+    if (w)
+        strokeLines(*ps, *w, ends, 2);
     return 1;
 }
 
@@ -563,7 +571,8 @@ LONG GpiPolyLineDisjoint(HPS hps, LONG lCount, const POINTL* aptlPoints)
         return LONG(fail(PMERR_INVALID_HPS));
     if (lCount > 0)
         ps->position = aptlPoints[lCount - 1];
-    strokeLines(*ps, *w, aptlPoints, lCount);
+    if (w)
+        strokeLines(*ps, *w, aptlPoints, lCount);
     return 1;
 }
 
@@ -574,6 +583,8 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
     Window* w;
     if (!resolve(hps, &ps, &w) || !pptlStart || lCount < 0 || (lCount > 0 && !pchString))
         return LONG(fail(PMERR_INVALID_HPS));
+    if (!w)
+        return 1;
     QRect all(QPoint(0, 0), w->area);
     QRect box = prclRect ? toQt(w, *prclRect) : all;
     // Clipped to its rectangle, an opaque string draws on that colour alone,
