@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-// The client's backing image as 0xRRGGBB values in host coordinates.
+// The client's pixels as 0xRRGGBB values in host coordinates.
 struct ClientImage {
     LONG width = 0;
     LONG height = 0;

@@ -1,6 +1,6 @@
 // Test-only calls of the window layer. Tests drive the layer through the same
 // host calls the program makes; these few calls add what a test needs beyond
-// them: a look at a window's backing image and pending update, its text
+// them: a look at a client's pixels and pending update, its text
 // cursor and the mouse pointer, controls and menu items found by id, pending
 // events run, input simulated through the same path as real input, the
 // session's save request, modal boxes answered without blocking and a call
@@ -16,13 +16,14 @@
 // Runs every pending event (posted messages, paints, timers that are due).
 void hostTestProcessEvents();
 
-// The backing image pixel of a client window at host coordinates (its
-// top-left device pixel), as 0xRRGGBB; 0xFFFFFFFF when the window has no
-// image or the point lies outside.
+// The pixel a client window holds at host coordinates (its top-left device
+// pixel), as 0xRRGGBB: what it drew, with any child painted over it since;
+// 0xFFFFFFFF when the window has no pixels (it is hidden) or the point
+// lies outside.
 uint32_t hostTestPixel(HWND hwnd, LONG x, LONG y);
-// The whole backing image as 0xRRGGBB values, index y * width + x in host
+// All of a client's pixels as 0xRRGGBB values, index y * width + x in host
 // coordinates (row 0 at the bottom), in device pixels: at a device pixel
-// ratio of 2 twice the window's size each way. FALSE when the window has no image.
+// ratio of 2 twice the window's size each way. FALSE when it has none.
 BOOL hostTestGrab(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height);
 // Any window as its Qt widget shows it on the screen, laid out like
 // hostTestGrab (device pixels, row 0 at the bottom). FALSE when it has no widget.

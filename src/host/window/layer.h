@@ -86,7 +86,7 @@ struct Window {
     bool storeBegun = false; // the layer began a paint on the store for them
     const QRegion* qtPaint = nullptr; // while Qt paints the window into the store: the region it flushes
     int drawingSpaces = 0;   // spaces drawing now; the cursor is off the pixels meanwhile
-    HPS painting = 0; // the presentation space whose painter is open on the backing image
+    HPS painting = 0; // the presentation space whose painter is open on the pixels
     QPoint wheelRest; // wheel rotation not yet a whole line, in lines times angle delta
     Cursor cursor;
     std::map<ULONG, QTimer*> timers;
@@ -171,7 +171,7 @@ struct CellFont {
     std::unordered_map<CellTileKey, CellTile, CellTileHash> tiles;
 };
 
-// A presentation space draws into one client window's backing image. Its
+// A presentation space draws into one client window's pixels. Its
 // painter opens at the first line or string and stays open until the space
 // ends, or until the layer must change the image itself (closePainter).
 struct PresentationSpace {
@@ -343,7 +343,7 @@ QRect toQt(const Window* w, const RECTL& r);
 RECTL toHost(const Window* w, const QRect& r);
 void releaseWindowPS(HWND hwnd);
 PresentationSpace* findPS(HPS hps);
-void closePainter(Window* w); // before the layer moves or replaces the backing image
+void closePainter(Window* w); // before the layer moves or replaces the pixels
 
 // lines.cpp: lines joining pairs of points (the layer's Qt coordinates),
 // written into the image's pixels at its device pixel ratio, within clip

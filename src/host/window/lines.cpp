@@ -1,4 +1,4 @@
-// Lines written straight into a backing image's pixels, as solid fills are.
+// Lines written straight into a client's pixels, as solid fills are.
 // A line joins the centres of its two end pixels and covers both of them
 // whole; it is as many device pixels thick as the device pixel ratio,
 // rounded, so that it stays one pixel of the layer wide and crisp while it

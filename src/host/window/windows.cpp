@@ -159,7 +159,7 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
 
 namespace host {
 
-// Creates a window of a registered class: a host widget with a backing image.
+// Creates a window of a registered class: a host widget the program paints.
 Window* newClientWindow(PCSZ className, HWND parent, HWND owner, ULONG id, ULONG style, QWidget* qtParent)
 {
     auto it = classes().find(className ? className : "");
