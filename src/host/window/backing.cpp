@@ -4,8 +4,9 @@
 // the client's own. The store is written between a beginPaint and its
 // endPaint: the layer's own, or Qt's while it paints the window. Qt gives
 // the store new memory when the window changes size or screen; the client
-// is then painted anew. A hidden client, or one whose store is no image of
-// 32-bit pixels, keeps an image of its own, which its paint events copy.
+// is then painted anew. A hidden client has no pixels: it is painted whole
+// when shown. One whose store is no image of 32-bit pixels at the screen's
+// device pixel ratio keeps an image of its own, which its paint events copy.
 #include "host/window/layer.h"
 
 #include <QBackingStore>
@@ -22,7 +23,6 @@ namespace host {
 
 namespace {
 
-constexpr int pixelBytes = 4;
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
 #endif

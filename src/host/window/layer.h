@@ -39,6 +39,7 @@ class QWheelEvent;
 namespace host {
 
 constexpr LONG unsetColour = -99; // a presentation parameter colour never set
+constexpr int pixelBytes = 4;      // a client's pixels are 32-bit (RGB32 or premultiplied ARGB32)
 
 enum class Kind { Frame, Client, Dialog, Button, Static, Entry, ListBox, ScrollBar, SpinButton, Menu, Help, Object };
 

@@ -31,7 +31,6 @@ constexpr LONG firstColourIndex = CLR_WHITE;
 constexpr LONG lastColourIndex = CLR_PALEGRAY;
 constexpr LONG RGN_NULL = 1;
 constexpr LONG RGN_RECT = 2;
-constexpr int pixelBytes = 4; // a client's pixels are 32-bit (RGB32 or premultiplied ARGB32)
 
 // The named colours by index, from CLR_WHITE (-2) on; the two palette
 // entries (CLR_BACKGROUND and CLR_NEUTRAL) are taken from Qt's palette.
