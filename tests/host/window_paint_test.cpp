@@ -31,6 +31,21 @@ protected:
         WinReleasePS(ps);
     }
     uint32_t at(LONG x, LONG y) { return hostTestPixel(window, x, y); }
+    // The window's WM_PAINT fills the whole window blue, clipped to the update
+    // rectangle, which it writes to *given.
+    void paintAllBlue(RECTL* given)
+    {
+        reaction = [given](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT* result) {
+            if (msg != WM_PAINT)
+                return false;
+            HPS ps = WinBeginPaint(hwnd, 0, given);
+            RECTL all{0, 0, width, height};
+            WinFillRect(ps, &all, CLR_BLUE);
+            WinEndPaint(ps);
+            *result = 0;
+            return true;
+        };
+    }
 
     static constexpr LONG width = 200, height = 100;
     HWND window = 0;
@@ -73,16 +88,7 @@ TEST_F(PaintTest, PaintDrawsOnlyInsideTheUpdateRectangleAndValidatesIt)
 {
     fill(0, 0, width, height, CLR_GREEN);
     RECTL given{};
-    reaction = [&given](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT* result) {
-        if (msg != WM_PAINT)
-            return false;
-        HPS ps = WinBeginPaint(hwnd, 0, &given);
-        RECTL all{0, 0, width, height};
-        WinFillRect(ps, &all, CLR_BLUE);
-        WinEndPaint(ps);
-        *result = 0;
-        return true;
-    };
+    paintAllBlue(&given);
     RECTL area{30, 10, 60, 40};
     ASSERT_TRUE(WinInvalidateRect(window, &area, FALSE));
     RECTL pending;
@@ -107,16 +113,7 @@ TEST_F(PaintTest, PaintDrawsOnlyInsideTheUpdateRectangleAndValidatesIt)
 TEST_F(PaintTest, AHiddenWindowDrawsNothingAndIsPaintedWholeWhenShown)
 {
     RECTL given{};
-    reaction = [&given](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT* result) {
-        if (msg != WM_PAINT)
-            return false;
-        HPS ps = WinBeginPaint(hwnd, 0, &given);
-        RECTL all{0, 0, width, height};
-        WinFillRect(ps, &all, CLR_BLUE);
-        WinEndPaint(ps);
-        *result = 0;
-        return true;
-    };
+    paintAllBlue(&given);
     ASSERT_TRUE(WinShowWindow(window, FALSE));
     hostTestProcessEvents();
     HPS ps = WinGetPS(window);
