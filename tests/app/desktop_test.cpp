@@ -166,14 +166,14 @@ TEST_F(DesktopTest, TheWindowShowsTheProgramsIcon)
     ASSERT_EQ(width, 32);
     ASSERT_EQ(height, 32);
     // The frame, the white gap, the tops of the blue and the green block,
-    // and a connector pixel between them.
+    // and a connector pixel between them; y counts from the picture's top.
     const struct {
         LONG x, y;
         uint32_t rgb;
     } seen[] = {{0, 0, 0x606060}, {31, 31, 0x606060}, {2, 2, 0xFFFFFF}, {5, 3, 0x0000FF}, {21, 3, 0x008000},
                 {12, 7, 0x0000FF}, {17, 12, 0x008000}, {10, 10, 0xAA00AA}};
     for (const auto& s : seen)
-        EXPECT_EQ(pixels[size_t(s.y) * 32 + size_t(s.x)], s.rgb) << s.x << "," << s.y;
+        EXPECT_EQ(pixels[size_t(31 - s.y) * 32 + size_t(s.x)], s.rgb) << s.x << "," << s.y;
 }
 
 } // namespace

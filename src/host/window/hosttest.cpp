@@ -105,31 +105,11 @@ uint32_t hostTestPixel(HWND hwnd, LONG x, LONG y)
     return pixel;
 }
 
-BOOL hostTestGrab(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height)
-{
-    Window* w = find(hwnd);
-    if (!w || w->kind != Kind::Client || !pixels || !width || !height)
-        return FALSE;
-    if (!openPixels(w)) {
-        closePixels(w);
-        return FALSE;
-    }
-    *width = w->backing.width();
-    *height = w->backing.height();
-    pixels->assign(size_t(*width) * size_t(*height), 0);
-    for (LONG y = 0; y < *height; ++y)
-        for (LONG x = 0; x < *width; ++x)
-            (*pixels)[size_t(y) * size_t(*width) + size_t(x)] = w->backing.pixel(x, *height - 1 - y) & 0xFFFFFF;
-    closePixels(w);
-    return TRUE;
-}
+namespace {
 
-BOOL hostTestGrabWidget(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height)
+// An image's pixels as 0xRRGGBB values, row 0 at the bottom as in host coordinates.
+BOOL pixelsOf(const QImage& image, std::vector<uint32_t>* pixels, LONG* width, LONG* height)
 {
-    Window* w = find(hwnd);
-    if (!w || !w->widget || !pixels || !width || !height)
-        return FALSE;
-    const QImage image = w->widget->grab().toImage();
     *width = image.width();
     *height = image.height();
     pixels->assign(size_t(*width) * size_t(*height), 0);
@@ -137,6 +117,26 @@ BOOL hostTestGrabWidget(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, L
         for (LONG x = 0; x < *width; ++x)
             (*pixels)[size_t(y) * size_t(*width) + size_t(x)] = image.pixel(x, *height - 1 - y) & 0xFFFFFF;
     return TRUE;
+}
+
+} // namespace
+
+BOOL hostTestGrab(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height)
+{
+    Window* w = find(hwnd);
+    if (!w || w->kind != Kind::Client || !pixels || !width || !height)
+        return FALSE;
+    const BOOL grabbed = openPixels(w) && pixelsOf(w->backing, pixels, width, height);
+    closePixels(w);
+    return grabbed;
+}
+
+BOOL hostTestGrabWidget(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height)
+{
+    Window* w = find(hwnd);
+    if (!w || !w->widget || !pixels || !width || !height)
+        return FALSE;
+    return pixelsOf(w->widget->grab().toImage(), pixels, width, height);
 }
 
 BOOL hostTestFrameIcon(HWND frame, std::vector<uint32_t>* pixels, LONG* width, LONG* height)
@@ -148,14 +148,7 @@ BOOL hostTestFrameIcon(HWND frame, std::vector<uint32_t>* pixels, LONG* width, L
     const QList<QSize> sizes = icon.availableSizes();
     if (sizes.isEmpty())
         return FALSE;
-    const QImage image = icon.pixmap(sizes.last()).toImage().convertToFormat(QImage::Format_RGB32);
-    *width = image.width();
-    *height = image.height();
-    pixels->assign(size_t(*width) * size_t(*height), 0);
-    for (LONG y = 0; y < *height; ++y)
-        for (LONG x = 0; x < *width; ++x)
-            (*pixels)[size_t(y) * size_t(*width) + size_t(x)] = image.pixel(x, y) & 0xFFFFFF;
-    return TRUE;
+    return pixelsOf(icon.pixmap(sizes.last()).toImage(), pixels, width, height);
 }
 
 namespace {

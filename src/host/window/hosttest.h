@@ -28,8 +28,8 @@ BOOL hostTestGrab(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* h
 // Any window as its Qt widget shows it on the screen, laid out like
 // hostTestGrab (device pixels, row 0 at the bottom). FALSE when it has no widget.
 BOOL hostTestGrabWidget(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height);
-// The icon the desktop shows for a frame, at its largest size, as 0xRRGGBB
-// values with row 0 at the top. FALSE when the frame has none.
+// The icon the desktop shows for a frame, at its largest size, laid out
+// like hostTestGrab (row 0 at the bottom). FALSE when the frame has none.
 BOOL hostTestFrameIcon(HWND frame, std::vector<uint32_t>* pixels, LONG* width, LONG* height);
 // The desktop's theme changes: the application palette's backgrounds
 // (window, base, button) become window and its texts text, as 0xRRGGBB;

@@ -61,17 +61,14 @@ std::map<HPS, PresentationSpace>& spaces()
     return state().spaces;
 }
 
-// The window a presentation space draws into, with its pixels open for the
-// space; nullptr when it has none to draw into.
-Window* target(PresentationSpace* ps)
+// The client window w as a space draws into it, with its pixels open for
+// the space; nullptr when it has none to draw into.
+Window* target(PresentationSpace* ps, Window* w)
 {
-    Window* w = find(ps->hwnd);
-    if (!w || w->kind != Kind::Client)
-        return nullptr;
     if (!ps->open) {
         ps->open = true;
-        const bool drawable = openPixels(w);
-        if (w->drawingSpaces++ == 0 && drawable)
+        openPixels(w);
+        if (w->drawingSpaces++ == 0)
             hideCursor(w);
     }
     if (w->backing.isNull())
@@ -85,7 +82,7 @@ void closeSpace(PresentationSpace* ps, Window* w)
     if (!ps->open)
         return;
     ps->open = false;
-    if (--w->drawingSpaces == 0 && !w->backing.isNull())
+    if (--w->drawingSpaces == 0)
         showCursor(w);
     closePixels(w);
 }
@@ -138,10 +135,10 @@ BOOL endPS(HPS hps)
 bool resolve(HPS hps, PresentationSpace** ps, Window** w)
 {
     *ps = findPS(hps);
-    const Window* window = *ps ? find((*ps)->hwnd) : nullptr;
+    Window* window = *ps ? find((*ps)->hwnd) : nullptr;
     if (!window || window->kind != Kind::Client)
         return false;
-    *w = target(*ps);
+    *w = target(*ps, window);
     return true;
 }
 
