@@ -198,6 +198,7 @@ std::string freshTestState(const std::string& parent)
     const std::string config = parent + "/config";
     std::filesystem::create_directories(config);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (config + "/cache").c_str(), 1);
     dialogScripts.clear();
     boxScripts.clear();
     modalDialogs = 0;

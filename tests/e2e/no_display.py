@@ -35,7 +35,7 @@ def run_duv(duv, folder, environment):
         with open(path, "w") as out:
             out.write(text)
         pair.append(path)
-    environment = dict(environment, XDG_CONFIG_HOME=folder)
+    environment = dict(environment, XDG_CONFIG_HOME=folder, XDG_CACHE_HOME=os.path.join(folder, "cache"))
     environment.pop("QT_QPA_PLATFORM", None)
     environment.pop("WAYLAND_DISPLAY", None)
     return subprocess.run([duv] + pair, env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE,

@@ -1,11 +1,15 @@
 // The public font list and logical fonts: fixed-pitch families at the nominal
 // sizes, each entry named by its lMatch; creating a font by lMatch, and what
 // an unknown one reports. Listing the fonts keeps none of their files in
-// memory.
+// memory; the list is kept in the font cache and read from it while the
+// fonts are as they were.
 #include "window_testing.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -134,21 +138,121 @@ std::set<std::string> mappedFontFiles()
     return files;
 }
 
-class FontFilesTest : public WindowTest {};
-
-TEST_F(FontFilesTest, ListingTheFontsLeavesNoneOfTheirFilesMapped)
+// Every public font's record, asked for as the program asks.
+std::vector<FONTMETRICS> listedFonts(HWND window)
 {
-    const std::set<std::string> before = mappedFontFiles();
-    HPS ps = WinGetPS(client);
+    HPS ps = WinGetPS(window);
     LONG none = 0;
     const LONG count = GpiQueryFonts(ps, QF_PUBLIC, nullptr, &none, 0, nullptr);
-    ASSERT_GT(count, 9) << "the test needs two fixed-pitch families";
-    std::vector<FONTMETRICS> fonts(static_cast<size_t>(count));
+    std::vector<FONTMETRICS> fonts(size_t(std::max<LONG>(count, 0)));
     LONG wanted = count;
-    ASSERT_EQ(GpiQueryFonts(ps, QF_PUBLIC, nullptr, &wanted, sizeof(FONTMETRICS), fonts.data()), 0);
+    if (count > 0 && GpiQueryFonts(ps, QF_PUBLIC, nullptr, &wanted, sizeof(FONTMETRICS), fonts.data()) != 0)
+        fonts.clear();
     WinReleasePS(ps);
+    return fonts;
+}
+
+bool sameRecords(const std::vector<FONTMETRICS>& a, const std::vector<FONTMETRICS>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(FONTMETRICS)) == 0;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The fonts are listed anew, as at a start, with the font cache in an empty
+// folder of the test's own.
+class FontCacheTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        char pattern[] = "/tmp/duv-font-cache-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        if (const char* before = std::getenv("XDG_CACHE_HOME"))
+            previous = before;
+        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+        hostTestForgetFonts();
+    }
+    void TearDown() override
+    {
+        if (previous.empty())
+            unsetenv("XDG_CACHE_HOME");
+        else
+            setenv("XDG_CACHE_HOME", previous.c_str(), 1);
+        hostTestForgetFonts();
+        std::filesystem::remove_all(folder);
+        WindowTest::TearDown();
+    }
+
+    std::string cacheFile() const { return folder + "/duv/fonts"; }
+
+    std::string folder;
+    std::string previous;
+};
+
+TEST_F(FontCacheTest, ListingTheFontsLeavesNoneOfTheirFilesMapped)
+{
+    const std::set<std::string> before = mappedFontFiles();
+    const LONG measures = hostTestFontMeasures();
+    ASSERT_GT(listedFonts(client).size(), size_t(9)) << "the test needs two fixed-pitch families";
+    ASSERT_EQ(hostTestFontMeasures(), measures + 1) << "the fonts were not measured";
     for (const std::string& file : mappedFontFiles())
         EXPECT_TRUE(before.count(file)) << file << " stays mapped";
+}
+
+TEST_F(FontCacheTest, FontsAreMeasuredOnceThenReadFromTheCache)
+{
+    const LONG measures = hostTestFontMeasures();
+    const std::vector<FONTMETRICS> measured = listedFonts(client);
+    ASSERT_FALSE(measured.empty());
+    EXPECT_EQ(hostTestFontMeasures(), measures + 1);
+    EXPECT_TRUE(std::filesystem::exists(cacheFile()));
+
+    hostTestForgetFonts();
+    EXPECT_TRUE(sameRecords(listedFonts(client), measured));
+    EXPECT_EQ(hostTestFontMeasures(), measures + 1) << "measured again with the cache written";
+}
+
+TEST_F(FontCacheTest, AnUnusableCacheIsMeasuredAnewAndWrittenOver)
+{
+    const std::vector<FONTMETRICS> measured = listedFonts(client);
+    ASSERT_FALSE(measured.empty());
+    const std::string valid = fileBytes(cacheFile());
+    // The first family's name first stands in the font setup the record was
+    // measured in: another name there is another set of fonts.
+    std::string otherFonts = valid;
+    const size_t family = otherFonts.find(measured[0].szFamilyname);
+    ASSERT_NE(family, std::string::npos);
+    otherFonts[family] ^= 0x20;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"not a record", "fonts: none\n"},
+        {"cut in half", valid.substr(0, valid.size() / 2)},
+        {"a byte cut off", valid.substr(0, valid.size() - 1)},
+        {"a byte added", valid + '\0'},
+        {"measured with other fonts", otherFonts},
+    };
+    for (const auto& damaged : cases) {
+        writeBytes(cacheFile(), damaged.bytes);
+        hostTestForgetFonts();
+        const LONG measures = hostTestFontMeasures();
+        EXPECT_TRUE(sameRecords(listedFonts(client), measured)) << damaged.what;
+        EXPECT_EQ(hostTestFontMeasures(), measures + 1) << damaged.what;
+        EXPECT_EQ(fileBytes(cacheFile()), valid) << damaged.what << ": not written over";
+    }
 }
 
 } // namespace

@@ -68,6 +68,7 @@ public:
         if (char* dir = mkdtemp(pattern)) {
             profileDir = dir;
             setenv("XDG_CONFIG_HOME", dir, 1);
+            setenv("XDG_CACHE_HOME", (profileDir + "/cache").c_str(), 1);
         }
         ASSERT_NE(WinInitialize(0), HAB(0));
         ASSERT_NE(WinCreateMsgQueue(1, 0), HMQ(0));

@@ -16,6 +16,9 @@
 #include "viewer/overviewmap.h"
 #include "viewer/render.h"
 
+#include <cstdlib>
+#include <string>
+
 int ViewerTest::paintCount = 0;
 
 namespace {
@@ -57,6 +60,9 @@ void startLayerOnce()
 {
     if (anchorBlock)
         return;
+    // The font cache goes beside the profile folder the test run gives.
+    if (const char* profile = std::getenv("XDG_CONFIG_HOME"))
+        setenv("XDG_CACHE_HOME", (std::string(profile) + "/cache").c_str(), 1);
     anchorBlock = WinInitialize(0);
     messageQueue = WinCreateMsgQueue(anchorBlock, 0);
     hostRegisterResources(&programResources);

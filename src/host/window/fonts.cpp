@@ -1,6 +1,7 @@
 // Fonts. The public fonts are the fixed-pitch, non-symbol families of Qt's
 // font database, each offered at a fixed set of nominal sizes, in the
 // database's order; an entry's lMatch is its 1-based place in that list.
+// They are listed and measured once, or read from the font cache.
 // Logical fonts of a presentation space are Qt fonts by lcid; the metrics
 // reported are Qt's, in whole pixels.
 #include "host/window/layer.h"
@@ -19,7 +20,6 @@ namespace host {
 
 namespace {
 
-constexpr int nominalSizes[] = {10, 11, 12, 13, 14, 16, 18, 20, 24}; // points
 constexpr USHORT codePage = 850;
 constexpr HDC displayDevice = 1;
 constexpr LONG lastLcid = 254;
@@ -35,30 +35,6 @@ void measureApart(Measure measure)
     thread->start();
     thread->wait();
     delete thread;
-}
-
-const std::vector<PublicFont>& publicFonts()
-{
-    std::vector<PublicFont>& fonts = state().publicFonts;
-    if (!state().publicFontsListed) {
-        state().publicFontsListed = true;
-        measureApart([&fonts] {
-            for (const QString& family : QFontDatabase::families()) {
-                if (!QFontDatabase::isFixedPitch(family) || QFontDatabase::isPrivateFamily(family) ||
-                    QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol))
-                    continue;
-                // Font configuration aliases such as "Monospace" claim a fixed
-                // pitch but may resolve to a proportional face: only families
-                // that resolve to a fixed-pitch face of their own are listed.
-                const QFontInfo resolved{QFont(family)};
-                if (!resolved.fixedPitch() || resolved.family() != family)
-                    continue;
-                for (int points : nominalSizes)
-                    fonts.push_back(PublicFont{family, points});
-            }
-        });
-    }
-    return fonts;
 }
 
 int deviceResolution(bool vertical)
@@ -121,12 +97,71 @@ void addResolution(FONTMETRICS* m)
     m->sYDeviceRes = SHORT(deviceResolution(true));
 }
 
-QFont publicFont(LONG match)
+std::pair<int, int> currentResolution()
 {
-    const PublicFont& entry = publicFonts()[size_t(match - 1)];
+    return {deviceResolution(false), deviceResolution(true)};
+}
+
+QFont fontOf(const PublicFont& entry)
+{
     QFont font(entry.family, entry.points);
     font.setStyleHint(QFont::Monospace);
     return font;
+}
+
+// Both run on measureApart's thread.
+void measurePublicFonts(std::vector<PublicFont>& fonts)
+{
+    for (size_t i = 0; i < fonts.size(); ++i)
+        fonts[i].metrics = metricsOf(fontOf(fonts[i]), LONG(i + 1), fonts[i].points);
+}
+
+void listPublicFonts(std::vector<PublicFont>& fonts)
+{
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family) || QFontDatabase::isPrivateFamily(family) ||
+            QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol))
+            continue;
+        // Font configuration aliases such as "Monospace" claim a fixed pitch
+        // but may resolve to a proportional face: only families that resolve
+        // to a fixed-pitch face of their own are listed.
+        const QFontInfo resolved{QFont(family)};
+        if (!resolved.fixedPitch() || resolved.family() != family)
+            continue;
+        for (int points : nominalSizes)
+            fonts.push_back(PublicFont{family, points, FONTMETRICS{}});
+    }
+    measurePublicFonts(fonts);
+}
+
+// The public fonts with their metrics at the screen's resolution. Listed
+// once, from the cache when it holds them; measured anew, keeping the list,
+// when the resolution has changed since.
+const std::vector<PublicFont>& publicFonts()
+{
+    State& s = state();
+    const std::pair<int, int> resolution = currentResolution();
+    if (s.publicFontsListed && s.fontsMeasuredAt == resolution)
+        return s.publicFonts;
+    if (!s.publicFontsListed) {
+        s.publicFontsListed = true;
+        const QByteArray key = fontSetupKey(resolution);
+        if (!readFontCache(key, s.publicFonts)) {
+            measureApart([&fonts = s.publicFonts] { listPublicFonts(fonts); });
+            ++s.fontMeasures;
+            writeFontCache(key, s.publicFonts);
+        }
+    } else {
+        measureApart([&fonts = s.publicFonts] { measurePublicFonts(fonts); });
+        ++s.fontMeasures;
+    }
+    s.fontsMeasuredAt = resolution;
+    return s.publicFonts;
+}
+
+QFont publicFont(LONG match)
+{
+    return fontOf(publicFonts()[size_t(match - 1)]);
 }
 
 // The entry a font came from, 0 when it is not a public font.
@@ -246,18 +281,13 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, LONG* pcFonts, LO
     LONG given = std::min<LONG>(wanted, LONG(matches.size()));
     // Records are lMetricsLength apart; a shorter length takes the leading bytes of each.
     size_t length = std::min<size_t>(size_t(std::max<LONG>(lMetricsLength, 0)), sizeof(FONTMETRICS));
-    std::vector<FONTMETRICS> listed(size_t(std::max<LONG>(given, 0)));
-    measureApart([&listed, &matches, &fonts] {
-        for (size_t i = 0; i < listed.size(); ++i)
-            listed[i] = metricsOf(publicFont(matches[i]), matches[i], fonts[size_t(matches[i] - 1)].points);
-    });
     auto* out = reinterpret_cast<unsigned char*>(afmMetrics);
-    for (size_t i = 0; i < listed.size(); ++i) {
-        FONTMETRICS& m = listed[i];
+    for (LONG i = 0; i < given; ++i) {
+        FONTMETRICS m = fonts[size_t(matches[size_t(i)] - 1)].metrics;
         addResolution(&m);
         if (testHooks.fontListed)
             testHooks.fontListed(&m);
-        std::memcpy(out + i * size_t(lMetricsLength), &m, length);
+        std::memcpy(out + size_t(i) * size_t(lMetricsLength), &m, length);
     }
     *pcFonts = given;
     return LONG(matches.size()) - given;

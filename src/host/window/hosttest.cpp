@@ -501,3 +501,14 @@ void hostTestWindowHelp(HWND owner, ULONG idWindow)
 {
     showWindowHelp(owner, idWindow);
 }
+
+void hostTestForgetFonts()
+{
+    state().publicFonts.clear();
+    state().publicFontsListed = false;
+}
+
+LONG hostTestFontMeasures()
+{
+    return state().fontMeasures;
+}

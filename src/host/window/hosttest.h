@@ -123,6 +123,11 @@ void hostTestOnPaint(void (*hook)(HWND hwnd));
 // change, so that a test can show the program fonts this display does not
 // offer (proportional, symbol, for another resolution); null stops the calls.
 void hostTestOnFontListed(void (*hook)(FONTMETRICS* metrics));
+// The public fonts are listed anew at the next query, as at the
+// application's start: read from the font cache when it holds them.
+void hostTestForgetFonts();
+// How many times the public fonts were measured since the application started.
+LONG hostTestFontMeasures();
 
 // What another program sees on the clipboard as plain text (UTF-8), and
 // text another program puts there (UTF-8, plain text alone).

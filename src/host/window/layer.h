@@ -24,8 +24,9 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -198,10 +199,14 @@ struct WindowClass {
     ULONG style;
 };
 
-// One public font: a fixed-pitch family at one nominal size.
+constexpr int nominalSizes[] = {10, 11, 12, 13, 14, 16, 18, 20, 24}; // of every public font, in points
+
+// One public font: a fixed-pitch family at one nominal size, with its
+// metrics at the resolution the fonts were listed at.
 struct PublicFont {
     QString family;
     int points;
+    FONTMETRICS metrics;
 };
 
 // Calls into the test and benchmark builds. Their unit sets them when it is
@@ -238,6 +243,8 @@ struct State {
     HPS nextPS = 0x100;                     // the next presentation space handle; none is reused
     std::vector<PublicFont> publicFonts;    // listed once, at the first query
     bool publicFontsListed = false;
+    std::pair<int, int> fontsMeasuredAt;    // the resolution of their metrics
+    int fontMeasures = 0;                   // how often they were measured, for tests
     std::vector<std::unique_ptr<CellFont>> cellFonts; // every font drawn with, measured once
 
     // Input.
@@ -374,6 +381,12 @@ struct CellClip {
 void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length, int x, int baseline,
                const LONG* increments, const CellClip& clip);
 QFont fontFromPresParam(const char* text, ULONG length);
+
+// fontcache.cpp: the public fonts kept between runs, under the font setup
+// they were measured in.
+QByteArray fontSetupKey(std::pair<int, int> resolution);
+bool readFontCache(const QByteArray& key, std::vector<PublicFont>& fonts); // false: no record for key
+void writeFontCache(const QByteArray& key, const std::vector<PublicFont>& fonts);
 
 // controls.cpp
 QWidget* newControl(Window* w, const char* className, QWidget* parent);

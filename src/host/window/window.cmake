@@ -2,6 +2,8 @@
 # duv_hosttest adds the test-only calls of hosttest.h and the hooks behind
 # them; tests and benchmarks link it, the program never does.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+# The font cache stamps the font setup through fontconfig, as Qt reads it.
+find_package(Fontconfig REQUIRED)
 
 set(DUV_HOST_DIR ${CMAKE_SOURCE_DIR}/src/host/window)
 add_library(duv_host STATIC
@@ -17,6 +19,7 @@ add_library(duv_host STATIC
     ${DUV_HOST_DIR}/paint.cpp
     ${DUV_HOST_DIR}/lines.cpp
     ${DUV_HOST_DIR}/fonts.cpp
+    ${DUV_HOST_DIR}/fontcache.cpp
     ${DUV_HOST_DIR}/textcells.cpp
     ${DUV_HOST_DIR}/controls.cpp
     ${DUV_HOST_DIR}/dialogs.cpp
@@ -35,7 +38,7 @@ add_library(duv_host STATIC
     ${DUV_HOST_DIR}/windowpos.cpp
     ${DUV_HOST_DIR}/alarm.cpp)
 target_include_directories(duv_host PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(duv_host PUBLIC Qt6::Widgets duv_base)
+target_link_libraries(duv_host PUBLIC Qt6::Widgets duv_base PRIVATE Fontconfig::Fontconfig)
 
 add_library(duv_hosttest STATIC ${DUV_HOST_DIR}/hosttest.cpp ${DUV_HOST_DIR}/testhooks.cpp)
 target_link_libraries(duv_hosttest PUBLIC duv_host Qt6::Test)
