@@ -223,6 +223,20 @@ TEST_F(FontCacheTest, FontsAreMeasuredOnceThenReadFromTheCache)
     EXPECT_EQ(hostTestFontMeasures(), measures + 1) << "measured again with the cache written";
 }
 
+TEST_F(FontCacheTest, FontsAreListedWhereNoCacheCanBeWritten)
+{
+    // The cache folder's place is taken by a file.
+    const std::string blocked = folder + "/file";
+    writeBytes(blocked, "not a folder");
+    setenv("XDG_CACHE_HOME", blocked.c_str(), 1);
+    const LONG measures = hostTestFontMeasures();
+    const std::vector<FONTMETRICS> measured = listedFonts(client);
+    EXPECT_FALSE(measured.empty());
+    hostTestForgetFonts();
+    EXPECT_TRUE(sameRecords(listedFonts(client), measured));
+    EXPECT_EQ(hostTestFontMeasures(), measures + 2);
+}
+
 TEST_F(FontCacheTest, AnUnusableCacheIsMeasuredAnewAndWrittenOver)
 {
     const std::vector<FONTMETRICS> measured = listedFonts(client);

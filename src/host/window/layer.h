@@ -202,7 +202,7 @@ struct WindowClass {
 constexpr int nominalSizes[] = {10, 11, 12, 13, 14, 16, 18, 20, 24}; // of every public font, in points
 
 // One public font: a fixed-pitch family at one nominal size, with its
-// metrics at the resolution the fonts were listed at.
+// metrics at the resolution they were last measured at.
 struct PublicFont {
     QString family;
     int points;
@@ -241,7 +241,7 @@ struct State {
     // Painting and fonts.
     std::map<HPS, PresentationSpace> spaces;
     HPS nextPS = 0x100;                     // the next presentation space handle; none is reused
-    std::vector<PublicFont> publicFonts;    // listed once, at the first query
+    std::vector<PublicFont> publicFonts;    // listed or read from the cache once, at the first query
     bool publicFontsListed = false;
     std::pair<int, int> fontsMeasuredAt;    // the resolution of their metrics
     int fontMeasures = 0;                   // how often they were measured, for tests
