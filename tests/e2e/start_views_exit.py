@@ -191,8 +191,8 @@ class Session:
 
     def __init__(self, duv, work, display, config_home, path_a, path_b):
         self.config_home = config_home
-        self.env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=config_home, XDG_CACHE_HOME=os.path.join(config_home, "cache"),
-                        QT_QPA_PLATFORM="xcb")
+        self.env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=config_home,
+                        XDG_CACHE_HOME=os.path.join(config_home, "cache"), QT_QPA_PLATFORM="xcb")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.program = subprocess.Popen([duv, path_a, path_b], env=self.env, cwd=work,
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)

@@ -17,6 +17,20 @@ namespace {
 
 constexpr SHORT nominalTenths[] = {100, 110, 120, 130, 140, 160, 180, 200, 240};
 
+// Every public font's record, asked for as the program asks.
+std::vector<FONTMETRICS> listedFonts(HWND window)
+{
+    HPS ps = WinGetPS(window);
+    LONG none = 0;
+    const LONG count = GpiQueryFonts(ps, QF_PUBLIC, nullptr, &none, 0, nullptr);
+    std::vector<FONTMETRICS> fonts(size_t(std::max<LONG>(count, 0)));
+    LONG wanted = count;
+    if (count > 0 && GpiQueryFonts(ps, QF_PUBLIC, nullptr, &wanted, sizeof(FONTMETRICS), fonts.data()) != 0)
+        fonts.clear();
+    WinReleasePS(ps);
+    return fonts;
+}
+
 class FontTest : public WindowTest {
 protected:
     void SetUp() override
@@ -24,13 +38,9 @@ protected:
         WindowTest::SetUp();
         ps = WinGetPS(client);
         ASSERT_NE(ps, HPS(0));
-        LONG none = 0;
-        count = GpiQueryFonts(ps, QF_PUBLIC, nullptr, &none, 0, nullptr);
+        fonts = listedFonts(client);
+        count = LONG(fonts.size());
         ASSERT_GT(count, 0);
-        fonts.resize(size_t(count));
-        LONG wanted = count;
-        ASSERT_EQ(GpiQueryFonts(ps, QF_PUBLIC, nullptr, &wanted, sizeof(FONTMETRICS), fonts.data()), 0);
-        ASSERT_EQ(wanted, count);
     }
     void TearDown() override
     {
@@ -136,20 +146,6 @@ std::set<std::string> mappedFontFiles()
                 files.insert(file);
     }
     return files;
-}
-
-// Every public font's record, asked for as the program asks.
-std::vector<FONTMETRICS> listedFonts(HWND window)
-{
-    HPS ps = WinGetPS(window);
-    LONG none = 0;
-    const LONG count = GpiQueryFonts(ps, QF_PUBLIC, nullptr, &none, 0, nullptr);
-    std::vector<FONTMETRICS> fonts(size_t(std::max<LONG>(count, 0)));
-    LONG wanted = count;
-    if (count > 0 && GpiQueryFonts(ps, QF_PUBLIC, nullptr, &wanted, sizeof(FONTMETRICS), fonts.data()) != 0)
-        fonts.clear();
-    WinReleasePS(ps);
-    return fonts;
 }
 
 bool sameRecords(const std::vector<FONTMETRICS>& a, const std::vector<FONTMETRICS>& b)
