@@ -169,8 +169,9 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
     // Each editing procedure checks for itself that the composite is there
     // to edit: an accelerator may arrive whatever the menu shows.
     case IDM_CUT:
-        copyMarkedLines(client);
-        deleteMarkedLines();
+        // Lines that did not reach the clipboard stay in the composite.
+        if (copyMarkedLines(client))
+            deleteMarkedLines();
         return 0;
     case IDM_COPY:
         copyMarkedLines(client);

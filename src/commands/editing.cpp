@@ -1,11 +1,11 @@
 // Editing the composite list. Delete unlinks marked lines and keeps the
 // window's top line and cursor row on the lines that stay. Paste copies the
-// clipboard text once into a block of its own and points the new lines into
-// it: each line keeps its bytes up to and including its LF, and a last line
-// without LF is ended by a 0x1A, so every reader of line text stops where
-// the pasted line ends. The blocks are chained through a small header, so
-// that they can all be given back once a new comparison leaves their lines
-// unreachable.
+// clipboard text once, whole and with its NUL, into a block of its own and
+// points the new lines into it: each line keeps its bytes, a 0x1A among
+// them, up to and including its LF, and a last line without LF ends at the
+// NUL, which is where every reader of a pasted line stops (lineLength). The
+// blocks are chained through a small header, so that they can all be given
+// back once a new comparison leaves their lines unreachable.
 #include "commands/editing.h"
 
 #include "commands/commands.h"
@@ -27,7 +27,7 @@ constexpr uint16_t pastedBackground = 7; // the matched background
 // Each paste's block starts with this header; the text follows it.
 struct PasteBlock {
     PasteBlock* previous; // the paste before this one, null for the first
-    uint32_t textSize;    // bytes of text, end marker included
+    uint32_t textSize;    // bytes of text, its NUL included
 };
 
 PasteBlock* lastPaste;
@@ -51,19 +51,6 @@ LineNumber linesIn(const char* text)
     return lines + (p != text && p[-1] != lineFeed);
 }
 
-// Makes sure the entries of the lines first..last exist in every growable array.
-void commitLines(LineNumber first, LineNumber last)
-{
-    const uint32_t from = uint32_t(first);
-    const uint32_t to = uint32_t(last) + 1;
-    commitRange(lineText, from * sizeof *lineText, to * sizeof *lineText);
-    commitRange(nextLine, from * sizeof *nextLine, to * sizeof *nextLine);
-    commitRange(prevLine, from * sizeof *prevLine, to * sizeof *prevLine);
-    commitRange(lineColour, from * sizeof *lineColour, to * sizeof *lineColour);
-    commitRange(lineBackground, from * sizeof *lineBackground, to * sizeof *lineBackground);
-    commitRange(lineMark, from * sizeof *lineMark, to * sizeof *lineMark);
-}
-
 void showPasteTooLong(LineNumber lines)
 {
     char text[128];
@@ -73,24 +60,30 @@ void showPasteTooLong(LineNumber lines)
 }
 
 // Copies the clipboard text into a new paste block and links its lines in
-// after line after; the text holds lines lines. False when there is no block.
+// after line after; the text holds lines lines. False, with nothing changed,
+// when the block or the room for the lines cannot be had.
 bool insertText(const char* text, LineNumber lines, LineNumber after)
 {
     const uint32_t size = uint32_t(std::strlen(text)) + 1;
     void* memory = nullptr;
     if (DosAllocMem(&memory, sizeof(PasteBlock) + size, PAG_COMMIT | PAG_WRITE) != NO_ERROR)
         return false;
+    // Entry nextFreeLine stays writable after the paste, as after a job.
+    if (!roomForLines(nextFreeLine + lines + 1)) {
+        DosFreeMem(memory);
+        return false;
+    }
     auto* block = static_cast<PasteBlock*>(memory);
     *block = PasteBlock{lastPaste, size};
     lastPaste = block;
-    commitLines(nextFreeLine, nextFreeLine + lines - 1);
+    char* line = reinterpret_cast<char*>(block + 1);
+    std::memcpy(line, text, size);
 
-    char* to = reinterpret_cast<char*>(block + 1);
     const LineNumber oldNext = nextLine[after];
     LineNumber prev = after;
-    while (*text != '\0') {
+    while (*line != '\0') {
         const LineNumber n = nextFreeLine;
-        lineText[n] = to;
+        lineText[n] = line;
         lineBackground[n] = pastedBackground;
         lineColour[n] = pastedColour;
         lineMark[n] = 0;
@@ -98,10 +91,7 @@ bool insertText(const char* text, LineNumber lines, LineNumber after)
         nextLine[prev] = n;
         prevLine[n] = prev;
         prevLine[oldNext] = n;
-        while (*text != '\0' && (*to++ = *text++) != lineFeed) {
-        }
-        if (to[-1] != lineFeed)
-            *to++ = endMarker;
+        line += pastedLineLength(line);
         prev = n;
         ++nextFreeLine;
         ++lineCount[VIEW_COMPOSITE];
@@ -130,25 +120,27 @@ uint32_t compositeText(char* block, BOOL markedOnly)
     return used;
 }
 
-void copyMarkedLines(HWND client)
+BOOL copyMarkedLines(HWND client)
 {
     if (!compositeEditable() || markedCount == 0)
-        return;
+        return FALSE;
     void* memory = nullptr;
     if (DosAllocSharedMem(&memory, nullptr, compositeBytes + 1, OBJ_GIVEABLE | PAG_COMMIT | PAG_WRITE) !=
         NO_ERROR) {
         showProblem("can't allocate memory to write to clipboard");
-        return;
+        return FALSE;
     }
     char* block = static_cast<char*>(memory);
     block[compositeText(block, TRUE)] = '\0';
     if (!WinOpenClipbrd(anchorBlock)) {
         DosFreeMem(block);
-        return;
+        return FALSE;
     }
-    if (!WinSetClipbrdData(anchorBlock, reinterpret_cast<uintptr_t>(block), CF_TEXT, CFI_POINTER))
+    const BOOL placed = WinSetClipbrdData(anchorBlock, reinterpret_cast<uintptr_t>(block), CF_TEXT, CFI_POINTER);
+    if (!placed)
         DosFreeMem(block);
     WinCloseClipbrd(anchorBlock);
+    return placed;
 }
 
 void deleteMarkedLines()
@@ -206,8 +198,10 @@ void pasteLines(HWND client, LineNumber after)
     const LineNumber first = nextFreeLine;
     const bool inserted = insertText(text, lines, after);
     WinCloseClipbrd(anchorBlock);
-    if (!inserted)
+    if (!inserted) {
+        showProblem("not enough memory to paste the clipboard text");
         return;
+    }
     widenForLines(first, nextFreeLine - 1);
     setEdited();
     ViewPosition& p = livePosition;

@@ -17,7 +17,8 @@ BOOL compositeEditable();
 // markedOnly is TRUE), in list order, to block; returns the bytes written,
 // at most compositeBytes.
 uint32_t compositeText(char* block, BOOL markedOnly);
-void copyMarkedLines(HWND client);
+// TRUE once the marked lines' text is on the clipboard.
+BOOL copyMarkedLines(HWND client);
 void deleteMarkedLines();
 // Inserts the clipboard text as new lines after line after (0: at the start).
 void pasteLines(HWND client, LineNumber after);

@@ -1,13 +1,14 @@
 // The LineTable's storage and its memory scheme. Each array is a block of its
-// own from the host's memory service; growable arrays are reserved at full
-// capacity and only the pages in use stay committed, so a block never moves
-// and memory in use follows the number of lines.
+// own from the host's memory service; growable arrays are reserved in
+// proportion to the files compared and only the pages in use stay
+// committed, so memory in use, and address space too, follows the number
+// of lines. A paste beyond the reservation moves them to larger blocks.
 #include "engine/linetable.h"
 
 #include "host/base/base.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 
 const char** lineText;
 uint32_t* lineHash;
@@ -31,6 +32,9 @@ uint32_t fileBufferBytes;
 
 char messageBuffer[messageBufferSize];
 
+LineNumber lineCapacity;
+LineNumber lineTextCapacity;
+
 uint32_t scannedLineLength(const char* text)
 {
     const char* end = text;
@@ -39,35 +43,39 @@ uint32_t scannedLineLength(const char* text)
     return uint32_t(end - text) + (*end == lineFeed);
 }
 
-namespace {
-
-void* allocationFailed(uint32_t size, APIRET rc)
+uint32_t pastedLineLength(const char* text)
 {
-    std::snprintf(messageBuffer, sizeof messageBuffer, "can't allocate %u bytes: rc=%u", size, rc);
-    return nullptr;
+    const char* end = text;
+    while (*end != lineFeed && *end != '\0')
+        ++end;
+    return uint32_t(end - text) + (*end == lineFeed);
 }
 
-} // namespace
+LineNumber capacityFor(uint64_t entries)
+{
+    // A page of the narrowest array holds this many entries; the wider
+    // arrays then fill whole pages too.
+    constexpr uint64_t step = pageSize / sizeof(uint16_t);
+    const uint64_t whole = (std::max<uint64_t>(entries, 1) + step - 1) / step * step;
+    return LineNumber(std::min<uint64_t>(whole, maxLines));
+}
 
 void* allocCommitted(uint32_t size)
 {
     void* block = nullptr;
-    APIRET rc = DosAllocMem(&block, size, PAG_COMMIT | PAG_WRITE);
-    return rc == NO_ERROR ? block : allocationFailed(size, rc);
+    return DosAllocMem(&block, size, PAG_COMMIT | PAG_WRITE) == NO_ERROR ? block : nullptr;
 }
 
 void* allocReserved(uint32_t capacity, uint32_t used)
 {
-    // Only address space for the rest: a reservation of maxLines entries
-    // costs a small comparison nothing.
+    // Only address space for the rest, which costs nothing until committed.
     void* block = nullptr;
-    APIRET rc = DosAllocMem(&block, capacity, PAG_WRITE);
-    if (rc != NO_ERROR)
-        return allocationFailed(capacity, rc);
-    rc = DosSetMem(block, std::min(used / pageSize * pageSize + pageSize, capacity), PAG_COMMIT | PAG_WRITE);
-    if (rc != NO_ERROR) {
+    if (DosAllocMem(&block, capacity, PAG_WRITE) != NO_ERROR)
+        return nullptr;
+    if (DosSetMem(block, std::min(used / pageSize * pageSize + pageSize, capacity), PAG_COMMIT | PAG_WRITE) !=
+        NO_ERROR) {
         DosFreeMem(block);
-        return allocationFailed(capacity, rc);
+        return nullptr;
     }
     return block;
 }
@@ -80,21 +88,61 @@ void decommitTail(void* block, uint32_t used, uint32_t capacity)
         DosSetMem(static_cast<char*>(block) + from, capacity - from, PAG_DECOMMIT);
 }
 
-void commitRange(void* block, uint32_t from, uint32_t to)
+bool commitRange(void* block, uint32_t from, uint32_t to)
 {
     // Commitment goes by whole pages; the page holding from may be partly in use.
     uint32_t first = from / pageSize * pageSize;
-    if (first < to)
-        DosSetMem(static_cast<char*>(block) + first, to - first, PAG_COMMIT | PAG_WRITE);
+    return first >= to || DosSetMem(static_cast<char*>(block) + first, to - first, PAG_COMMIT | PAG_WRITE) == NO_ERROR;
 }
 
-bool commitAgain(void* block, uint32_t size)
+bool commitAgain(void* block, uint32_t size) { return DosSetMem(block, size, PAG_COMMIT | PAG_WRITE) == NO_ERROR; }
+
+bool roomForLines(LineNumber entries)
 {
-    const APIRET rc = DosSetMem(block, size, PAG_COMMIT | PAG_WRITE);
-    if (rc == NO_ERROR)
+    entries = std::min(entries, maxLines);
+    // In the order in which they are committed and moved, with the bytes of
+    // one entry of each.
+    const struct {
+        void* block;
+        uint32_t width;
+    } arrays[] = {{lineText, sizeof *lineText},
+                  {nextLine, sizeof *nextLine},
+                  {prevLine, sizeof *prevLine},
+                  {lineColour, sizeof *lineColour},
+                  {lineBackground, sizeof *lineBackground},
+                  {lineMark, sizeof *lineMark}};
+    constexpr size_t growableCount = sizeof arrays / sizeof arrays[0];
+    const uint32_t from = uint32_t(nextFreeLine);
+    if (entries <= lineCapacity) {
+        for (const auto& a : arrays)
+            if (!commitRange(a.block, from * a.width, uint32_t(entries) * a.width))
+                return false;
         return true;
-    allocationFailed(size, rc);
-    return false;
+    }
+    // Twice the room at least, so that a run of pastes copies the arrays a
+    // few times only, in all about as many entries as it adds.
+    const LineNumber capacity = capacityFor(std::max<uint64_t>(uint64_t(entries), uint64_t(lineCapacity) * 2));
+    void* moved[growableCount] = {};
+    for (size_t i = 0; i < growableCount; ++i) {
+        moved[i] = allocReserved(uint32_t(capacity) * arrays[i].width, uint32_t(entries) * arrays[i].width);
+        if (moved[i] == nullptr) {
+            for (void* block : moved)
+                releaseMemory(block);
+            return false;
+        }
+    }
+    for (size_t i = 0; i < growableCount; ++i) {
+        std::memcpy(moved[i], arrays[i].block, from * arrays[i].width);
+        releaseMemory(arrays[i].block);
+    }
+    lineText = static_cast<const char**>(moved[0]);
+    nextLine = static_cast<LineNumber*>(moved[1]);
+    prevLine = static_cast<LineNumber*>(moved[2]);
+    lineColour = static_cast<uint16_t*>(moved[3]);
+    lineBackground = static_cast<uint16_t*>(moved[4]);
+    lineMark = static_cast<int16_t*>(moved[5]);
+    lineCapacity = lineTextCapacity = capacity;
+    return true;
 }
 
 void populatePages(void* block, uint32_t bytes)

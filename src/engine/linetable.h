@@ -2,8 +2,9 @@
 // line number. File A holds lines 1..nA, file B nA+1..totalLines, pasted
 // lines follow; 0 is "no line" and the head of the composite list.
 //
-// Growable arrays are reserved for maxLines entries once per job and
-// committed page by page, so appending never moves an array.
+// Growable arrays are reserved once per job in proportion to the files and
+// committed page by page, so appending within the reservation never moves
+// an array; a paste that needs more moves them to larger blocks.
 #pragma once
 
 #include "engine/linenumber.h"
@@ -39,32 +40,47 @@ extern LineNumber markedCount;
 extern char* fileBuffer;       // file A, marker, file B, marker
 extern const char* fileBStart; // file B's first byte in fileBuffer
 extern uint32_t fileBufferBytes; // both texts with their markers
+// Entries every growable array has room for: lineText, nextLine, prevLine,
+// lineColour, lineBackground and lineMark. lineText is reserved before the
+// lines are counted, for as many as the texts could hold (lineTextCapacity,
+// never less than lineCapacity), the others for the lines there are.
+extern LineNumber lineCapacity;
+extern LineNumber lineTextCapacity;
 
 // Failure texts of a job, path messages and the viewer's scratch line.
 extern char messageBuffer[messageBufferSize];
 
-// Block sizes of the reserved arrays.
+// Block sizes of the arrays at their largest, maxLines entries.
 constexpr uint32_t pointerBlockSize = maxLines * sizeof(const char*);
 constexpr uint32_t wordBlockSize = maxLines * sizeof(LineNumber);
 constexpr uint32_t halfBlockSize = maxLines * 2;
 static_assert(uint64_t(maxLines) * sizeof(const char*) <= UINT32_MAX);
 
-// Bytes of the line at text: up to and including its LF, or up to but not
-// including the 0x1A that ends its text.
+// Bytes of the file line at text: up to and including its LF, or up to but
+// not including the 0x1A that ends its file's text.
 uint32_t scannedLineLength(const char* text);
-// The bytes of line n, of a file or pasted, by that rule. Inline: matching
-// asks it for every line that shares a hash.
+// Bytes of the pasted line at text: up to and including its LF, or up to the
+// NUL that ends its paste's text. A pasted text comes from a C string, so it
+// holds no NUL, while any other byte, 0x1A too, is kept as it was pasted.
+uint32_t pastedLineLength(const char* text);
+// The bytes of line n, of a file or pasted; every reader of line text goes
+// by it. Inline: matching asks it for every line that shares a hash.
 inline uint32_t lineLength(LineNumber n)
 {
     // The lines of each file lie back to back, so all but a file's last end
     // where the next begins.
     if (n < totalLines && n != lineCount[0])
         return uint32_t(lineText[n + 1] - lineText[n]);
-    return scannedLineLength(lineText[n]);
+    return n > totalLines ? pastedLineLength(lineText[n]) : scannedLineLength(lineText[n]);
 }
 
-// Obtains size committed bytes; on failure writes "can't allocate %u bytes:
-// rc=%u" into messageBuffer and returns nullptr.
+// Entries a growable array is reserved for when it must hold at least
+// entries: whole pages of every array, at most maxLines.
+LineNumber capacityFor(uint64_t entries);
+
+// The allocations return nullptr or false when the host refuses; the caller
+// tells the user what could not be done.
+// Obtains size committed bytes.
 void* allocCommitted(uint32_t size);
 // Reserves capacity bytes and commits the pages up to and including the one
 // holding offset used.
@@ -72,10 +88,15 @@ void* allocReserved(uint32_t capacity, uint32_t used);
 // Decommits from the page after the one holding offset used to capacity.
 void decommitTail(void* block, uint32_t used, uint32_t capacity);
 // Commits the bytes from offset from to offset to.
-void commitRange(void* block, uint32_t from, uint32_t to);
+bool commitRange(void* block, uint32_t from, uint32_t to);
 // Commits the first size bytes of a block obtained with allocCommitted again
-// after a decommit; on failure writes the same text as allocCommitted.
+// after a decommit.
 bool commitAgain(void* block, uint32_t size);
+// Makes the entries below entries (at most maxLines) writable in every
+// growable array, moving the arrays to larger blocks when they are reserved
+// for fewer; entries below nextFreeLine keep their values. False when the
+// memory cannot be had, with the arrays as they were.
+bool roomForLines(LineNumber entries);
 // Brings in the committed pages under the first bytes of a block in one go,
 // for an array the job is about to write whole: page by page, first writes
 // would cost far more.

@@ -161,10 +161,9 @@ JobResult loadFiles()
     bufferBlockSize = bufferRequest(bufferSize);
     void* block = nullptr;
     if (bufferSize > UINT32_MAX || DosAllocMem(&block, ULONG(bufferBlockSize), PAG_COMMIT | PAG_WRITE) != NO_ERROR) {
-        setMessage("can't allocate memory for files", "");
         DosClose(fileA);
         DosClose(fileB);
-        return JOB_FAILED;
+        return noMemoryToCompare();
     }
     fileBuffer = static_cast<char*>(block);
     if (!readWhole(fileA, fileBuffer, &sizeA)) {
@@ -185,6 +184,14 @@ JobResult loadFiles()
     if (jobCancelled(AFTER_READING_B))
         return JOB_CANCELLED;
     return JOB_DONE;
+}
+
+JobResult noMemoryToCompare()
+{
+    setMessage("not enough memory to compare ", jobPathA);
+    appendPath(" and ");
+    appendPath(jobPathB);
+    return JOB_FAILED;
 }
 
 void releaseSpareBufferPages()

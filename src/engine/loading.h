@@ -34,5 +34,9 @@ int openAndMeasure(const char* path, HFILE* handle, uint32_t* size);
 int readWhole(HFILE handle, char* destination, uint32_t* size);
 // The whole loading phase of a RELOAD job.
 JobResult loadFiles();
+// Writes "not enough memory to compare A and B", with the paths of the files
+// loaded last, into messageBuffer: what the user is told of every allocation
+// a job cannot have. Returns JOB_FAILED.
+JobResult noMemoryToCompare();
 // Decommits the pages of fileBuffer past its texts and their markers.
 void releaseSpareBufferPages();

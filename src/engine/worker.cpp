@@ -59,18 +59,39 @@ void releaseByLevel(WorkLevel level)
     }
 }
 
+// Reserves the arrays that follow the lines, once they are counted: for the
+// lines there are and some more, so that a small paste needs no move.
+static bool allocateLineArrays(LineNumber nA, uint32_t slots)
+{
+    lineCapacity = capacityFor(uint64_t(nextFreeLine) + 1);
+    const uint32_t words = uint32_t(lineCapacity) * sizeof(LineNumber);
+    const uint32_t halves = uint32_t(lineCapacity) * 2;
+    const uint32_t wordsUsed = uint32_t(nextFreeLine) * sizeof(LineNumber);
+    const uint32_t halvesUsed = uint32_t(nextFreeLine) * 2;
+    return (lineLink = static_cast<LineNumber*>(allocCommitted(wordsUsed))) != nullptr &&
+           (hashBucket = static_cast<LineNumber*>(allocCommitted(slots * sizeof(LineNumber)))) != nullptr &&
+           (prevLine = static_cast<LineNumber*>(allocReserved(words, wordsUsed))) != nullptr &&
+           (nextLine = static_cast<LineNumber*>(allocReserved(words, wordsUsed))) != nullptr &&
+           (lineColour = static_cast<uint16_t*>(allocReserved(halves, halvesUsed))) != nullptr &&
+           (lineBackground = static_cast<uint16_t*>(allocReserved(halves, halvesUsed))) != nullptr &&
+           (lineMark = static_cast<int16_t*>(allocReserved(halves, halvesUsed))) != nullptr &&
+           (compositeWork = static_cast<LineNumber*>(allocCommitted(compositeWorkSize(nA)))) != nullptr;
+}
+
 // Splitting, hashing and matching of both files already in fileBuffer.
 static JobResult matchFiles()
 {
     // Every line takes at least one byte of the texts, so the splitting
     // writes no entry past this many.
-    const uint32_t entries = uint32_t(std::min<uint64_t>(uint64_t(fileBufferBytes) + 1, maxLines));
-    lineText = static_cast<const char**>(allocReserved(pointerBlockSize, entries * sizeof(const char*)));
+    lineTextCapacity = capacityFor(uint64_t(fileBufferBytes) + 1);
+    lineText = static_cast<const char**>(allocReserved(uint32_t(lineTextCapacity) * sizeof(const char*),
+                                                       uint32_t(lineTextCapacity) * sizeof(const char*)));
     if (lineText == nullptr)
-        return JOB_FAILED;
-    lineHash = static_cast<uint32_t*>(allocReserved(wordBlockSize, entries * sizeof(uint32_t)));
+        return noMemoryToCompare();
+    lineHash = static_cast<uint32_t*>(
+        allocReserved(uint32_t(lineTextCapacity) * sizeof(uint32_t), uint32_t(lineTextCapacity) * sizeof(uint32_t)));
     if (lineHash == nullptr)
-        return JOB_FAILED;
+        return noMemoryToCompare();
     maxLineWidth = firstLineWidth;
     if (jobCancelled(AFTER_ALLOCATION))
         return JOB_CANCELLED;
@@ -92,26 +113,12 @@ static JobResult matchFiles()
     maxLineWidth = std::min(maxLineWidth, widestLineWidth);
     nextFreeLine = totalLines + 1;
 
+    // Two files without a line still get one hash slot, as no block is empty.
+    const uint32_t slots = uint32_t(std::max(totalLines, 1));
+    if (!allocateLineArrays(nA, slots))
+        return noMemoryToCompare();
     const uint32_t wordsUsed = uint32_t(nextFreeLine) * sizeof(LineNumber);
     const uint32_t halvesUsed = uint32_t(nextFreeLine) * 2;
-    if ((lineLink = static_cast<LineNumber*>(allocCommitted(wordsUsed))) == nullptr)
-        return JOB_FAILED;
-    // Two files without a line still get one slot, as no block is empty.
-    const uint32_t slots = uint32_t(std::max(totalLines, 1));
-    if ((hashBucket = static_cast<LineNumber*>(allocCommitted(slots * sizeof(LineNumber)))) == nullptr)
-        return JOB_FAILED;
-    if ((prevLine = static_cast<LineNumber*>(allocReserved(wordBlockSize, wordsUsed))) == nullptr)
-        return JOB_FAILED;
-    if ((nextLine = static_cast<LineNumber*>(allocReserved(wordBlockSize, wordsUsed))) == nullptr)
-        return JOB_FAILED;
-    if ((lineColour = static_cast<uint16_t*>(allocReserved(halfBlockSize, halvesUsed))) == nullptr)
-        return JOB_FAILED;
-    if ((lineBackground = static_cast<uint16_t*>(allocReserved(halfBlockSize, halvesUsed))) == nullptr)
-        return JOB_FAILED;
-    if ((lineMark = static_cast<int16_t*>(allocReserved(halfBlockSize, halvesUsed))) == nullptr)
-        return JOB_FAILED;
-    if ((compositeWork = static_cast<LineNumber*>(allocCommitted(compositeWorkSize(nA)))) == nullptr)
-        return JOB_FAILED;
     // The matching writes every entry of these (the composite's lists come
     // in just before it, once the hashing's arrays are gone, so that they
     // never take memory at the same time). lineMark is a block obtained just
@@ -162,7 +169,7 @@ static JobResult runPhases(WorkLevel level)
     }
     // The window gives the index's pages back between jobs (releaseSparePages).
     if (!commitAgain(compositeWork, compositeWorkSize(lineCount[0])))
-        return JOB_FAILED;
+        return noMemoryToCompare();
     // Once started, the composite is always built to the end.
     const uint32_t listBytes = uint32_t(totalLines + 1) * sizeof(LineNumber);
     populatePages(nextLine, listBytes);
@@ -186,7 +193,7 @@ void releaseSparePages()
 {
     releaseSpareBufferPages();
     if (lineText != nullptr)
-        decommitTail(lineText, nextFreeLine * sizeof(const char*), pointerBlockSize);
+        decommitTail(lineText, nextFreeLine * sizeof(const char*), uint32_t(lineTextCapacity) * sizeof(const char*));
     if (compositeWork != nullptr)
         DosSetMem(compositeWork, compositeWorkSize(lineCount[0]), PAG_DECOMMIT);
 }

@@ -93,9 +93,12 @@ uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG
     // with the character it joins.
     int32_t column = 1;
     bool lastShown = false;
-    for (const char* p = lineText[line]; n < displayLimit;) {
+    // The line's length says where it ends: a pasted line keeps a 0x1A
+    // byte, which shows as its glyph.
+    const char* const end = lineText[line] + lineLength(line);
+    for (const char* p = lineText[line]; p < end && n < displayLimit;) {
         const char c = *p;
-        if (c == carriageReturn || c == lineFeed || c == endMarker)
+        if (c == carriageReturn || c == lineFeed)
             break;
         if (c == tabByte) {
             // A TAB is a fixed run of blanks, not a move to a tab stop.

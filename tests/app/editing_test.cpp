@@ -1,12 +1,14 @@
 // Copy, cut, delete, paste, Mark all and Unmark all on the composite,
 // through the client's commands and the layer's clipboard: the text other
 // programs see, bytes that come back unchanged, the window's top line and
-// cursor after a delete, the line-number limit of a paste, and a rebuilt
-// composite after a paste.
+// cursor after a delete, the line-number limit of a paste, pasted bytes
+// kept as they are, the room a paste makes in the LineTable, memory refused
+// to an edit or a save, and a rebuilt composite after a paste.
 #include "editfixture.h"
 
 #include "commands/commands.h"
 #include "engine/worker.h"
+#include "host/base/syscalls.h"
 #include "host/window/hosttest.h"
 #include "resources/resources.h"
 #include "shell/settings.h"
@@ -14,7 +16,12 @@
 #include "viewer/linewidth.h"
 #include "viewer/marking.h"
 #include "viewer/navigation.h"
+#include "viewer/render.h"
 
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,7 +54,22 @@ std::string clipboardBytes()
     return bytes;
 }
 
-class EditingTest : public EditTest {};
+class EditingTest : public EditTest {
+protected:
+    void TearDown() override
+    {
+        hostResetSyscalls();
+        EditTest::TearDown();
+    }
+};
+
+// The text line shows: what follows the separator of its display string.
+std::string shownText(int32_t line)
+{
+    LONG foreground, background;
+    const std::string shown(messageBuffer, renderLine(line, 1, &foreground, &background));
+    return shown.substr(shown.find(separatorByte) + 1);
+}
 
 // A file A whose last line has no LF, and a file B with nothing in common:
 // the composite is A's lines, then B's.
@@ -109,7 +131,7 @@ TEST_F(EditingTest, TextFromAnotherProgramIsPastedAsLines)
 }
 
 // A paste of "a", LF, "b" after the fifth line: two new line numbers from
-// nextFreeLine on, the last ended by 0x1A in its block, four more bytes.
+// nextFreeLine on, the last without LF, four more bytes.
 TEST_F(EditingTest, PasteAfterALine)
 {
     compare(numberedLines(9), numberedLines(9));
@@ -130,7 +152,6 @@ TEST_F(EditingTest, PasteAfterALine)
     EXPECT_EQ(prevLine[before[5]], firstNew + 1);
     EXPECT_EQ(lineBytes(firstNew), "a\n");
     EXPECT_EQ(lineBytes(firstNew + 1), "b");
-    EXPECT_EQ(lineText[firstNew + 1][1], '\x1A');
     EXPECT_EQ(lineCount[2], 11);
     EXPECT_EQ(compositeBytes, bytes + 4);
     EXPECT_EQ(nextFreeLine, firstNew + 2);
@@ -180,6 +201,157 @@ TEST_F(EditingTest, PastedLinesWidenTheHorizontalRange)
     ASSERT_EQ(compositeTexts(), (Texts{"line 1\n", "short\n", "line 2\n", "line 3\n"}));
     measureLineWidth(); // as a new TAB width has it done
     EXPECT_EQ(maxLineWidth, filesWidth);
+}
+
+// Pasted bytes stay as they are: a 0x1A is a byte of its line like any
+// other, shown, copied and counted, and no byte after it is lost.
+TEST_F(EditingTest, PastedBytesAreKeptAsTheyAre)
+{
+    const struct {
+        const char* text;
+        Texts lines;
+    } cases[] = {
+        {"p1\x1Ahidden\np2\n", {"p1\x1Ahidden\n", "p2\n"}},
+        {"tail\x1A", {"tail\x1A"}},
+        {"\x1A\n\x1A", {"\x1A\n", "\x1A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        compare(numberedLines(2), numberedLines(2));
+        const uint32_t bytes = compositeBytes;
+        hostTestSetClipboardText(c.text);
+        command(IDM_PASTE);
+        Texts expected{"line 1\n"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        expected.push_back("line 2\n");
+        EXPECT_EQ(compositeTexts(), expected);
+        EXPECT_EQ(compositeBytes, bytes + std::string(c.text).size() + 1);
+        const std::vector<int32_t> lines = compositeLines();
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            std::string text = c.lines[i];
+            if (text.back() == '\n')
+                text.pop_back();
+            EXPECT_EQ(shownText(lines[1 + i]), text);
+            setLineMark(clientWindow, lines[1 + i], 0, -1);
+        }
+        command(IDM_COPY);
+        EXPECT_EQ(clipboardBytes(), c.text);
+    }
+}
+
+// Two small files leave room in the LineTable for a few lines only: a large
+// paste makes more and keeps what the lines there already had.
+TEST_F(EditingTest, ALargePasteAfterASmallComparison)
+{
+    compare("a\nb\n", "b\nc\n");
+    markPositions({0});
+    const Texts before = compositeTexts();
+    std::string text;
+    for (int32_t n = 0; n < 100000; ++n)
+        text += "p" + std::to_string(n) + "\n";
+    hostTestSetClipboardText(text.c_str());
+    command(IDM_PASTE);
+    const Texts after = compositeTexts();
+    ASSERT_EQ(after.size(), before.size() + 100000);
+    EXPECT_EQ(after.front(), before.front());
+    EXPECT_EQ(after[1], "p0\n");
+    EXPECT_EQ(after[100000], "p99999\n");
+    EXPECT_EQ(Texts(after.end() - 2, after.end()), Texts(before.end() - 2, before.end()));
+    EXPECT_EQ(markPattern(), "*" + std::string(100000 + 2, '.'));
+    const std::vector<int32_t> lines = compositeLines();
+    EXPECT_EQ(lineBackground[lines.back()], 6) << "a line of file B";
+    EXPECT_EQ(lineBackground[lines[100000]], 7) << "a pasted line";
+
+    // The marked line goes to the clipboard and out of the composite.
+    command(IDM_CUT);
+    EXPECT_EQ(clipboardBytes(), "a\n");
+    EXPECT_EQ(lineCount[2], int32_t(before.size()) + 100000 - 1);
+}
+
+int callsMade;
+int failingCall; // 0: every call fails
+
+void* mmapFailingAt(void* address, size_t length, int prot, int flags, int fd, off_t offset)
+{
+    if (failingCall == 0 || ++callsMade == failingCall) {
+        errno = ENOMEM;
+        return MAP_FAILED;
+    }
+    return ::mmap(address, length, prot, flags, fd, offset);
+}
+
+int mprotectFailingAt(void* address, size_t length, int prot)
+{
+    if (failingCall == 0 || ++callsMade == failingCall) {
+        errno = ENOMEM;
+        return -1;
+    }
+    return ::mprotect(address, length, prot);
+}
+
+const HostSyscall failingMmap = reinterpret_cast<HostSyscall>(&mmapFailingAt);
+const HostSyscall failingMprotect = reinterpret_cast<HostSyscall>(&mprotectFailingAt);
+
+// Memory refused to a copy, a cut, a paste or a save: the user is told,
+// and the composite, its marks, the clipboard and the files stay as they
+// were; Cut keeps the lines that did not reach the clipboard.
+TEST_F(EditingTest, RefusedMemoryIsSaidAndChangesNothing)
+{
+    std::string manyLines;
+    for (int32_t n = 0; n < 100000; ++n)
+        manyLines += "m\n";
+    const std::string pageOfLines(1500, '\n');
+    const struct {
+        const char* what;
+        USHORT command;
+        const std::string clipboard;
+        const char* call;
+        HostSyscall standIn;
+        int failing;
+        const char* message;
+    } cases[] = {
+        {"copy", IDM_COPY, "clip\n", "mmap", failingMmap, 0, "can't allocate memory to write to clipboard"},
+        {"cut", IDM_CUT, "clip\n", "mmap", failingMmap, 0, "can't allocate memory to write to clipboard"},
+        {"paste, its text", IDM_PASTE, "clip\n", "mmap", failingMmap, 1,
+         "not enough memory to paste the clipboard text"},
+        {"paste, a larger table", IDM_PASTE, manyLines, "mmap", failingMmap, 2,
+         "not enough memory to paste the clipboard text"},
+        {"paste, pages of the table", IDM_PASTE, pageOfLines, "mprotect", failingMprotect, 2,
+         "not enough memory to paste the clipboard text"},
+        {"save", IDM_SAVE, "clip\n", "mmap", failingMmap, 0, "can't allocate memory while saving composite"},
+    };
+    const std::string saved = folder + "/saved";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        compare("a\nb\nc\n", "a\nx\nc\n");
+        hostTestSetClipboardText("edit\n");
+        command(IDM_PASTE);
+        markPositions({1, 2});
+        hostTestSetClipboardText(c.clipboard.c_str());
+        const Texts texts = compositeTexts();
+        const std::string marks = markPattern();
+        const uint32_t bytes = compositeBytes;
+        const int32_t freeLine = nextFreeLine;
+        const void* table = nextLine;
+        if (c.command == IDM_SAVE)
+            hostTestScriptFileDialog(saved.c_str());
+        forgetMessages();
+        answerMessageBoxes({MBID_OK});
+        callsMade = 0;
+        failingCall = c.failing;
+        ASSERT_TRUE(hostSetSyscallPointer(c.call, c.standIn));
+        command(c.command);
+        hostResetSyscalls();
+        EXPECT_EQ(lastMessage(), c.message);
+        EXPECT_EQ(compositeTexts(), texts);
+        EXPECT_EQ(markPattern(), marks);
+        EXPECT_EQ(compositeBytes, bytes);
+        EXPECT_EQ(nextFreeLine, freeLine);
+        EXPECT_EQ(nextLine, table);
+        EXPECT_EQ(compositeEdited, 1);
+        EXPECT_EQ(clipboardBytes(), c.clipboard);
+        EXPECT_FALSE(std::filesystem::exists(saved));
+    }
 }
 
 // An empty text is no text for the desktop clipboard: nothing changes.

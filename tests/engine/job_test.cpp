@@ -39,22 +39,25 @@ std::string numbered(const char* stem, int count)
     return text;
 }
 
+// Whichever allocation fails, the user reads which comparison there was not
+// memory for.
 TEST_F(JobRunTest, EveryArrayAllocationCanFail)
 {
-    ASSERT_EQ(compare("a\nb\nc\n", "a\nc\nd\ne\n"), JOB_DONE); // 7 lines, nextFreeLine 8
-    const uint32_t sizes[] = {pointerBlockSize, wordBlockSize, 8 * 4,        7 * 4,
-                              wordBlockSize,    wordBlockSize, halfBlockSize, halfBlockSize,
-                              halfBlockSize,    compositeWorkSize(3)};
-    int call = 0;
-    for (uint32_t size : sizes) {
-        SCOPED_TRACE("allocation " + std::to_string(++call));
+    ASSERT_EQ(compare("a\nb\nc\n", "a\nc\nd\ne\n"), JOB_DONE);
+    const std::string message = "not enough memory to compare " + folder + "/a.txt and " + folder + "/b.txt";
+    // lineText, lineHash, lineLink, hashBucket, prevLine, nextLine,
+    // lineColour, lineBackground, lineMark and the composite's index.
+    for (int call = 1; call <= 10; call++) {
+        SCOPED_TRACE("allocation " + std::to_string(call));
         mmapCalls = 0;
         mmapFailAt = call;
+        messageBuffer[0] = 0;
         releaseByLevel(REMATCH);
         ASSERT_TRUE(hostSetSyscall("mmap", &mmapFailingAt));
         EXPECT_EQ(runComparison(REMATCH), JOB_FAILED);
         hostResetSyscalls();
-        EXPECT_EQ(std::string(messageBuffer), "can't allocate " + std::to_string(size) + " bytes: rc=12");
+        EXPECT_EQ(mmapCalls, call);
+        EXPECT_EQ(std::string(messageBuffer), message);
         EXPECT_EQ(lineHash, nullptr);
         EXPECT_EQ(hashBucket, nullptr);
     }
@@ -62,6 +65,27 @@ TEST_F(JobRunTest, EveryArrayAllocationCanFail)
     releaseByLevel(REMATCH);
     EXPECT_EQ(runComparison(REMATCH), JOB_DONE);
     EXPECT_EQ(lineCount[2], 5);
+}
+
+// Every block the job reserves, in address space.
+size_t reservedBytes;
+void* mmapCounting(void* address, size_t length, int prot, int flags, int fd, off_t offset)
+{
+    void* got = ::mmap(address, length, prot, flags, fd, offset);
+    if (got != MAP_FAILED)
+        reservedBytes += length;
+    return got;
+}
+
+// The address space a comparison takes follows the files: two small files
+// run under a tight limit on it.
+TEST_F(JobRunTest, SmallFilesReserveLittle)
+{
+    reservedBytes = 0;
+    ASSERT_TRUE(hostSetSyscall("mmap", &mmapCounting));
+    ASSERT_EQ(compare("a\nb\n", "b\nc\n"), JOB_DONE);
+    hostResetSyscalls();
+    EXPECT_LT(reservedBytes, size_t(1) << 20);
 }
 
 void* mmapFailing(void*, size_t, int, int, int, off_t)
@@ -97,8 +121,7 @@ TEST_F(JobRunTest, RebuildWhoseIndexCannotBeCommittedFails)
     ASSERT_TRUE(hostSetSyscall("mprotect", &mprotectFailing));
     EXPECT_EQ(runComparison(REBUILD_COMPOSITE), JOB_FAILED);
     hostResetSyscalls();
-    EXPECT_EQ(std::string(messageBuffer),
-              "can't allocate " + std::to_string(compositeWorkSize(lineCount[0])) + " bytes: rc=" + std::to_string(EAGAIN));
+    EXPECT_EQ(std::string(messageBuffer), "not enough memory to compare " + folder + "/a.txt and " + folder + "/b.txt");
     EXPECT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
     EXPECT_EQ(composite(), built);
 }

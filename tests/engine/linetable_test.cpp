@@ -1,7 +1,8 @@
-// The LineTable's memory scheme: the allocation failure text with the
-// host's return code, and reserved blocks that keep exactly the pages in use
-// committed, so entry nextFreeLine is writable and the rest is not, also
-// in blocks large enough for huge pages.
+// The LineTable's memory scheme: refusals of the host reported, reserved
+// blocks that keep exactly the pages in use committed, so entry
+// nextFreeLine is writable and the rest is not, also in blocks large enough
+// for huge pages, and the growable arrays made room in or moved for more
+// lines with their entries kept.
 #include "jobfixture.h"
 
 #include "engine/linetable.h"
@@ -26,14 +27,30 @@ void* failingMmap(void*, size_t, int, int, int, off_t)
     return MAP_FAILED;
 }
 
-TEST_F(LineTableTest, FailedAllocationLeavesSizeAndReturnCode)
+int mprotectFailing(void*, size_t, int)
 {
+    errno = ENOMEM;
+    return -1;
+}
+
+// Each way of obtaining memory says when the host refuses: a commit that
+// failed must not be written into.
+TEST_F(LineTableTest, RefusedMemoryIsSaid)
+{
+    char* block = static_cast<char*>(allocReserved(wordBlockSize, 10));
+    ASSERT_NE(block, nullptr);
     ASSERT_TRUE(hostSetSyscall("mmap", &failingMmap));
     EXPECT_EQ(allocCommitted(12345), nullptr);
-    EXPECT_STREQ(messageBuffer, "can't allocate 12345 bytes: rc=12");
-    messageBuffer[0] = 0;
     EXPECT_EQ(allocReserved(halfBlockSize, 10), nullptr);
-    EXPECT_EQ(std::string(messageBuffer), "can't allocate " + std::to_string(halfBlockSize) + " bytes: rc=12");
+    hostResetSyscalls();
+    ASSERT_TRUE(hostSetSyscall("mprotect", &mprotectFailing));
+    EXPECT_EQ(allocReserved(halfBlockSize, 10), nullptr);
+    EXPECT_FALSE(commitRange(block, 4096, 3 * 4096));
+    EXPECT_FALSE(commitAgain(block, 4096));
+    EXPECT_TRUE(commitRange(block, 4096, 4096)) << "an empty range needs nothing";
+    hostResetSyscalls();
+    EXPECT_TRUE(commitRange(block, 4096, 3 * 4096));
+    releaseMemory(block);
 }
 
 TEST_F(LineTableDeathTest, ReservedBlockCommitsOnlyThePagesInUse)
@@ -132,3 +149,115 @@ TEST_F(LineTableDeathTest, LargeBlocksKeepTheSchemeAndLeaveNothingBehind)
 }
 
 } // namespace
+
+namespace {
+
+// Entries 0..nextFreeLine - 1 of every growable array, to compare before and after.
+struct Entries {
+    std::vector<const char*> text;
+    std::vector<LineNumber> next, prev;
+    std::vector<uint16_t> colour, background;
+    std::vector<int16_t> mark;
+    bool operator==(const Entries&) const = default;
+};
+
+Entries entriesInUse()
+{
+    const size_t n = size_t(nextFreeLine);
+    return {{lineText, lineText + n},
+            {nextLine, nextLine + n},
+            {prevLine, prevLine + n},
+            {lineColour, lineColour + n},
+            {lineBackground, lineBackground + n},
+            {lineMark, lineMark + n}};
+}
+
+void writeEntry(LineNumber n)
+{
+    lineText[n] = nullptr;
+    nextLine[n] = prevLine[n] = 0;
+    lineColour[n] = lineBackground[n] = 0;
+    lineMark[n] = 0;
+}
+
+int failCalls;
+int failAt;
+
+void* mmapFailingAt(void* address, size_t length, int prot, int flags, int fd, off_t offset)
+{
+    if (++failCalls == failAt) {
+        errno = ENOMEM;
+        return MAP_FAILED;
+    }
+    return recordingMmap(address, length, prot, flags, fd, offset);
+}
+
+} // namespace
+
+// Two small files reserve room for a few more lines than they hold; more
+// lines are made room for in place while the reservation lasts, and by
+// moving every growable array to a larger block beyond it, with the entries
+// in use kept.
+TEST_F(LineTableTest, RoomForMoreLinesInPlaceOrMoved)
+{
+    ASSERT_EQ(compare("a\nb\n", "b\nc\n"), JOB_DONE);
+    lineMark[2] = -1;
+    const Entries before = entriesInUse();
+    const LineNumber capacity = lineCapacity;
+    EXPECT_GT(capacity, nextFreeLine);
+    EXPECT_LT(capacity, 1 << 16) << "two lines reserve for far too many";
+    const void* blockBefore = nextLine;
+
+    ASSERT_TRUE(roomForLines(capacity));
+    EXPECT_EQ(nextLine, blockBefore) << "room within the reservation moved the arrays";
+    writeEntry(capacity - 1);
+
+    for (LineNumber wanted : {capacity + 1, 300000}) {
+        SCOPED_TRACE(wanted);
+        ASSERT_TRUE(roomForLines(wanted));
+        EXPECT_GE(lineCapacity, wanted);
+        EXPECT_GE(lineTextCapacity, lineCapacity);
+        EXPECT_TRUE(entriesInUse() == before);
+        writeEntry(wanted - 1);
+    }
+    EXPECT_NE(nextLine, blockBefore);
+}
+
+// A move that cannot get all its blocks leaves the arrays where and as they
+// were, and gives back the blocks it got; so does room in place that cannot
+// be committed.
+TEST_F(LineTableTest, RefusedRoomChangesNothing)
+{
+    ASSERT_EQ(compare("a\nb\n", "b\nc\n"), JOB_DONE);
+    const Entries before = entriesInUse();
+    const LineNumber capacity = lineCapacity;
+    const void* blocks[] = {lineText, nextLine, prevLine, lineColour, lineBackground, lineMark};
+    auto unchanged = [&] {
+        const void* now[] = {lineText, nextLine, prevLine, lineColour, lineBackground, lineMark};
+        EXPECT_TRUE(std::equal(std::begin(now), std::end(now), std::begin(blocks)));
+        EXPECT_EQ(lineCapacity, capacity);
+        EXPECT_TRUE(entriesInUse() == before);
+    };
+    for (int call = 1; call <= 6; ++call) {
+        SCOPED_TRACE("block " + std::to_string(call));
+        reserved.clear();
+        returned.clear();
+        failCalls = 0;
+        failAt = call;
+        ASSERT_TRUE(hostSetSyscall("mmap", &mmapFailingAt));
+        ASSERT_TRUE(hostSetSyscall("munmap", &recordingMunmap));
+        EXPECT_FALSE(roomForLines(300000));
+        hostResetSyscalls();
+        unchanged();
+        size_t got = 0, given = 0;
+        for (const Span& s : reserved)
+            got += s.length;
+        for (const Span& s : returned)
+            given += s.length;
+        EXPECT_EQ(got, given) << "a block of the failed move is still held";
+    }
+    ASSERT_TRUE(hostSetSyscall("mprotect", &mprotectFailing));
+    EXPECT_FALSE(roomForLines(capacity));
+    hostResetSyscalls();
+    unchanged();
+}

@@ -1,6 +1,6 @@
 // duv-compose exit status and messages: success, the failure texts of the
-// job on standard error, bad usage with its hint, --help and --version, and
-// output that cannot be written.
+// job on standard error, bad usage with its hint, --help and --version,
+// output that cannot be written, and a run under a limit on address space.
 #include "compose_paths.h"
 #include "compose_runner.h"
 #include "engine/linenumber.h"
@@ -166,6 +166,30 @@ TEST(ComposeExit, LineLimitIsAFailure)
     ComposeRun fits = runCompose({"blanks", "more"}, folder.path);
     EXPECT_EQ(fits.status, 0) << fits.err;
     EXPECT_EQ(fits.out.size(), blanks.size() + 2 + 1) << "blank lines match through the virtual first pair";
+}
+
+// What a comparison takes of the address space follows the files: two
+// small files compare under a limit far below what a comparison of the most
+// lines reserves, and a file too large for the limit is refused with the
+// names of both files.
+TEST(ComposeExit, UnderALimitOnAddressSpace)
+{
+    constexpr size_t limit = size_t(256) << 20;
+    TempFolder folder;
+    folder.write("a", "x\ny\n");
+    folder.write("b", "x\nz\n");
+    ComposeRun small = runCompose({"a", "b"}, folder.path, StdoutKind::Captured, limit);
+    EXPECT_EQ(small.status, 0) << small.err;
+    EXPECT_EQ(small.err, "");
+    EXPECT_EQ(small.out.substr(0, 6), "x\ny\nz\n");
+
+    // A file of 1 GiB that takes no room on the disk.
+    folder.write("large", "");
+    ASSERT_EQ(truncate((folder.path + "/large").c_str(), off_t(1) << 30), 0);
+    ComposeRun large = runCompose({"large", "a"}, folder.path, StdoutKind::Captured, limit);
+    EXPECT_EQ(large.status, 2);
+    EXPECT_EQ(large.err, "not enough memory to compare " + folder.path + "/large and " + folder.path + "/a\n");
+    EXPECT_EQ(large.out, "");
 }
 
 struct WriteFailureCase {

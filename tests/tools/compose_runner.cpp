@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +57,8 @@ void TempFolder::makeFolder(const std::string& name) const
     std::filesystem::create_directories(std::filesystem::path(path) / name);
 }
 
-ComposeRun runCompose(const std::vector<std::string>& args, const std::string& workDir,
-                      StdoutKind stdoutKind)
+ComposeRun runCompose(const std::vector<std::string>& args, const std::string& workDir, StdoutKind stdoutKind,
+                      size_t addressSpaceLimit)
 {
     std::string outPath = workDir + "/.compose-stdout";
     std::string errPath = workDir + "/.compose-stderr";
@@ -98,6 +99,9 @@ ComposeRun runCompose(const std::vector<std::string>& args, const std::string& w
             break;
         }
         if (chdir(workDir.c_str()) != 0 || setenv("XDG_CONFIG_HOME", config.c_str(), 1) != 0)
+            _exit(127);
+        const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+        if (addressSpaceLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0)
             _exit(127);
         execv(composeBinary, argv.data());
         _exit(127);

@@ -3,6 +3,7 @@
 // exit status, standard output and standard error.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,10 @@ struct TempFolder {
 };
 
 // Runs duv-compose with args in the folder workDir, with XDG_CONFIG_HOME
-// pointing into it so no real profile can be touched.
+// pointing into it so no real profile can be touched; a limit other than 0
+// caps the child's address space at that many bytes, as `ulimit -v` does.
 ComposeRun runCompose(const std::vector<std::string>& args, const std::string& workDir,
-                      StdoutKind stdoutKind = StdoutKind::Captured);
+                      StdoutKind stdoutKind = StdoutKind::Captured, size_t addressSpaceLimit = 0);
 
 // The lines joined, each followed by an LF.
 std::string linesOf(const std::vector<std::string>& lines);
