@@ -12,9 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QMouseEvent>
 #include <QSpinBox>
 
 #include <cstring>
@@ -24,6 +24,7 @@ namespace host {
 namespace {
 
 constexpr ULONG buttonKindMask = 0x000F;
+constexpr MRESULT noItem = MRESULT(intptr_t(LIT_NONE)); // -1 as every reader of the result sees it
 
 // A static text that does not fit its box shows its end after an ellipsis,
 // and the whole text as its tool tip: the end of a long directory is what
@@ -134,7 +135,6 @@ private:
         return true;
     }
 };
-constexpr MRESULT noItem = MRESULT(intptr_t(LIT_NONE)); // -1 as every reader of the result sees it
 
 HWND ownerOf(const Window* w)
 {
