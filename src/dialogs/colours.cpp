@@ -6,11 +6,13 @@
 // it stays as it is unless the user gives that slot a colour.
 #include "dialogs/colours.h"
 
+#include "dialogs/dialogroom.h"
 #include "dialogs/fonts.h"
 #include "resources/resources.h"
 #include "shell/main.h"
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +22,8 @@ constexpr int slotCount = 8;
 constexpr int colourCount = 16;
 constexpr int textSlots = 5; // slots 0 to 4 are text colours, 5 to 7 backgrounds
 constexpr int sampleColumns = 3;
+constexpr int sampleRows = 5;
+constexpr LONG sampleTextLength = 6; // "Sample"
 constexpr LONG stringLength = 30;
 constexpr ULONG fontTextLength = 60;
 
@@ -28,6 +32,8 @@ int32_t workingColours[slotCount];
 // that follows is no choice of the user's. Else merely looking at a slot
 // holding 0 or 7 would turn it into White or Black.
 bool selectingColour;
+
+HWND sampleWindow(HWND dialog, int k) { return WinWindowFromID(dialog, ULONG(DID_FIRST_SAMPLE + k)); }
 
 void copyColours(const int32_t* from, int32_t* to)
 {
@@ -54,11 +60,45 @@ void showColourOfSlot(HWND dialog, int slot)
 void colourSamples(HWND dialog)
 {
     for (int k = 0; k < sampleCount; ++k) {
-        const HWND sample = WinWindowFromID(dialog, ULONG(DID_FIRST_SAMPLE + k));
+        const HWND sample = sampleWindow(dialog, k);
         WinSetPresParam(sample, PP_FOREGROUNDCOLORINDEX, sizeof(LONG), &workingColours[k / sampleColumns]);
         WinSetPresParam(sample, PP_BACKGROUNDCOLORINDEX, sizeof(LONG),
                         &workingColours[textSlots + k % sampleColumns]);
     }
+}
+
+// The samples are drawn in the font in use, up to 24 points, while the
+// template's cells are sized for the dialog's own font: the cells grow to
+// show the text whole, the lists above the grid move up and the dialog
+// grows to hold it all.
+void fitSamples(HWND dialog, const FATTRS& font)
+{
+    SWP first, nextColumn, nextRow;
+    if (!WinQueryWindowPos(sampleWindow(dialog, 0), &first) ||
+        !WinQueryWindowPos(sampleWindow(dialog, 1), &nextColumn) ||
+        !WinQueryWindowPos(sampleWindow(dialog, sampleColumns), &nextRow))
+        return;
+    const LONG gap = nextColumn.x - first.x - first.cx;
+    const LONG rowPitch = first.y - nextRow.y;
+    const LONG width = std::max(first.cx, textWidthIn(font, sampleTextLength));
+    const LONG height = std::max(rowPitch, textHeightIn(font));
+    if (width == first.cx && height == rowPitch)
+        return;
+    const LONG lowestRow = first.y - (sampleRows - 1) * rowPitch;
+    const LONG dy = sampleRows * (height - rowPitch);
+    raiseControlsAbove(dialog, first.y + first.cy, dy);
+    for (int k = 0; k < sampleCount; ++k) {
+        const int row = k / sampleColumns;
+        const int column = k % sampleColumns;
+        WinSetWindowPos(sampleWindow(dialog, k), NULLHANDLE, first.x + column * (width + gap),
+                        lowestRow + (sampleRows - 1 - row) * height, width, height, SWP_MOVE | SWP_SIZE);
+    }
+    SWP whole;
+    if (!WinQueryWindowPos(dialog, &whole))
+        return;
+    // The grid keeps the template's margin on its right as on its left.
+    const LONG needed = 2 * first.x + sampleColumns * width + (sampleColumns - 1) * gap;
+    growDialog(dialog, needed - whole.cx, dy);
 }
 
 void fillList(HWND dialog, USHORT listId, ULONG firstString, int count)
@@ -83,7 +123,8 @@ MRESULT initColours(HWND dialog)
         char font[fontTextLength] = {};
         std::snprintf(font, sizeof font, "%u.%s", unsigned(currentFont->pointSize), currentFont->attrs.szFacename);
         for (int k = 0; k < sampleCount; ++k)
-            WinSetPresParam(WinWindowFromID(dialog, ULONG(DID_FIRST_SAMPLE + k)), PP_FONTNAMESIZE, sizeof font, font);
+            WinSetPresParam(sampleWindow(dialog, k), PP_FONTNAMESIZE, sizeof font, font);
+        fitSamples(dialog, currentFont->attrs);
     }
     colourSamples(dialog);
     return 0;

@@ -7,11 +7,13 @@
 #include "dialogs/fonts.h"
 
 #include "dialogs/colours.h"
+#include "dialogs/dialogroom.h"
 #include "engine/linetable.h"
 #include "resources/resources.h"
 #include "shell/main.h"
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +32,7 @@ constexpr USHORT symbolCodePage = 65400;
 // Larger than any point size, so the first usable font is taken.
 constexpr SHORT noFontYet = 32000;
 constexpr size_t listTextLength = 64;
+constexpr LONG sampleTextLength = 6; // "Sample"
 constexpr ULONG fontTextLength = 60;
 
 PVOID fontHeap;
@@ -66,6 +69,26 @@ bool isSavedFont(const FontEntry* entry)
            entry->pointSize == settings.fontPointSize;
 }
 
+// The sample shows every font of the list whole, up to the largest: the
+// template's box is sized for the dialog's own font.
+void fitSample(HWND dialog)
+{
+    LONG width = 0, height = 0;
+    for (const FontEntry* entry = fontList; entry != nullptr; entry = entry->next) {
+        width = std::max(width, textWidthIn(entry->attrs, sampleTextLength));
+        height = std::max(height, textHeightIn(entry->attrs));
+    }
+    const HWND sample = WinWindowFromID(dialog, DID_FONT_SAMPLE);
+    SWP place;
+    if (!WinQueryWindowPos(sample, &place) || (width <= place.cx && height <= place.cy))
+        return;
+    const LONG dx = std::max<LONG>(width - place.cx, 0);
+    const LONG dy = std::max<LONG>(height - place.cy, 0);
+    raiseControlsAbove(dialog, place.y + place.cy, dy);
+    WinSetWindowPos(sample, NULLHANDLE, 0, 0, place.cx + dx, place.cy + dy, SWP_SIZE);
+    growDialog(dialog, dx, dy);
+}
+
 MRESULT initFonts(HWND dialog)
 {
     WinAssociateHelpInstance(helpInstance, dialog);
@@ -84,6 +107,7 @@ MRESULT initFonts(HWND dialog)
     else
         WinEnableWindow(WinWindowFromID(dialog, DID_BOLD), FALSE); // nothing to make bold
     highlightedFont = currentFont;
+    fitSample(dialog);
     return 0;
 }
 

@@ -22,10 +22,14 @@ MRESULT TABDLGPROC(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2)
         return 0;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) == DID_SET) {
-            // The value goes straight into the settings; typed text counts
-            // only when it is a valid value.
-            WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_QUERYVALUE, MPFROMP(&settings.tabWidth), 0);
-            WinDismissDlg(dialog, 1);
+            // Typed text that is no width from 0 to 511 is refused by the
+            // spin button, which beeps and shows the width again; the dialog
+            // then stays open and the settings keep their width.
+            LONG width = 0;
+            if (WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_QUERYVALUE, MPFROMP(&width), 0)) {
+                settings.tabWidth = width;
+                WinDismissDlg(dialog, 1);
+            }
             return 0;
         }
         if (SHORT1FROMMP(mp1) == DID_HELP_BUTTON) {

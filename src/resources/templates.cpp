@@ -73,11 +73,14 @@ constexpr DialogItemResource colourItems[] = {
 };
 static_assert(std::size(colourItems) == 8 + sampleCount);
 
+// The list is wide enough for a face name of 31 characters and its size,
+// and shows ten or so entries; the sample has room for a large font, and
+// the dialog makes more when a font needs it.
 constexpr DialogItemResource fontItems[] = {
-    {WC_STATIC, "Fonts available", label, 8, 72, 104, 8, DID_UNNAMED},
-    {WC_LISTBOX, "", listBox, 8, 32, 104, 40, DID_FONT_LIST},
-    {WC_BUTTON, "Bold", WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, 120, 68, 36, 12, DID_BOLD},
-    {WC_STATIC, "Sample", centred, 120, 32, 44, 16, DID_FONT_SAMPLE},
+    {WC_STATIC, "Fonts available", label, 8, 128, 184, 8, DID_UNNAMED},
+    {WC_LISTBOX, "", listBox, 8, 32, 184, 96, DID_FONT_LIST},
+    {WC_BUTTON, "Bold", WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, 200, 116, 72, 12, DID_BOLD},
+    {WC_STATIC, "Sample", centred, 200, 32, 72, 80, DID_FONT_SAMPLE},
     {WC_BUTTON, "Set", defaultButton | WS_GROUP, 8, 8, 44, 16, DID_SET},
     {WC_BUTTON, "Cancel", pushButton, 60, 8, 44, 16, DID_CANCEL_BUTTON},
     {WC_BUTTON, "Help", pushButton, 112, 8, 44, 16, DID_HELP_BUTTON},
@@ -122,7 +125,7 @@ const DialogResource dialogTemplates[dialogTemplateCount] = {
     {DLG_OPEN, "Open Files", FS_DLGBORDER, 16, 16, 360, 200, openItems, std::size(openItems)},
     {DLG_ABOUT, "About", FS_DLGBORDER, 32, 32, 208, 72, aboutItems, std::size(aboutItems)},
     {DLG_COLOURS, "Colour definition", FS_DLGBORDER, 32, 32, 200, 160, colourItems, std::size(colourItems)},
-    {DLG_FONTS, "Set Font Used", FS_DLGBORDER, 16, 16, 172, 88, fontItems, std::size(fontItems)},
+    {DLG_FONTS, "Set Font Used", FS_DLGBORDER, 16, 16, 280, 144, fontItems, std::size(fontItems)},
     {DLG_DEFAULT_COLOURS, "DUV Colours", FS_DLGBORDER, 100, 100, 184, 120, defaultColourItems,
      std::size(defaultColourItems)},
     {DLG_TAB, "Tab setting", FS_DLGBORDER, 32, 32, 152, 64, tabItems, std::size(tabItems)},

@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -24,6 +25,13 @@ void readSettings()
     // damaged; it would be read past its end, so it counts as no saved font.
     if (std::memchr(settings.fontFaceName, '\0', faceNameField) == nullptr)
         settings.fontFaceName[0] = '\0';
+    // The options are flags the commands flip between 0 and 1; any other
+    // value (2 from another program, say) would show a check mark where the
+    // viewer and the comparison see no option, and the first flip would only
+    // take the mark away. Every value but 0 means on.
+    for (uint16_t* option : {&settings.ignoreLeadingBlanks, &settings.ignoreTrailingBlanks, &settings.ignoreAllBlanks,
+                             &settings.interleaveUnmatched, &settings.caseSensitive, &settings.showLineNumbers})
+        *option = *option != 0 ? 1 : 0;
 }
 
 void writeSettings()

@@ -11,7 +11,8 @@ inline constexpr char profileKey[] = "Options";
 inline constexpr char geometryKey[] = "Geometry";
 
 // Reads at most the record's size over its leading bytes; a missing value
-// leaves the defaults, a short one replaces only the bytes it has.
+// leaves the defaults, a short one replaces only the bytes it has. Every
+// option field that is not 0 reads as 1.
 void readSettings();
 // Fills the font fields from the current font, then stores the whole record,
 // and the main window's geometry while there is a main window.

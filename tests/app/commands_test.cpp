@@ -1,7 +1,8 @@
 // The client window's commands through the layer: results arriving (and
 // stale ones ignored), the option commands with and without an edited
 // composite, view switching, the Edit menu's state, a failed comparison,
-// closing, and the menu's initial state from the resources and settings.
+// closing, the menu's initial state from the resources and settings, and the
+// keys the menu shows.
 #include "apptest.h"
 
 #include "commands/commands.h"
@@ -16,8 +17,11 @@
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -539,30 +543,104 @@ TEST_F(ClientTest, AcceleratorsReachTheirCommands)
     EXPECT_TRUE(quitPosted());
 }
 
-TEST_F(ClientTest, MenuItemsCarryTheirTexts)
+// What reaches the program while the keys are pressed: commands for the
+// client, system commands for the frame. The program itself sees none of
+// them, nor the menu's update before a key's command, so that every item
+// stays enabled.
+std::vector<std::pair<ULONG, USHORT>> commandsSeen;
+PFNWP clientBefore;
+PFNWP frameBefore;
+
+MRESULT recordClientCommands(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    const struct {
-        USHORT id;
-        const char* text; // as the layer shows it: '&' mnemonic, tab, keys
-    } items[] = {
-        {IDM_OPEN, "&Open...\tAlt+O"},
-        {IDM_EXIT, "E&xit\tF3"},
-        {IDM_UNMARK_ALL, "&Unmark All\tAlt+W"},
-        {IDM_INTERLEAVE, "Interleave &unmatched lines\tAlt+U"},
-        {SC_HELPKEYS, "&Keys help...\tF9"},
-        {IDM_ABOUT, "&About..."},
-    };
-    for (const auto& item : items) {
-        char text[128] = {};
-        USHORT attribute = 0;
-        ASSERT_TRUE(hostTestMenuItem(menuHandle, item.id, &attribute, text, sizeof text)) << item.id;
-        EXPECT_STREQ(text, item.text);
+    if (msg == WM_COMMAND || msg == WM_INITMENU) {
+        if (msg == WM_COMMAND)
+            commandsSeen.emplace_back(msg, SHORT1FROMMP(mp1));
+        return 0;
     }
+    return clientBefore(hwnd, msg, mp1, mp2);
 }
 
-TEST_F(ClientTest, KeysHelpIsPanel406)
+MRESULT recordFrameCommands(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    EXPECT_EQ(WinSendMsg(clientWindow, HM_QUERY_KEYS_HELP, 0, 0), 406u);
+    if (msg == WM_SYSCOMMAND) {
+        commandsSeen.emplace_back(msg, SHORT1FROMMP(mp1));
+        return 0;
+    }
+    return frameBefore(hwnd, msg, mp1, mp2);
+}
+
+// A key as a menu item's text names it after its tab ("Alt+O", "Shift+Del",
+// "F3"): a virtual key or a character, with HOSTTEST_* modifiers.
+struct NamedKey {
+    USHORT vk;
+    USHORT character;
+    ULONG modifiers;
+};
+
+bool keyFromName(std::string name, NamedKey* key)
+{
+    *key = NamedKey{0, 0, 0};
+    const struct {
+        const char* prefix;
+        ULONG modifier;
+    } modifiers[] = {{"Ctrl+", HOSTTEST_CTRL}, {"Shift+", HOSTTEST_SHIFT}, {"Alt+", HOSTTEST_ALT}};
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& m : modifiers)
+            if (name.rfind(m.prefix, 0) == 0) {
+                key->modifiers |= m.modifier;
+                name.erase(0, std::strlen(m.prefix));
+                found = true;
+            }
+    }
+    if (name == "Del")
+        key->vk = VK_DELETE;
+    else if (name == "Ins")
+        key->vk = VK_INSERT;
+    else if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])))
+        key->vk = USHORT(VK_F1 + std::stoi(name.substr(1)) - 1);
+    else if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
+        key->character = USHORT(std::tolower(static_cast<unsigned char>(name[0])));
+    else
+        return false;
+    return true;
+}
+
+// Every key a menu item shows after its text, pressed in the main window,
+// gives that item's command: the menu names no key the program does not know.
+TEST_F(ClientTest, EveryKeyTheMenuShowsGivesItsItemsCommand)
+{
+    compare();
+    const MenuResource& menu = programResources.menus[0];
+    std::vector<const MenuItemResource*> items;
+    for (ULONG i = 0; i < menu.count; ++i) {
+        items.push_back(&menu.items[i]);
+        for (ULONG k = 0; k < menu.items[i].submenuCount; ++k)
+            items.push_back(&menu.items[i].submenu[k]);
+    }
+    for (const MenuItemResource* item : items)
+        if (item->id != 0)
+            WinSendMsg(menuHandle, MM_SETITEMATTR, MPFROM2SHORT(item->id, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
+    clientBefore = WinSubclassWindow(clientWindow, recordClientCommands);
+    frameBefore = WinSubclassWindow(frameWindow, recordFrameCommands);
+    int keys = 0;
+    for (const MenuItemResource* item : items) {
+        const char* tab = item->text ? std::strchr(item->text, '\t') : nullptr;
+        if (tab == nullptr)
+            continue;
+        NamedKey key;
+        ASSERT_TRUE(keyFromName(tab + 1, &key)) << item->text;
+        commandsSeen.clear();
+        hostTestKey(clientWindow, key.vk, key.character, key.modifiers);
+        pumpEvents();
+        const ULONG message = (item->style & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : WM_COMMAND;
+        EXPECT_EQ(commandsSeen, (std::vector<std::pair<ULONG, USHORT>>{{message, item->id}})) << item->text;
+        ++keys;
+    }
+    WinSubclassWindow(frameWindow, frameBefore);
+    WinSubclassWindow(clientWindow, clientBefore);
+    EXPECT_GT(keys, 0);
 }
 
 } // namespace

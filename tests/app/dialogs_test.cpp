@@ -1,9 +1,10 @@
 // The option dialogs on the main window's font list: Set Font Used (list
-// order and texts, Bold that survives Cancel, Set, double-click, an empty
-// list), Colour definition (samples' colours, the column of a background,
-// Defaults then Cancel, double-click sets, stored and damaged slot values),
-// Default colours, Tab setting (limits, OK, Cancel, Esc) and About. Each
-// dialog runs modally, driven by a script.
+// order and texts, whole entries and sample, Bold that survives Cancel,
+// Set, double-click, an empty list), Colour definition (samples' colours
+// and room at every font size, the column of a background, Defaults then
+// Cancel, double-click sets, stored and damaged slot values), Default
+// colours, Tab setting (limits, typed text taken whole or refused, OK,
+// Cancel, Esc) and About. Each dialog runs modally, driven by a script.
 #include "apptest.h"
 
 #include "commands/commands.h"
@@ -19,6 +20,7 @@
 #include "viewer/layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <regex>
 #include <set>
 #include <string>
@@ -96,6 +98,70 @@ protected:
 using FontDialogTest = OptionDialogTest<FONTSDLGPROC, DLG_FONTS>;
 using ColourDialogTest = OptionDialogTest<SETCOLOURSPROC, DLG_COLOURS>;
 using TabDialogTest = OptionDialogTest<TABDLGPROC, DLG_TAB>;
+
+// Every control of the dialog lies inside it and apart from every other.
+void expectControlsApart(HWND dialog, const std::string& what)
+{
+    RECTL inside;
+    ASSERT_TRUE(WinQueryWindowRect(dialog, &inside));
+    std::vector<SWP> places;
+    for (HWND control = WinQueryWindow(dialog, QW_TOP); control != NULLHANDLE;
+         control = WinQueryWindow(control, QW_NEXT)) {
+        SWP place;
+        ASSERT_TRUE(WinQueryWindowPos(control, &place));
+        EXPECT_TRUE(place.x >= 0 && place.y >= 0 && place.x + place.cx <= inside.xRight &&
+                    place.y + place.cy <= inside.yTop)
+            << what << ": control " << WinQueryWindowUShort(control, QWS_ID) << " sticks out";
+        for (const SWP& other : places)
+            EXPECT_FALSE(place.x < other.x + other.cx && other.x < place.x + place.cx && place.y < other.y + other.cy &&
+                         other.y < place.y + place.cy)
+                << what << ": controls " << WinQueryWindowUShort(control, QWS_ID) << " and "
+                << WinQueryWindowUShort(other.hwnd, QWS_ID) << " overlap";
+        places.push_back(place);
+    }
+    EXPECT_FALSE(places.empty()) << what;
+}
+
+// The fonts of the list of one face, from the largest to the smallest.
+std::vector<FontEntry*> sizesOf(const char* face)
+{
+    std::vector<FontEntry*> sizes;
+    for (FontEntry* entry = fontList; entry != nullptr; entry = entry->next)
+        if (std::strcmp(entry->attrs.szFacename, face) == 0)
+            sizes.push_back(entry);
+    return sizes;
+}
+
+// Each entry shows its whole text, face name and size, in a list that shows
+// eight of them at once, even for a face name of the longest kind; the sample
+// shows the largest font whole.
+TEST_F(FontDialogTest, EveryEntryAndTheLargestSampleShowWhole)
+{
+    ASSERT_NE(fontList, nullptr);
+    FontEntry* const list = fontList;
+    // 31 characters, the most a face name holds, before the host's largest font.
+    FontEntry longName = *fontList;
+    std::strcpy(longName.attrs.szFacename, "Quite Long Monospaced Face Name");
+    longName.next = fontList;
+    fontList = &longName;
+    run([&](HWND dialog) {
+        const HWND fonts = WinWindowFromID(dialog, DID_FONT_LIST);
+        const std::vector<std::string> items = listItems(dialog, DID_FONT_LIST);
+        ASSERT_GE(items.size(), 8u);
+        EXPECT_EQ(items[0], "Quite Long Monospaced Face Name 24");
+        for (SHORT i = 0; i < SHORT(items.size()); ++i) {
+            WinSendMsg(fonts, LM_SETTOPINDEX, MPFROMSHORT(USHORT(i)), 0);
+            EXPECT_TRUE(hostTestShowsWhole(fonts, i)) << items[size_t(i)];
+        }
+        WinSendMsg(fonts, LM_SETTOPINDEX, 0, 0);
+        for (SHORT i = 0; i < 8; ++i)
+            EXPECT_TRUE(hostTestShowsWhole(fonts, i)) << "row " << i;
+        select(dialog, DID_FONT_LIST, 1); // the host's largest font
+        EXPECT_TRUE(hostTestShowsWhole(WinWindowFromID(dialog, DID_FONT_SAMPLE), 0));
+        expectControlsApart(dialog, "Set Font Used");
+    });
+    fontList = list;
+}
 
 TEST_F(FontDialogTest, ListsTheFontsInReverseHostOrderWithTheCurrentOneSelected)
 {
@@ -218,6 +284,31 @@ TEST_F(ColourDialogTest, OpensOnTheFirstUseWithTheDefaultSamples)
     });
 }
 
+// The samples are drawn in the font in use: at every size of the list each
+// shows its text whole, apart from the others and from the lists.
+TEST_F(ColourDialogTest, TheSamplesShowWholeAtEveryFontSize)
+{
+    ASSERT_NE(currentFont, nullptr);
+    FontEntry* const before = currentFont;
+    const std::vector<FontEntry*> sizes = sizesOf(currentFont->attrs.szFacename);
+    ASSERT_EQ(sizes.size(), 9u);
+    for (FontEntry* font : sizes) {
+        currentFont = font;
+        const std::string what = std::to_string(font->pointSize) + " points";
+        run([&](HWND dialog) {
+            for (int k = 0; k < sampleCount; ++k) {
+                const HWND sample = WinWindowFromID(dialog, ULONG(DID_FIRST_SAMPLE + k));
+                EXPECT_TRUE(hostTestShowsWhole(sample, 0)) << what << ", sample " << k;
+                char shown[16] = {};
+                hostTestShownText(sample, 0, shown, sizeof shown);
+                EXPECT_STREQ(shown, "Sample") << what << ", sample " << k;
+            }
+            expectControlsApart(dialog, what);
+        });
+    }
+    currentFont = before;
+}
+
 TEST_F(ColourDialogTest, FileBBackgroundTurnsTheMiddleColumnOnly)
 {
     const std::vector<int32_t> before = storedColours();
@@ -271,33 +362,45 @@ TEST_F(ColourDialogTest, DoubleClickInEitherListSets)
     }
 }
 
-TEST_F(ColourDialogTest, StoredBackgroundAndNeutralShowAsWhiteAndBlack)
+// Values only a stored record holds: 0 (the desktop's background) and 7 (its
+// text colour) show as White and Black. Looking at them changes nothing;
+// a click on the name shown, the entry already selected, stores that colour
+// and the samples show it.
+TEST_F(ColourDialogTest, StoredBackgroundAndNeutralStoreTheNameShownWhenChosen)
 {
-    settings.colours[5] = CLR_BACKGROUND;
-    settings.colours[4] = CLR_NEUTRAL;
-    // Looking at the two uses changes nothing.
-    EXPECT_EQ(run([&](HWND dialog) {
-                  select(dialog, DID_USES, 5);
-                  EXPECT_EQ(selected(dialog, DID_COLOUR_NAMES), 0); // White
-                  select(dialog, DID_USES, 4);
-                  EXPECT_EQ(selected(dialog, DID_COLOUR_NAMES), 7); // Black
-                  click(dialog, DID_SET);
-              }),
-              1u);
-    EXPECT_EQ(settings.colours[5], CLR_BACKGROUND);
-    EXPECT_EQ(settings.colours[4], CLR_NEUTRAL);
-    // Choosing the entries stores White and Black.
-    run([&](HWND dialog) {
-        select(dialog, DID_USES, 5);
-        select(dialog, DID_COLOUR_NAMES, 1);
-        select(dialog, DID_COLOUR_NAMES, 0);
-        select(dialog, DID_USES, 4);
-        select(dialog, DID_COLOUR_NAMES, 1);
-        select(dialog, DID_COLOUR_NAMES, 7);
-        click(dialog, DID_SET);
-    });
-    EXPECT_EQ(settings.colours[5], CLR_WHITE);
-    EXPECT_EQ(settings.colours[4], CLR_BLACK);
+    const struct {
+        int slot;
+        int32_t stored;
+        SHORT shown; // the colour list's entry
+        int32_t chosen;
+        int sample; // one sample the slot colours
+        uint32_t text, background;
+    } cases[] = {
+        {5, CLR_BACKGROUND, 0, CLR_WHITE, 0, blue, white},
+        {7, CLR_NEUTRAL, 7, CLR_BLACK, 2, blue, black},
+        {0, CLR_NEUTRAL, 7, CLR_BLACK, 1, black, red},
+        {4, CLR_BACKGROUND, 0, CLR_WHITE, 12, white, yellow},
+    };
+    for (const auto& c : cases) {
+        settings = defaultSettings;
+        settings.colours[c.slot] = c.stored;
+        EXPECT_EQ(run([&](HWND dialog) {
+                      hostTestClickListItem(WinWindowFromID(dialog, DID_USES), c.slot);
+                      pumpEvents();
+                      EXPECT_EQ(selected(dialog, DID_COLOUR_NAMES), c.shown) << c.slot;
+                      click(dialog, DID_SET);
+                  }),
+                  1u);
+        EXPECT_EQ(settings.colours[c.slot], c.stored) << c.slot << ": looking stored a colour";
+        run([&](HWND dialog) {
+            hostTestClickListItem(WinWindowFromID(dialog, DID_USES), c.slot);
+            hostTestClickListItem(WinWindowFromID(dialog, DID_COLOUR_NAMES), c.shown);
+            pumpEvents();
+            expectSample(dialog, c.sample, c.text, c.background);
+            click(dialog, DID_SET);
+        });
+        EXPECT_EQ(settings.colours[c.slot], c.chosen) << c.slot;
+    }
 }
 
 TEST_F(ColourDialogTest, DamagedSlotValuesShowNoColourAndStay)
@@ -388,6 +491,71 @@ TEST_F(TabDialogTest, TypedEightAndEnterStoresEight)
     });
     EXPECT_EQ(result, 1u);
     EXPECT_EQ(settings.tabWidth, 8);
+}
+
+// The text in the width field as the user sees it.
+std::string shownWidth(HWND dialog)
+{
+    char text[32] = {};
+    hostTestShownText(WinWindowFromID(dialog, DID_TAB_WIDTH), 0, text, sizeof text);
+    return text;
+}
+
+// Typed text is taken whole or refused: the width stays as it was, the
+// field shows it again and a beep sounds, never a width cut to its first
+// digits.
+TEST_F(TabDialogTest, TypedTextIsTakenWholeOrRefusedWithABeep)
+{
+    const struct {
+        const char* typed;
+        bool taken;
+        LONG width; // in the settings afterwards
+    } cases[] = {
+        {"600", false, 4}, {"512", false, 4}, {"511", true, 511}, {"0", true, 0},
+        {"", false, 4},    {"-1", false, 4},  {"abc", false, 4},
+    };
+    for (const auto& c : cases) {
+        settings.tabWidth = 4;
+        const ULONG alarms = hostTestAlarms();
+        bool open = false;
+        std::string shown;
+        const ULONG result = run([&](HWND dialog) {
+            hostTestKey(0, VK_BACKSPACE, 0, 0); // the width is selected
+            for (const char* key = c.typed; *key; ++key)
+                hostTestKey(0, 0, USHORT(*key), 0);
+            hostTestKey(0, VK_NEWLINE, 0, 0);
+            pumpEvents();
+            shown = shownWidth(dialog);
+            open = hostTestClickModalButton("Cancel");
+            pumpEvents();
+        });
+        EXPECT_EQ(settings.tabWidth, c.width) << '"' << c.typed << '"';
+        EXPECT_EQ(result, c.taken ? 1u : 0u) << '"' << c.typed << '"';
+        EXPECT_EQ(open, !c.taken) << '"' << c.typed << "\" ends the dialog";
+        EXPECT_EQ(hostTestAlarms() > alarms, !c.taken) << '"' << c.typed << "\" beeps";
+        if (!c.taken)
+            EXPECT_EQ(shown, "4") << '"' << c.typed << '"';
+    }
+}
+
+// Leaving the field keeps what was typed, so OK pressed with the mouse
+// refuses it as Enter does.
+TEST_F(TabDialogTest, ANumberOutOfRangeIsRefusedWhenOkIsClicked)
+{
+    const ULONG alarms = hostTestAlarms();
+    run([&](HWND dialog) {
+        for (char key : {'6', '0', '0'})
+            hostTestKey(0, 0, USHORT(key), 0);
+        const HWND ok = WinWindowFromID(dialog, DID_SET);
+        hostTestMouse(ok, WM_BUTTON1DOWN, 4, 4);
+        hostTestMouse(ok, WM_BUTTON1UP, 4, 4);
+        pumpEvents();
+        EXPECT_EQ(shownWidth(dialog), "4");
+        EXPECT_TRUE(hostTestClickModalButton("Cancel")) << "the dialog ended";
+        pumpEvents();
+    });
+    EXPECT_EQ(settings.tabWidth, 4);
+    EXPECT_GT(hostTestAlarms(), alarms);
 }
 
 TEST_F(TabDialogTest, CancelAndEscKeepTheWidth)

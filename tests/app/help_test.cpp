@@ -215,6 +215,84 @@ TEST_F(HelpTest, HelpKeysOfTheMainWindow)
     EXPECT_EQ(WinSendMsg(clientWindow, HM_QUERY_KEYS_HELP, 0, 0), PANEL_KEYS_HELP);
 }
 
+// A key as the help panels write it: Alt+O, Ctrl+Ins, Shift+F7, F3.
+std::string keyName(const AccelResource& key)
+{
+    std::string name;
+    if (key.fs & AF_CONTROL)
+        name += "Ctrl+";
+    if (key.fs & AF_SHIFT)
+        name += "Shift+";
+    if (key.fs & AF_ALT)
+        name += "Alt+";
+    if (!(key.fs & AF_VIRTUALKEY))
+        return name + char(std::toupper(key.key));
+    if (key.key == VK_INSERT)
+        return name + "Ins";
+    if (key.key == VK_DELETE)
+        return name + "Del";
+    if (key.key >= VK_F1 && key.key <= VK_F12)
+        return name + "F" + std::to_string(key.key - VK_F1 + 1);
+    return name + "<virtual key " + std::to_string(key.key) + ">";
+}
+
+// Whether text holds the key's name as a word of its own: F1 is not F11,
+// Alt+D is not Alt+Del.
+bool namesKey(const std::string& text, const std::string& key)
+{
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        const bool startsWord = at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1])) ||
+                                text[at - 1] == '+';
+        const size_t end = at + key.size();
+        if (startsWord && (end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end]))))
+            return true;
+    }
+    return false;
+}
+
+// Every key of the main window's accelerator table is named in the keys
+// panel that F9 shows, so a key added to the table without its help line
+// fails here.
+TEST_F(HelpTest, TheKeysPanelNamesEveryKeyOfTheAcceleratorTable)
+{
+    hostTestKey(clientWindow, VK_F9, 0, 0);
+    pumpEvents();
+    const HostTestHelp help = helpShown();
+    ASSERT_EQ(help.panel, 406u);
+    ASSERT_GT(programResources.accelTableCount, 0u);
+    const AccelTableResource& table = programResources.accelTables[0];
+    ASSERT_GT(table.count, 0u);
+    for (ULONG i = 0; i < table.count; ++i)
+        EXPECT_TRUE(namesKey(help.text, keyName(table.entries[i])))
+            << keyName(table.entries[i]) << " (command " << table.entries[i].cmd << ") is not in the keys panel";
+}
+
+// What the help says of how files are read, which are listed and what is
+// kept between runs, found by the words a user would search for.
+TEST_F(HelpTest, TheIndexFindsHowFilesAreReadListedAndKept)
+{
+    const struct {
+        const char* words;
+        ULONG panel;
+        const char* says;
+    } cases[] = {
+        {"UTF-8", 401, "Windows-1252"},
+        {"hidden", 402, "names start with a dot, are not"},
+        {"size", 404, "size and place"},
+    };
+    WinSendMsg(frameWindow, WM_SYSCOMMAND, MPFROMSHORT(SC_HELPINDEX), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+    pumpEvents();
+    for (const auto& c : cases) {
+        hostTestHelpSearch(helpInstance, c.words);
+        const std::string link = "panel:" + std::to_string(c.panel);
+        const std::vector<std::string> found = helpShown().links;
+        ASSERT_NE(std::find(found.begin(), found.end(), link), found.end()) << c.words;
+        ASSERT_TRUE(hostTestHelpLink(helpInstance, link.c_str()));
+        EXPECT_NE(helpShown().text.find(c.says), std::string::npos) << c.words;
+        hostTestHelpStep(helpInstance, -1);
+    }
+}
+
 TEST_F(HelpTest, EveryMenuItemShowsItsPanel)
 {
     const struct {

@@ -100,6 +100,32 @@ TEST_F(OpenDialogTest, BothHalvesShowTheStartingDirectory)
     });
 }
 
+// A directory longer than its label shows its end, where the user is, after
+// an ellipsis; the label still holds all of it.
+TEST_F(OpenDialogTest, ALongDirectoryShowsItsEnd)
+{
+    std::string deep = "tree";
+    for (const char* name : {"a-rather-long-directory-name", "and-another-quite-long-one", "the-last-directory"}) {
+        deep += std::string("/") + name;
+        makeFolder(deep);
+    }
+    const std::string directory = folder + "/" + deep + "/";
+    const std::string end = "/the-last-directory/";
+    run(directory, directory, [&](HWND dialog) {
+        for (USHORT label : {DID_DIRECTORY_A, DID_DIRECTORY_B}) {
+            EXPECT_EQ(itemText(dialog, label), directory);
+            char shown[PATH_MAX] = {};
+            hostTestShownText(WinWindowFromID(dialog, label), 0, shown, sizeof shown);
+            const std::string text = shown;
+            EXPECT_NE(text, directory) << "the test needs a directory longer than its label";
+            EXPECT_EQ(text.substr(0, 3), "\u2026") << text;
+            EXPECT_TRUE(text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
+                << text;
+            EXPECT_TRUE(hostTestShowsWhole(WinWindowFromID(dialog, label), 0)) << text;
+        }
+    });
+}
+
 TEST_F(OpenDialogTest, AFilePathSplitsIntoNameAndDirectory)
 {
     run(root + "a.txt", root + "sub/inner.txt", [&](HWND dialog) {

@@ -1,5 +1,6 @@
 // The settings record in the user profile: the round trip, a first run, a
-// short, a long and a damaged stored value, and the font fields taken from
+// short, a long and a damaged stored value, option fields holding foreign
+// values, and the font fields taken from
 // the current font when the record is written.
 #include "apptest.h"
 
@@ -149,6 +150,33 @@ TEST_F(ProfileTest, DamagedValuesAreReadSafely)
     // A face name without its NUL counts as no saved font.
     EXPECT_EQ(settings.fontFaceName[0], '\0');
     EXPECT_NE(std::memchr(settings.fontFaceName, '\0', FACESIZE), nullptr);
+}
+
+// Another program, or a damaged profile, may leave any number in an option
+// field: every one that is not 0 reads as on, as the check mark shows it.
+TEST_F(ProfileTest, EveryOptionThatIsNotZeroReadsAsOn)
+{
+    const struct {
+        const char* name;
+        uint16_t Settings::*field;
+    } options[] = {
+        {"ignoreLeadingBlanks", &Settings::ignoreLeadingBlanks},
+        {"ignoreTrailingBlanks", &Settings::ignoreTrailingBlanks},
+        {"ignoreAllBlanks", &Settings::ignoreAllBlanks},
+        {"interleaveUnmatched", &Settings::interleaveUnmatched},
+        {"caseSensitive", &Settings::caseSensitive},
+        {"showLineNumbers", &Settings::showLineNumbers},
+    };
+    for (const auto& option : options) {
+        for (uint16_t value : {0, 1, 2, 255, 256, 0x8000, 0xFFFF}) {
+            Settings foreign = defaultSettings;
+            foreign.*option.field = value;
+            store(&foreign, settingsSize);
+            settings = defaultSettings;
+            readSettings();
+            EXPECT_EQ(settings.*option.field, value != 0 ? 1 : 0) << option.name << " stored as " << value;
+        }
+    }
 }
 
 } // namespace

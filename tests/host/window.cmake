@@ -14,7 +14,8 @@ add_executable(window_tests
     ${CMAKE_SOURCE_DIR}/tests/host/window_spaces_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_session_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_input_test.cpp)
-target_link_libraries(window_tests PRIVATE duv_hosttest GTest::gtest_main)
+# The font cache tests add a configuration file and a font file to fontconfig.
+target_link_libraries(window_tests PRIVATE duv_hosttest GTest::gtest_main Fontconfig::Fontconfig)
 gtest_discover_tests(window_tests
     DISCOVERY_TIMEOUT 60
     # One variable per property: gtest_discover_tests splits a list value, so

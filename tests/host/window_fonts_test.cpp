@@ -2,9 +2,15 @@
 // sizes, each entry named by its lMatch; creating a font by lMatch, and what
 // an unknown one reports. Listing the fonts keeps none of their files in
 // memory; the list is kept in the font cache and read from it while the
-// fonts are as they were.
+// fonts, their configuration and the locale are as they were, and only from
+// a regular file.
 #include "window_testing.h"
 
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -262,6 +268,103 @@ TEST_F(FontCacheTest, AnUnusableCacheIsMeasuredAnewAndWrittenOver)
         EXPECT_TRUE(sameRecords(listedFonts(client), measured)) << damaged.what;
         EXPECT_EQ(hostTestFontMeasures(), measures + 1) << damaged.what;
         EXPECT_EQ(fileBytes(cacheFile()), valid) << damaged.what << ": not written over";
+    }
+}
+
+// A file's modification time moved a minute on.
+void touch(const std::string& path)
+{
+    struct stat file;
+    ASSERT_EQ(stat(path.c_str(), &file), 0) << path;
+    timespec times[2] = {file.st_atim, file.st_mtim};
+    times[1].tv_sec += 60;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// The font setup changes under a written cache: a configuration file and a
+// fixed-pitch font file of the test's own, each changed in turn.
+TEST_F(FontCacheTest, AChangedFontOrConfigurationFileListsTheFontsAnew)
+{
+    const std::string configuration = folder + "/extra.conf";
+    writeBytes(configuration, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    ASSERT_TRUE(
+        FcConfigParseAndLoad(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(configuration.c_str()), FcTrue));
+    const std::vector<FONTMETRICS> fonts = listedFonts(client);
+    ASSERT_FALSE(fonts.empty());
+    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(fonts[0].szFamilyname));
+    FcObjectSet* file = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* files = FcFontList(nullptr, wanted, file);
+    FcChar8* path = nullptr;
+    ASSERT_TRUE(files && files->nfont > 0 && FcPatternGetString(files->fonts[0], FC_FILE, 0, &path) == FcResultMatch);
+    const std::string fontFile = folder + "/copy-" +
+                                 std::filesystem::path(reinterpret_cast<char*>(path)).filename().string();
+    std::filesystem::copy_file(reinterpret_cast<char*>(path), fontFile);
+    FcFontSetDestroy(files);
+    FcObjectSetDestroy(file);
+    FcPatternDestroy(wanted);
+    ASSERT_TRUE(FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(fontFile.c_str())));
+
+    hostTestForgetFonts();
+    listedFonts(client); // measured under the setup with both files
+    for (const std::string& changed : {configuration, fontFile}) {
+        hostTestForgetFonts();
+        const LONG measures = hostTestFontMeasures();
+        listedFonts(client);
+        EXPECT_EQ(hostTestFontMeasures(), measures) << "measured again with nothing changed";
+        touch(changed);
+        hostTestForgetFonts();
+        EXPECT_TRUE(sameRecords(listedFonts(client), fonts)) << changed;
+        EXPECT_EQ(hostTestFontMeasures(), measures + 1) << changed << " changed, the cache was used";
+    }
+}
+
+// Family names may be translated, so a record made in another locale is not
+// this one's.
+TEST_F(FontCacheTest, AnotherLocaleListsTheFontsAnew)
+{
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    const char* other = locale == "C" ? "C.UTF-8" : "C";
+    listedFonts(client);
+    ASSERT_NE(std::setlocale(LC_ALL, other), nullptr);
+    hostTestForgetFonts();
+    const LONG measures = hostTestFontMeasures();
+    listedFonts(client);
+    std::setlocale(LC_ALL, locale.c_str());
+    EXPECT_EQ(hostTestFontMeasures(), measures + 1);
+}
+
+// Only a regular file is a font cache: a FIFO (or a link to one, or to a
+// device) in its place would hold every start, so the fonts are measured
+// and the thing is left as it is.
+TEST_F(FontCacheTest, ACacheThatIsNoFileIsNeitherReadNorWritten)
+{
+    const std::string fifo = folder + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string cache = cacheFile();
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string opened; // the FIFO a reader of the cache would wait on
+        std::filesystem::file_type type;
+    } cases[] = {
+        {"a FIFO", [&] { mkfifo(cache.c_str(), 0600); }, cache, std::filesystem::file_type::fifo},
+        {"a link to a FIFO", [&] { std::filesystem::create_symlink(fifo, cache); }, fifo,
+         std::filesystem::file_type::symlink},
+        {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", cache); }, fifo,
+         std::filesystem::file_type::symlink},
+    };
+    const std::vector<FONTMETRICS> fonts = listedFonts(client);
+    for (const auto& c : cases) {
+        std::filesystem::remove(cache);
+        c.make();
+        hostTestForgetFonts();
+        const LONG measures = hostTestFontMeasures();
+        std::vector<FONTMETRICS> listed;
+        EXPECT_TRUE(endsWithoutAWriter(c.opened, [&] { listed = listedFonts(client); }))
+            << c.what << ": the start waited";
+        EXPECT_TRUE(sameRecords(listed, fonts)) << c.what;
+        EXPECT_EQ(hostTestFontMeasures(), measures + 1) << c.what;
+        EXPECT_EQ(std::filesystem::symlink_status(cache).type(), c.type) << c.what << ": written over";
     }
 }
 

@@ -1,11 +1,13 @@
 // The user profile and the clipboard: values kept per application and key in
 // an INI file under XDG_CONFIG_HOME, read back whole or cut to the buffer,
-// absent or damaged values, the file written only for a change; clipboard
-// text in and out.
+// absent or damaged values, a FIFO in the file's place, the file written
+// only for a change; clipboard text in and out.
 #include "window_testing.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -147,6 +149,32 @@ TEST_F(ProfileTest, ClipboardTextGoesOutAndComesBackWhileOpen)
     EXPECT_EQ(WinQueryClipbrdData(1, CF_TEXT), 0u);
     ASSERT_TRUE(WinCloseClipbrd(1));
     EXPECT_EQ(WinQueryClipbrdData(1, CF_TEXT), 0u); // closed
+}
+
+// Something that is no regular file in the profile's place reads as no
+// profile and is never written: opening a FIFO would wait for a writer, at
+// every start, before any window shows.
+TEST_F(ProfileTest, AFifoInPlaceOfTheProfileIsNeitherReadNorWritten)
+{
+    std::filesystem::remove(profileFile());
+    std::filesystem::create_directories(std::filesystem::path(profileFile()).parent_path());
+    ASSERT_EQ(mkfifo(profileFile().c_str(), 0600), 0);
+    char buffer[8] = {'a'};
+    ULONG length = sizeof buffer;
+    BOOL read = TRUE;
+    EXPECT_TRUE(endsWithoutAWriter(profileFile(), [&] {
+        read = PrfQueryProfileData(HINI_USERPROFILE, "DUV", "Options", buffer, &length);
+    })) << "reading waited for a writer";
+    EXPECT_FALSE(read);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(buffer[0], 'a');
+    BOOL written = TRUE;
+    EXPECT_TRUE(endsWithoutAWriter(profileFile(), [&] {
+        written = PrfWriteProfileData(HINI_USERPROFILE, "DUV", "Options", "x", 1);
+    })) << "writing waited for a writer";
+    EXPECT_FALSE(written);
+    EXPECT_EQ(std::filesystem::status(profileFile()).type(), std::filesystem::file_type::fifo);
+    std::filesystem::remove(profileFile());
 }
 
 } // namespace

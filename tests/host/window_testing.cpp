@@ -1,8 +1,38 @@
 // The shared set-up of the window layer tests (see window_testing.h).
 #include "window_testing.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+bool endsWithoutAWriter(const std::string& path, const std::function<void()>& call)
+{
+    using namespace std::chrono_literals;
+    std::atomic<bool> done{false};
+    std::atomic<bool> released{false};
+    std::thread watchdog([&] {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        // Opening for writing without waiting succeeds while a reader waits.
+        while (!done) {
+            const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                released = true;
+                close(fd);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    call();
+    done = true;
+    watchdog.join();
+    return !released;
+}
 
 std::vector<Received> received;
 std::function<bool(HWND, ULONG, MPARAM, MPARAM, MRESULT*)> reaction;

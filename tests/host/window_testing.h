@@ -48,6 +48,12 @@ void drawLinesOnWhite(HWND target, LONG width, LONG height, LONG colour, const s
 // colour: together in one call, or one at a time.
 void drawEnds(HPS ps, const std::vector<POINTL>& ends, bool together);
 
+// Runs call, which may open the FIFO at path. Should it wait there (for a
+// writer, or for data), a writer comes and goes after a few seconds, so
+// that the call ends and the test fails instead of hanging. Returns whether
+// call ended by itself.
+bool endsWithoutAWriter(const std::string& path, const std::function<void()>& call);
+
 // A frame of the test resources with a recording client; destroyed with the fixture.
 class WindowTest : public ::testing::Test {
 protected:

@@ -1,8 +1,9 @@
 // Building the font list on the layer's font model: which public fonts are
 // usable (with records changed as another display would report them), the
-// list's order and records, the choice of the current font (the
-// saved face and size, else the smallest, the host's first on ties), a saved
-// name without its terminator, and a font heap that cannot be had.
+// list's order and the fonts its entries create, the choice of the current
+// font (the saved face and size, else the smallest, the host's first on
+// ties), a saved name without its terminator, and a font heap that cannot be
+// had.
 #include "viewer/viewerfixture.h"
 
 #include "dialogs/fonts.h"
@@ -43,25 +44,39 @@ protected:
     }
 };
 
-TEST_F(FontListTest, ListHoldsTheUsableFontsInReverseOrder)
+// Each entry, in the reverse of the host's order, creates the font it names
+// when given to GpiCreateLogFont: its face and size, with the height and
+// width the entry gives the viewer, and bold once its selection says so.
+TEST_F(FontListTest, EveryEntryCreatesTheFontItNamesInReverseOrder)
 {
     const std::vector<FONTMETRICS> usable = usableFonts();
     ASSERT_FALSE(usable.empty()) << "the layer offers no fixed-pitch font";
     const std::vector<FontEntry*> list = entries(buildFontList(client));
     ASSERT_EQ(list.size(), usable.size());
+    HPS ps = WinGetPS(client);
     for (size_t k = 0; k < list.size(); ++k) {
-        const FONTMETRICS& m = usable[usable.size() - 1 - k];
-        const FATTRS& a = list[k]->attrs;
-        EXPECT_STREQ(a.szFacename, m.szFacename);
-        EXPECT_EQ(list[k]->pointSize, m.sNominalPointSize / 10);
-        EXPECT_EQ(a.usRecordLength, sizeof(FATTRS));
-        EXPECT_EQ(a.lMatch, m.lMatch);
-        EXPECT_EQ(a.fsSelection, 0);
-        EXPECT_EQ(a.fsType, 0);
-        EXPECT_EQ(a.fsFontUse, FATTR_FONTUSE_NOMIX);
-        EXPECT_EQ(a.lMaxBaselineExt, m.lMaxBaselineExt);
-        EXPECT_EQ(a.lAveCharWidth, m.lAveCharWidth);
+        const FONTMETRICS& host = usable[usable.size() - 1 - k];
+        FATTRS& attrs = list[k]->attrs;
+        for (bool bold : {false, true}) {
+            attrs.fsSelection = bold ? FATTR_SEL_BOLD : 0;
+            ASSERT_EQ(GpiCreateLogFont(ps, nullptr, 1, &attrs), FONT_MATCH) << k;
+            ASSERT_TRUE(GpiSetCharSet(ps, 1));
+            FONTMETRICS made;
+            ASSERT_TRUE(GpiQueryFontMetrics(ps, sizeof made, &made));
+            EXPECT_EQ(made.lMatch, host.lMatch) << k;
+            EXPECT_STREQ(made.szFacename, attrs.szFacename) << k;
+            EXPECT_EQ(made.sNominalPointSize, list[k]->pointSize * 10) << k;
+            EXPECT_EQ(made.usWeightClass > 5, bold) << k;
+            if (!bold) { // a bold face may measure otherwise
+                EXPECT_EQ(made.lMaxBaselineExt, attrs.lMaxBaselineExt) << k;
+                EXPECT_EQ(made.lAveCharWidth, attrs.lAveCharWidth) << k;
+            }
+            GpiSetCharSet(ps, LCID_DEFAULT);
+            GpiDeleteSetId(ps, 1);
+        }
+        attrs.fsSelection = 0;
     }
+    WinReleasePS(ps);
 }
 
 TEST_F(FontListTest, WithoutASavedFontTheHostsFirstSmallestWins)

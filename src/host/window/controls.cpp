@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -24,6 +25,116 @@ namespace {
 
 constexpr ULONG buttonKindMask = 0x000F;
 constexpr MRESULT noItem = MRESULT(intptr_t(LIT_NONE)); // -1 as every reader of the result sees it
+
+// A static text that does not fit its box shows its end after an ellipsis,
+// and the whole text as its tool tip: the end of a long directory is what
+// tells the user where they are.
+class FittedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setWholeText(const QString& text)
+    {
+        whole = text;
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fit();
+    }
+
+private:
+    void fit()
+    {
+        const QString shown = fontMetrics().elidedText(whole, Qt::ElideLeft, contentsRect().width());
+        setToolTip(shown == whole ? QString() : whole);
+        if (text() != shown)
+            setText(shown);
+    }
+    QString whole;
+};
+
+// A list box tells its owner of a click on the item already selected too,
+// as of any other choice: the user has chosen it, though Qt's selection
+// did not change.
+class ChoiceList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    std::function<void()> chosenAgain;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QListWidgetItem* item = itemAt(event->position().toPoint());
+        const bool wasSelected = item && item->isSelected();
+        QListWidget::mousePressEvent(event);
+        if (wasSelected && event->button() == Qt::LeftButton && item->isSelected() && chosenAgain)
+            chosenAgain();
+    }
+};
+
+// A numeric spin field keeps every number typed, so that a value out of its
+// limits (or no number at all) is refused whole when the value is asked
+// for, with a beep; Qt's own validator would drop the key that leaves the
+// range and so turn 600 into 60 without a sign. A character no number holds
+// is refused as it is typed, with a beep.
+class SpinField : public QSpinBox {
+public:
+    explicit SpinField(QWidget* parent) : QSpinBox(parent) { setKeyboardTracking(false); }
+
+protected:
+    QValidator::State validate(QString& text, int& pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(text, pos);
+        if (state == QValidator::Invalid && isNumber(text))
+            return QValidator::Intermediate;
+        return state;
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QString typed = event->text();
+        if (typed.size() == 1 && typed[0].isPrint() && !isNumber(typed)) {
+            WinAlarm(HWND_DESKTOP, WA_WARNING);
+            event->accept();
+            return;
+        }
+        // Enter goes to the dialog without Qt's correction of the text, so
+        // that the value asked for next sees what the user typed.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !hasAcceptableInput()) {
+            event->ignore();
+            return;
+        }
+        QSpinBox::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        // Qt would put the last value back without a word; the typed text
+        // stays until the value is asked for.
+        const QString typed = lineEdit()->text();
+        QSpinBox::focusOutEvent(event);
+        if (lineEdit()->text() != typed) {
+            QSignalBlocker blocker(lineEdit());
+            lineEdit()->setText(typed);
+        }
+    }
+
+private:
+    static bool isNumber(const QString& text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (!text[i].isDigit() && !(i == 0 && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))))
+                return false;
+        return true;
+    }
+};
 
 HWND ownerOf(const Window* w)
 {
@@ -247,13 +358,20 @@ MRESULT spinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         spin->selectAll();
         return TRUE;
     case SPBM_QUERYVALUE: {
-        // Typed text counts only when it is a valid value.
+        // Typed text counts only when it is a value within the limits; other
+        // text is refused: a beep, and the last value shows again, selected,
+        // so that what is typed next replaces it.
+        const bool valid = spin->hasAcceptableInput();
         spin->interpretText();
+        if (!valid) {
+            WinAlarm(HWND_DESKTOP, WA_WARNING);
+            spin->selectAll();
+        }
         if (void* storage = PVOIDFROMMP(mp1)) {
             LONG value = spin->value();
             std::memcpy(storage, &value, sizeof value);
         }
-        return TRUE;
+        return valid ? TRUE : FALSE;
     }
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -325,7 +443,7 @@ QWidget* newStatic(Window* w, QWidget* parent)
 {
     if ((w->style & SS_TYPEMASK) == SS_GROUPBOX)
         return new QGroupBox(parent);
-    auto* label = new QLabel(parent);
+    auto* label = new FittedLabel(parent);
     Qt::Alignment horizontal = (w->style & DT_CENTER)  ? Qt::AlignHCenter
                                : (w->style & DT_RIGHT) ? Qt::AlignRight
                                                        : Qt::AlignLeft;
@@ -350,8 +468,12 @@ QWidget* newEntry(Window* w, QWidget* parent)
 QWidget* newList(Window* w, QWidget* parent)
 {
     HWND hwnd = w->handle;
-    auto* list = new QListWidget(parent);
+    auto* list = new ChoiceList(parent);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->chosenAgain = [hwnd] {
+        if (Window* self = find(hwnd))
+            notifyOwner(self, LN_SELECT);
+    };
     QObject::connect(list, &QListWidget::itemSelectionChanged, [hwnd] {
         if (Window* self = find(hwnd))
             notifyOwner(self, LN_SELECT);
@@ -379,7 +501,7 @@ QWidget* newScrollBar(Window* w, QWidget* parent)
 
 QWidget* newSpin(Window* w, QWidget* parent)
 {
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new SpinField(parent);
     spin->setRange(0, 0);
     return spin;
 }
@@ -504,7 +626,7 @@ void showText(Window* w)
         if (auto* group = qobject_cast<QGroupBox*>(widget))
             group->setTitle(fromBytes(w->text.c_str()));
         else
-            static_cast<QLabel*>(widget)->setText(fromBytes(w->text.c_str()));
+            static_cast<FittedLabel*>(widget)->setWholeText(fromBytes(w->text.c_str()));
         break;
     case Kind::Button:
         static_cast<QAbstractButton*>(widget)->setText(mnemonicText(w->text.c_str()));

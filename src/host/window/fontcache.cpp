@@ -2,10 +2,15 @@
 // folder ($XDG_CACHE_HOME/duv/fonts): measuring them makes a font engine for
 // every fixed-pitch family at every nominal size, and that was most of what
 // the fonts cost at each start. The record is used only under the font setup
-// it was measured in: Qt's version, the platform, the screen's font
-// resolution, every family in the font database in order, and the size and
-// time of every font configuration file and of every fixed-pitch font file.
+// it was measured in: the listing rules (which families, which sizes), Qt's
+// and fontconfig's versions, the locale (family names may be translated),
+// the platform, the screen's font resolution, every family in the font
+// database in order, and the size and time of every font configuration file
+// and of every fixed-pitch font file.
 // A record that is damaged or was made under another setup is measured over.
+// Only a regular file is read or written: a FIFO or a device in the cache's
+// place (or a link to one) would hold the start, so the fonts are then
+// measured and the thing left as it is.
 #include "host/window/layer.h"
 
 #include <QDataStream>
@@ -17,10 +22,13 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <iterator>
 
@@ -85,8 +93,14 @@ bool isNominalSize(qint32 points)
 QByteArray fontSetupKey(std::pair<int, int> resolution)
 {
     QByteArray key = recordTag;
+    key += "\nrules " + QByteArray::number(familyFilterVersion) + " sizes";
+    for (int points : nominalSizes)
+        key += ' ' + QByteArray::number(points);
     key += '\n';
     key += qVersion();
+    key += " fontconfig " + QByteArray::number(FcGetVersion());
+    key += '\n';
+    key += std::setlocale(LC_ALL, nullptr);
     key += '\n' + QGuiApplication::platformName().toUtf8() + '\n';
     key += QByteArray::number(resolution.first) + ' ' + QByteArray::number(resolution.second) + ' ' +
            QByteArray::number(qulonglong(sizeof(FONTMETRICS))) + '\n';
@@ -98,9 +112,20 @@ QByteArray fontSetupKey(std::pair<int, int> resolution)
 
 bool readFontCache(const QByteArray& key, std::vector<PublicFont>& fonts)
 {
-    QFile file(cachePath());
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+    const QString path = cachePath();
+    if (path.isEmpty())
         return false;
+    // Opened without waiting for a writer, then taken only if it is a file.
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    QFile file;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return false;
+    }
     QDataStream in(&file);
     in.setVersion(streamVersion);
     QByteArray storedKey;
@@ -133,6 +158,9 @@ void writeFontCache(const QByteArray& key, const std::vector<PublicFont>& fonts)
 {
     const QString path = cachePath();
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
+        return;
+    struct stat status;
+    if (stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
         return;
     // Written whole under another name and then renamed: a reader, or a
     // program started beside this one, never sees half a record.

@@ -19,6 +19,7 @@
 #include <QDropEvent>
 #include <QWheelEvent>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QSessionManager>
 #include <QTest>
 #include <QTimer>
@@ -190,6 +191,8 @@ LONG hostTestShownText(HWND hwnd, LONG index, char* text, LONG max)
         shown = edit->text();
     else if (auto* list = qobject_cast<QListWidget*>(widget); list && list->item(index))
         shown = list->item(index)->text();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+        shown = spin->text();
     else
         return -1;
     const QByteArray utf8 = shown.toUtf8();
@@ -413,6 +416,40 @@ std::string hostTestClipboardText()
 void hostTestSetClipboardText(const char* text)
 {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+}
+
+BOOL hostTestShowsWhole(HWND hwnd, LONG index)
+{
+    Window* w = find(hwnd);
+    if (!w || !w->widget)
+        return FALSE;
+    if (auto* label = qobject_cast<QLabel*>(w->widget.data())) {
+        const QFontMetrics metrics(label->font());
+        const QRect room = label->contentsRect();
+        return metrics.horizontalAdvance(label->text()) <= room.width() && metrics.height() <= room.height();
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w->widget.data())) {
+        QListWidgetItem* item = list->item(index);
+        if (!item)
+            return FALSE;
+        // As the user sees it once the list has laid out its items.
+        list->doItemsLayout();
+        const QRect place = list->visualItemRect(item);
+        const QRect text(place.topLeft(),
+                         QSize(QFontMetrics(list->font()).horizontalAdvance(item->text()), place.height()));
+        return list->viewport()->rect().contains(text);
+    }
+    return FALSE;
+}
+
+void hostTestClickListItem(HWND list, LONG index)
+{
+    Window* w = find(list);
+    auto* widget = w ? qobject_cast<QListWidget*>(w->widget.data()) : nullptr;
+    if (!widget || !widget->item(index))
+        return;
+    widget->scrollToItem(widget->item(index));
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, widget->visualItemRect(widget->item(index)).center());
 }
 
 BOOL hostTestGrabControl(HWND hwnd, std::vector<uint32_t>* pixels, LONG* width, LONG* height)

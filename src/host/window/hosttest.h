@@ -56,10 +56,19 @@ HPOINTER hostTestPointer();
 void hostTestSessionSave();
 
 // The text a window's Qt widget shows, as UTF-8: a frame's or dialog's
-// title, a static's or entry field's text, a list box's item at index.
+// title, a static's text (shortened with an ellipsis where it does not
+// fit), an entry field's or spin button's text, a list box's item at index.
 // Returns its length in bytes (cut to max - 1 and terminated); -1 when the
 // window shows no such text.
 LONG hostTestShownText(HWND hwnd, LONG index, char* text, LONG max);
+
+// Whether a control's text fits where it is shown, in the control's own
+// font: a static's text as shown (see hostTestShownText) within its box, a
+// list box's item at index within the list's view as it is scrolled now.
+// FALSE for other windows.
+BOOL hostTestShowsWhole(HWND hwnd, LONG index);
+// The user clicks the item at index of a list box (scrolled into view first).
+void hostTestClickListItem(HWND list, LONG index);
 
 // A window with that id anywhere below root (children, their children...).
 HWND hostTestFindControl(HWND root, ULONG id);

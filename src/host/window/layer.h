@@ -200,6 +200,9 @@ struct WindowClass {
 };
 
 constexpr int nominalSizes[] = {10, 11, 12, 13, 14, 16, 18, 20, 24}; // of every public font, in points
+// Which families are public fonts is decided by listPublicFonts; a font cache
+// made under other rules is listed anew. Raise it with every change there.
+constexpr int familyFilterVersion = 2;
 
 // One public font: a fixed-pitch family at one nominal size, with its
 // metrics at the resolution they were last measured at.

@@ -2,12 +2,18 @@
 // QSettings in an INI file in the user's configuration folder
 // ($XDG_CONFIG_HOME/duv/duv.ini, or ~/.config/duv/duv.ini). The file is
 // named afresh on every call, so a changed XDG_CONFIG_HOME takes effect, and
-// written only when a value changes.
+// written only when a value changes. Only a regular file is a profile:
+// anything else in its place (a FIFO, a device, a folder) reads as no
+// profile and is never written, since opening it could wait for ever.
 #include "host/window/layer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +27,16 @@ QString profilePath()
     if (folder.isEmpty())
         folder = QDir::homePath() + QStringLiteral("/.config");
     return folder + QStringLiteral("/duv/duv.ini");
+}
+
+// Whether the profile is a regular file (links followed), or missing (as a
+// first run has it) when that counts.
+bool isProfileFile(const QString& path, bool missingCounts)
+{
+    struct stat file;
+    if (stat(QFile::encodeName(path).constData(), &file) != 0)
+        return missingCounts && errno == ENOENT;
+    return S_ISREG(file.st_mode);
 }
 
 QString entryName(PCSZ app, PCSZ key)
@@ -56,7 +72,12 @@ BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, ULO
 {
     if (hini != HINI_USERPROFILE || !pszApp || !pszKey || !pulBufferLength)
         return BOOL(fail(PMERR_INVALID_PARAMETER));
-    QSettings profile(profilePath(), QSettings::IniFormat);
+    const QString path = profilePath();
+    if (!isProfileFile(path, false)) {
+        *pulBufferLength = 0;
+        return FALSE;
+    }
+    QSettings profile(path, QSettings::IniFormat);
     QVariant value = profile.value(entryName(pszApp, pszKey));
     if (!value.isValid()) {
         *pulBufferLength = 0;
@@ -75,7 +96,10 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
 {
     if (hini != HINI_USERPROFILE || !pszApp)
         return BOOL(fail(PMERR_INVALID_PARAMETER));
-    QSettings profile(profilePath(), QSettings::IniFormat);
+    const QString path = profilePath();
+    if (!isProfileFile(path, true))
+        return BOOL(fail(PMERR_INVALID_PARAMETER));
+    QSettings profile(path, QSettings::IniFormat);
     if (holdsAlready(profile, pszApp, pszKey, pData, cchDataLen))
         return TRUE;
     if (!pszKey)

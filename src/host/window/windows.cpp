@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
 #include <cstring>
 
 namespace host {
@@ -275,6 +276,17 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd)
         return w->parent;
     case QW_OWNER:
         return w->owner;
+    case QW_TOP: {
+        // Children stack in the order they were made, the first on top, as
+        // a dialog's items do in their template's order.
+        const std::vector<Window*> below = children(hwnd);
+        return below.empty() ? NULLHANDLE : below.front()->handle;
+    }
+    case QW_NEXT: {
+        const std::vector<Window*> siblings = children(w->parent);
+        auto it = std::find(siblings.begin(), siblings.end(), w);
+        return it == siblings.end() || ++it == siblings.end() ? NULLHANDLE : (*it)->handle;
+    }
     default:
         return fail(PMERR_INVALID_PARAMETER);
     }
@@ -321,6 +333,13 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     if (fl & SWP_SIZE) {
         w->cx = cx;
         w->cy = cy;
+        // A dialog is built at a fixed size; a new size is its new fixed one,
+        // and its controls keep their places from its bottom-left corner at
+        // once, though a hidden dialog hears of its resize only when shown.
+        if (w->kind == Kind::Dialog) {
+            w->widget->setFixedSize(std::max<LONG>(cx, 0), std::max<LONG>(cy, 0));
+            placeChildren(w);
+        }
     }
     if (fl & (SWP_MOVE | SWP_SIZE))
         placeWidget(w);
