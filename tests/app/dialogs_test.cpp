@@ -533,8 +533,9 @@ TEST_F(TabDialogTest, TypedTextIsTakenWholeOrRefusedWithABeep)
         EXPECT_EQ(result, c.taken ? 1u : 0u) << '"' << c.typed << '"';
         EXPECT_EQ(open, !c.taken) << '"' << c.typed << "\" ends the dialog";
         EXPECT_EQ(hostTestAlarms() > alarms, !c.taken) << '"' << c.typed << "\" beeps";
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(shown, "4") << '"' << c.typed << '"';
+        }
     }
 }
 
