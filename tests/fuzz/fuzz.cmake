@@ -13,4 +13,8 @@ if(DUV_FUZZ)
   add_executable(cells_fuzz ${CMAKE_SOURCE_DIR}/tests/fuzz/cells_fuzz.cpp)
   target_link_libraries(cells_fuzz PRIVATE duv_host)
   target_link_options(cells_fuzz PRIVATE -fsanitize=fuzzer)
+
+  add_executable(help_fuzz ${CMAKE_SOURCE_DIR}/tests/fuzz/help_fuzz.cpp)
+  target_link_libraries(help_fuzz PRIVATE duv_hosttest)
+  target_link_options(help_fuzz PRIVATE -fsanitize=fuzzer)
 endif()
