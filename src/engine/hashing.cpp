@@ -78,7 +78,7 @@ template <unsigned options, bool isShort> uint32_t hashBytes(const unsigned char
         // predict. The index stays in the table when the limit is reached.
         sum += (v * hashMultipliers[k % hashedBytesLimit]) & (0u - counted);
         if (trailing)
-            snapshot = counted & (v > lastBlank) ? sum : snapshot;
+            snapshot = (counted & (v > lastBlank)) ? sum : snapshot;
         k += counted;
     }
     return trailing ? snapshot : sum;

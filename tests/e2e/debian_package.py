@@ -21,7 +21,8 @@ import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from skipping import skip  # noqa: E402
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
@@ -113,8 +114,7 @@ def main():
     help_library = "--help-library" in sys.argv[1:]
     missing = [tool for tool in ("dpkg-deb", "dpkg-shlibdeps", "ldd") if shutil.which(tool) is None]
     if missing:
-        print("SKIP: " + " and ".join(missing) + " not installed (scripts/setup installs them)")
-        return SKIP
+        return skip(" and ".join(missing) + " not installed (scripts/setup installs them)")
 
     work = tempfile.mkdtemp(prefix="duv-deb-")
     try:

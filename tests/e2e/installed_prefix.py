@@ -27,9 +27,9 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngdecode import decode_png  # noqa: E402
+from skipping import skip  # noqa: E402
 from start_views_exit import Session, find_window, run, start_xvfb, wait_for  # noqa: E402
 
-SKIP = 77
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 MAN_SECTIONS = ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "FILES", "EXAMPLES")
 # Mean difference per colour channel (0..255) allowed between the window
@@ -224,8 +224,7 @@ def main():
     missing = [tool for tool in ("Xvfb", "xdotool", "desktop-file-validate", "man")
                if shutil.which(tool) is None]
     if missing:
-        print("SKIP: " + " and ".join(missing) + " not installed (scripts/setup installs them)")
-        return SKIP
+        return skip(" and ".join(missing) + " not installed (scripts/setup installs them)")
 
     work = tempfile.mkdtemp(prefix="duv-install-")
     try:

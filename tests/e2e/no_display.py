@@ -7,8 +7,7 @@ status 1 and say so on standard error in a line of its own that begins
 "duv: cannot open display", instead of aborting inside Qt with a core dump.
 
 Usage: no_display.py PATH_TO_DUV. The refusing server needs Xvfb and xauth;
-without them that case is left out, and when no case can run the script
-exits 77 (skipped).
+without them that case is left out (under CI=true that fails the script).
 """
 import os
 import shutil
@@ -17,7 +16,8 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from skipping import skip  # noqa: E402
 
 
 def free_display():
@@ -90,9 +90,8 @@ def main():
                 server.terminate()
                 server.wait()
         else:
-            print("refused: left out, Xvfb or xauth is missing")
-    if not results:
-        sys.exit(SKIP)
+            # Left out here; under CI a case left out fails.
+            results.append(skip("refused: left out, Xvfb or xauth is missing") != 1)
     sys.exit(0 if all(results) else 1)
 
 

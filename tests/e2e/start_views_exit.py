@@ -21,7 +21,8 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from skipping import skip  # noqa: E402
 RECORD_SIZE = 116
 
 # Colour indices of the default colour slots, as the window layer draws them.
@@ -226,8 +227,7 @@ def run_script(doc, name_a, text_a, name_b, text_b, check):
     duv = os.path.abspath(sys.argv[1])
     missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
     if missing:
-        print("SKIP: " + " and ".join(missing) + " not installed (scripts/setup installs them)")
-        return SKIP
+        return skip(" and ".join(missing) + " not installed (scripts/setup installs them)")
 
     work = tempfile.mkdtemp(prefix="duv-e2e-")
     config_home = os.path.join(work, "config")

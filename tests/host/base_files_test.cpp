@@ -139,8 +139,9 @@ TEST_F(FilesTest, TheNullDeviceReadsAsAnEmptyFile) {
          ERROR_ACCESS_DENIED},
     };
     for (const Case& c : cases) {
-        if (c.fstatStandIn)
+        if (c.fstatStandIn) {
             ASSERT_TRUE(hostSetSyscall("fstat", c.fstatStandIn));
+        }
         int next = open("/dev/null", O_RDONLY);
         close(next);
         HFILE handle = -1;

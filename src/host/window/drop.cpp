@@ -35,6 +35,7 @@ std::vector<QByteArray> localFiles(const QMimeData* mime)
 MRESULT sendFiles(HWND window, ULONG message, const std::vector<QByteArray>& names)
 {
     std::vector<const char*> pointers;
+    pointers.reserve(names.size());
     for (const QByteArray& name : names)
         pointers.push_back(name.constData());
     const DRAGFILES files{ULONG(pointers.size()), pointers.data()};

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -290,7 +291,7 @@ void drawLines(QImage& image, const QRect& clip, const QPoint* ends, int lines, 
         drawKept(image, *kept, colour);
         return;
     }
-    const int thickness = std::max(1, int(ratio + 0.5));
+    const int thickness = std::max(1, int(std::lround(ratio)));
     // Each line's extent is its end blocks' box, thickness wider and taller.
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     int64_t pixels = 0;
