@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -341,18 +342,23 @@ TEST_F(FontCacheTest, ACacheThatIsNoFileIsNeitherReadNorWritten)
     const std::string fifo = folder + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string cache = cacheFile();
-    const struct {
+    struct Case {
         const char* what;
         std::function<void()> make;
         std::string opened; // the FIFO a reader of the cache would wait on
         std::filesystem::file_type type;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"a FIFO", [&] { mkfifo(cache.c_str(), 0600); }, cache, std::filesystem::file_type::fifo},
         {"a link to a FIFO", [&] { std::filesystem::create_symlink(fifo, cache); }, fifo,
          std::filesystem::file_type::symlink},
-        {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", cache); }, fifo,
-         std::filesystem::file_type::symlink},
     };
+    // The zero device's numbers under a name of the test's own, so that a
+    // cache written over it by a fault cannot replace the system's /dev/zero.
+    const std::string device = folder + "/zero";
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0)
+        cases.push_back({"a link to a device", [&] { std::filesystem::create_symlink(device, cache); }, fifo,
+                         std::filesystem::file_type::symlink});
     const std::vector<FONTMETRICS> fonts = listedFonts(client);
     for (const auto& c : cases) {
         std::filesystem::remove(cache);
