@@ -122,14 +122,19 @@ bool takeIdentity(int fd, const struct stat& old) {
     return sysFchown(fd, old.st_uid, old.st_gid) == 0 && sysFchmod(fd, old.st_mode & permissionBits) == 0;
 }
 
+// Writes the whole text to a new file and closes it; a file system may
+// report a failed write only when the file is closed.
+APIRET writeAndClose(int fd, const void* text, ULONG length) {
+    ULONG written;
+    const APIRET rc = DosWrite(fd, text, length, &written);
+    const APIRET closed = DosClose(fd);
+    return rc != NO_ERROR ? rc : closed;
+}
+
 // Writes the text to the new file and puts it in the place of target; the
 // new file is gone afterwards either way.
 APIRET writeBeside(int fd, const char* temporary, const char* target, const void* text, ULONG length) {
-    ULONG written;
-    APIRET rc = DosWrite(fd, text, length, &written);
-    const APIRET closed = DosClose(fd);
-    if (rc == NO_ERROR)
-        rc = closed;
+    APIRET rc = writeAndClose(fd, text, length);
     if (rc == NO_ERROR)
         rc = DosMove(temporary, target);
     if (rc != NO_ERROR)
@@ -183,11 +188,7 @@ APIRET createFile(const char* target, const void* text, ULONG length) {
     out = sysOpen(target, O_WRONLY | O_CREAT | O_EXCL | writeFlags, newFileMode);
     if (out < 0)
         return errno;
-    ULONG written;
-    APIRET rc = DosWrite(out, text, length, &written);
-    const APIRET closed = DosClose(out);
-    if (rc == NO_ERROR)
-        rc = closed;
+    const APIRET rc = writeAndClose(out, text, length);
     if (rc != NO_ERROR)
         DosDelete(target);
     return rc;
