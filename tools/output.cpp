@@ -1,10 +1,12 @@
 // Output of duv-compose. Within one file a line ends where the next begins,
-// so consecutive composite lines of one file form one span of fileBuffer:
+// so consecutive composite lines of one file form one span of fileBuffer
+// (a line without a line end ends its file, and so its span):
 // long spans are written straight from there, short ones are gathered in a
 // small buffer first. A composite of 65535 lines costs a handful of system
 // calls, and memory that does not grow with the files.
 #include "output.h"
 
+#include "engine/lineend.h"
 #include "engine/linetable.h"
 #include "host/base/base.h"
 
@@ -80,19 +82,25 @@ int writeComposite(HFILE file)
     startOutput(file);
     const char* spanStart = nullptr;
     size_t spanLength = 0;
+    int32_t spanLast = 0; // the last line of the span
     for (int32_t line = nextLine[0]; line != 0; line = nextLine[line]) {
         const char* text = lineText[line];
         if (text != spanStart + spanLength) {
-            if (spanLength > 0)
+            if (spanLength > 0) {
                 emit(spanStart, spanLength);
+                // Only a span's last line can lack its line end.
+                const char* end = nullptr;
+                emit(end, lineEndToAdd(spanLast, &end));
+            }
             spanStart = text;
             spanLength = 0;
         }
         spanLength += lineLength(line);
+        spanLast = line;
     }
+    // The last line keeps its bytes as they are.
     if (spanLength > 0)
         emit(spanStart, spanLength);
-    emit(&endMarker, 1);
     return finishOutput();
 }
 

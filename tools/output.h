@@ -5,7 +5,8 @@
 
 #include "host/base/base.h"
 
-// Every composite line in list order with its own bytes, then one 0x1A byte.
+// Every composite line in list order with its own bytes, as the viewer
+// saves them: a line without a line end that another follows gets one.
 // Returns 0, or the errno of the write that failed.
 int writeComposite(HFILE file);
 // Per composite line: "A" or "B", its number in its file, lineColour,

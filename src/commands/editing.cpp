@@ -9,6 +9,7 @@
 #include "commands/editing.h"
 
 #include "commands/commands.h"
+#include "engine/lineend.h"
 #include "engine/linetable.h"
 #include "shell/main.h"
 #include "viewer/layout.h"
@@ -100,6 +101,15 @@ bool insertText(const char* text, LineNumber lines, LineNumber after)
     return true;
 }
 
+// Copies count bytes to block at offset at, unless only the length is asked
+// for (a null block); returns count.
+uint32_t putBytes(char* block, uint32_t at, const char* bytes, uint32_t count)
+{
+    if (block != nullptr && count > 0)
+        std::memcpy(block + at, bytes, count);
+    return count;
+}
+
 } // namespace
 
 BOOL compositeEditable()
@@ -110,12 +120,17 @@ BOOL compositeEditable()
 uint32_t compositeText(char* block, BOOL markedOnly)
 {
     uint32_t used = 0;
+    LineNumber written = 0; // the line written last
     for (LineNumber line = nextLine[0]; line != 0; line = nextLine[line]) {
         if (markedOnly && lineMark[line] == 0)
             continue;
-        const uint32_t length = lineLength(line);
-        std::memcpy(block + used, lineText[line], length);
-        used += length;
+        if (written != 0) {
+            const char* end = nullptr;
+            const uint32_t endLength = lineEndToAdd(written, &end);
+            used += putBytes(block, used, end, endLength);
+        }
+        used += putBytes(block, used, lineText[line], lineLength(line));
+        written = line;
     }
     return used;
 }
@@ -125,7 +140,7 @@ BOOL copyMarkedLines(HWND client)
     if (!compositeEditable() || markedCount == 0)
         return FALSE;
     void* memory = nullptr;
-    if (DosAllocSharedMem(&memory, nullptr, compositeBytes + 1, OBJ_GIVEABLE | PAG_COMMIT | PAG_WRITE) !=
+    if (DosAllocSharedMem(&memory, nullptr, compositeText(nullptr, TRUE) + 1, OBJ_GIVEABLE | PAG_COMMIT | PAG_WRITE) !=
         NO_ERROR) {
         showProblem("can't allocate memory to write to clipboard");
         return FALSE;

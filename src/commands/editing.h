@@ -13,9 +13,11 @@
 
 // True while the Composite is shown with results, so that it may be edited.
 BOOL compositeEditable();
-// Appends the text of every composite line (only the marked ones when
-// markedOnly is TRUE), in list order, to block; returns the bytes written,
-// at most compositeBytes.
+// The text of every composite line (only the marked ones when markedOnly is
+// TRUE) in list order, as a text file holds it: a line without a line end
+// that is followed by another gets its own text's line end, the last keeps
+// its bytes. Writes it to block and returns its length; with a null block,
+// only returns the length.
 uint32_t compositeText(char* block, BOOL markedOnly);
 // TRUE once the marked lines' text is on the clipboard.
 BOOL copyMarkedLines(HWND client);

@@ -1,6 +1,6 @@
 // Saving the composite: the user names a file in the save-as dialog, and
-// every composite line is written in list order with its own bytes,
-// followed by one 0x1A byte.
+// every composite line is written in list order with its own bytes; a line
+// without a line end that another follows gets one.
 #pragma once
 
 #include "host/host.h"

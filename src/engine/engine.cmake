@@ -1,6 +1,7 @@
 # The comparison engine: no Qt, only the base services.
 add_library(duv_engine STATIC
     ${CMAKE_SOURCE_DIR}/src/engine/linetable.cpp
+    ${CMAKE_SOURCE_DIR}/src/engine/lineend.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/loading.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/fullpath.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/hashing.cpp

@@ -71,19 +71,57 @@ std::string shownText(int32_t line)
     return shown.substr(shown.find(separatorByte) + 1);
 }
 
-// A file A whose last line has no LF, and a file B with nothing in common:
-// the composite is A's lines, then B's.
-TEST_F(EditingTest, CopyJoinsALineWithoutLineFeedToTheNext)
+// A file A whose last line has no line end, and a file B with nothing in
+// common: the composite is A's lines, then B's. Copied, that line gets A's
+// line end when a copied line follows it, as the screen shows it; the last
+// copied line keeps its bytes.
+TEST_F(EditingTest, CopyEndsALineWithoutLineEndBeforeTheNext)
 {
-    compare("first\nlast of a", "b one\nb two\n");
-    ASSERT_EQ(compositeTexts(), (Texts{"first\n", "last of a", "b one\n", "b two\n"}));
-    markPositions({0, 1, 2});
+    const struct {
+        const char* what;
+        const char* textA;
+        std::initializer_list<int> marked;
+        const char* copied;
+    } cases[] = {
+        {"LF", "first\nlast of a", {0, 1, 2}, "first\nlast of a\nb one\n"},
+        {"CR LF", "first\r\nlast of a", {0, 1, 2}, "first\r\nlast of a\r\nb one\n"},
+        {"only the line", "last of a", {0, 1}, "last of a\nb one\n"},
+        {"copied last", "first\nlast of a", {0, 1}, "first\nlast of a"},
+    };
+    for (const auto& c : cases) {
+        compare(c.textA, "b one\nb two\n");
+        markPositions(c.marked);
+        command(IDM_COPY);
+        EXPECT_EQ(clipboardBytes(), c.copied) << c.what;
+        EXPECT_EQ(hostTestClipboardText(), c.copied) << c.what;
+        // Copying is no edit.
+        EXPECT_EQ(compositeEdited, 0) << c.what;
+        EXPECT_EQ(markedCount, LineNumber(c.marked.size())) << c.what;
+    }
+}
+
+// Pasted text from another program rarely ends with a line end: copied
+// again with a line after it, its last line gets the line end of the
+// pasted text (LF for a single line), whatever the lines around it end in.
+TEST_F(EditingTest, CopyEndsAPastedLastLineBeforeTheNext)
+{
+    compare("a\r\n", "a\r\n");
+    hostTestSetClipboardText("p1\r\np2");
+    command(IDM_PASTE);
+    ASSERT_EQ(compositeTexts(), (Texts{"a\r\n", "p1\r\n", "p2"}));
+    hostTestSetClipboardText("q");
+    command(IDM_PASTE);
+    ASSERT_EQ(compositeTexts(), (Texts{"a\r\n", "q", "p1\r\n", "p2"}));
+    command(IDM_MARK_ALL);
     command(IDM_COPY);
-    EXPECT_EQ(clipboardBytes(), "first\nlast of ab one\n");
-    EXPECT_EQ(hostTestClipboardText(), "first\nlast of ab one\n");
-    // Copying is no edit.
-    EXPECT_EQ(compositeEdited, 0);
-    EXPECT_EQ(markedCount, 3);
+    EXPECT_EQ(clipboardBytes(), "a\r\nq\np1\r\np2");
+    // A line pasted after p2: p2 gets the CR LF its paste ends lines with.
+    hostTestKey(clientWindow, VK_END, 0, HOSTTEST_CTRL);
+    hostTestSetClipboardText("z\n");
+    command(IDM_PASTE);
+    command(IDM_MARK_ALL);
+    command(IDM_COPY);
+    EXPECT_EQ(clipboardBytes(), "a\r\nq\np1\r\np2\r\nz\n");
 }
 
 TEST_F(EditingTest, CopyKeepsCarriageReturnsAndBytesComeBackUnchanged)

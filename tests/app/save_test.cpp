@@ -1,5 +1,6 @@
-// Saving the composite through the save-as dialog (answered by script): the
-// bytes written for edited and unedited composites, a longer file replaced,
+// Saving the composite through the save-as dialog (answered by script, and
+// once by its own buttons): the bytes written for edited and unedited
+// composites, a longer file replaced, a file's mode, links and names kept,
 // failures of each step reported with the old file intact and the edits
 // still marked, and the save question on exit.
 #include "editfixture.h"
@@ -11,9 +12,12 @@
 #include "viewer/layout.h"
 #include "viewer/marking.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -39,32 +43,39 @@ protected:
         hostTestSetClipboardText(text);
         command(IDM_PASTE);
     }
-    // Every file in the test's folder, the fixtures aside.
+    // Every file in the test's folder (not a link to one), the fixtures aside.
     std::vector<std::string> savedFiles()
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.is_regular_file() && entry.path().filename() != "a.txt" &&
-                entry.path().filename() != "b.txt")
+            if (entry.symlink_status().type() == std::filesystem::file_type::regular &&
+                entry.path().filename() != "a.txt" && entry.path().filename() != "b.txt")
                 names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
 };
 
-TEST_F(SaveTest, DialogAsksForTheCompositeInTheCurrentDirectory)
+// The dialog itself, as the user gets it: it opens in the current directory
+// with the name Composite, so that its Save writes the composite there;
+// Cancel writes nothing and keeps the edits.
+TEST_F(SaveTest, DialogSavesTheCompositeInTheCurrentDirectory)
 {
-    compare("a\n", "a\n");
-    hostTestScriptFileDialog(nullptr);
+    char previous[PATH_MAX];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    compare("a\n", "b\n");
+    pasteLine("pasted\n");
+    scriptBoxes({[] { EXPECT_TRUE(hostTestClickModalButton("Cancel")); }});
     command(IDM_SAVE);
-    char title[64], name[64];
-    ULONG style = 0;
-    hostTestLastFileDialog(title, sizeof title, name, sizeof name, &style);
-    EXPECT_STREQ(title, "Save composite");
-    EXPECT_STREQ(name, "Composite");
-    EXPECT_TRUE(style & FDS_HELPBUTTON);
-    EXPECT_TRUE(style & FDS_SAVEAS_DIALOG);
-    // Cancelled: nothing written.
     EXPECT_TRUE(savedFiles().empty());
+    EXPECT_EQ(compositeEdited, 1);
+    scriptBoxes({[] { EXPECT_TRUE(hostTestClickModalButton("Save")); }});
+    command(IDM_SAVE);
+    EXPECT_EQ(savedFiles(), std::vector<std::string>{"Composite"});
+    EXPECT_EQ(readFile("Composite"), "a\npasted\nb\n");
+    EXPECT_EQ(compositeEdited, 0);
+    ASSERT_EQ(chdir(previous), 0);
 }
 
 void cutEverything()
@@ -82,20 +93,31 @@ void pasteAndDelete()
     EditTest::command(IDM_DELETE);
 }
 
-TEST_F(SaveTest, WritesEveryCompositeLineAndOneEndMarker)
+// Pasted text without a final line end, as editors and browsers copy it.
+void pasteWithoutLineEnd()
+{
+    hostTestSetClipboardText("p1\r\np2");
+    EditTest::command(IDM_PASTE); // after the first line
+}
+
+// The file holds the composite's lines and nothing else; a line without a
+// line end that another follows gets its own text's line end.
+TEST_F(SaveTest, WritesEveryCompositeLineAsATextFile)
 {
     const struct {
         const char* what;
         const char* textA;
         const char* textB;
         void (*edit)();
-        const char* expected;
-        size_t expectedSize;
+        std::string expected;
     } cases[] = {
-        {"CR LF, unedited", "x\r\ny\r\n", "x\r\ny\r\n", nullptr, "x\r\ny\r\n\x1A", 7},
-        {"A without final LF", "a1\na2", "b1\n", nullptr, "a1\na2b1\n\x1A", 9},
-        {"pasted and deleted", "a1\na2\n", "b1\n", pasteAndDelete, "a1\nnew\na2\n\x1A", 11},
-        {"everything cut", "a1\na2\n", "b1\n", cutEverything, "\x1A", 1},
+        {"CR LF, unedited", "x\r\ny\r\n", "x\r\ny\r\n", nullptr, "x\r\ny\r\n"},
+        {"A without final LF", "a1\na2", "b1\n", nullptr, "a1\na2\nb1\n"},
+        {"A without final CR LF", "a1\r\na2", "b1\r\n", nullptr, "a1\r\na2\r\nb1\r\n"},
+        {"both without final LF", "x\ny", "x\nz", nullptr, "x\ny\nz"},
+        {"pasted and deleted", "a1\na2\n", "b1\n", pasteAndDelete, "a1\nnew\na2\n"},
+        {"pasted without final line end", "a1\na2\n", "b1\n", pasteWithoutLineEnd, "a1\np1\r\np2\r\na2\nb1\n"},
+        {"everything cut", "a1\na2\n", "b1\n", cutEverything, ""},
     };
     for (const auto& c : cases) {
         compare(c.textA, c.textB);
@@ -104,7 +126,7 @@ TEST_F(SaveTest, WritesEveryCompositeLineAndOneEndMarker)
         EXPECT_EQ(compositeEdited, c.edit != nullptr) << c.what;
         const std::string path = folder + "/saved";
         saveAs(path);
-        EXPECT_EQ(readFile(path), std::string(c.expected, c.expectedSize)) << c.what;
+        EXPECT_EQ(readFile(path), c.expected) << c.what;
         EXPECT_EQ(compositeEdited, 0) << c.what;
         // The title keeps saying what was done until the next comparison.
         EXPECT_EQ(windowText(titleStrip), c.edit ? "Composite (EDITED)" : "Composite") << c.what;
@@ -112,12 +134,36 @@ TEST_F(SaveTest, WritesEveryCompositeLineAndOneEndMarker)
     EXPECT_EQ(savedFiles(), std::vector<std::string>{"saved"});
 }
 
+// Saving over a file keeps the file the user had: its permission bits, the
+// link that named it, its other names.
+TEST_F(SaveTest, SavingOverAFileKeepsItsModeLinksAndNames)
+{
+    compare("new\n", "new\n");
+    const std::string file = writeFile("file.txt", "old\n");
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("file.txt", (folder + "/link.txt").c_str()), 0);
+    ASSERT_EQ(link(file.c_str(), (folder + "/other-name.txt").c_str()), 0);
+    for (const char* name : {"file.txt", "link.txt", "other-name.txt"}) {
+        writeFile("file.txt", "old\n");
+        saveAs(folder + "/" + name);
+        EXPECT_EQ(readFile(file), "new\n") << name;
+        EXPECT_EQ(readFile(folder + "/other-name.txt"), "new\n") << name;
+        struct stat st = {};
+        ASSERT_EQ(lstat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+        EXPECT_EQ(st.st_nlink, 2u) << name;
+        ASSERT_EQ(lstat((folder + "/link.txt").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+    }
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"file.txt", "other-name.txt"}));
+}
+
 TEST_F(SaveTest, ReplacesALongerFileCompletely)
 {
     compare("short\n", "short\n");
     const std::string path = writeFile("existing.txt", std::string(10000, 'x'));
     saveAs(path);
-    EXPECT_EQ(readFile(path), "short\n\x1A");
+    EXPECT_EQ(readFile(path), "short\n");
 }
 
 int failedErrno;
@@ -227,7 +273,7 @@ TEST_F(SaveTest, ExitQuestionSavesClosesOrStays)
         EXPECT_EQ(quitPosted(), c.closes) << c.what;
         EXPECT_EQ(compositeEdited, c.saved ? 0 : 1) << c.what;
         if (c.fileName) {
-            EXPECT_EQ(readFile(path), c.saved ? std::string("a\npasted\nb\n\x1A") : std::string()) << c.what;
+            EXPECT_EQ(readFile(path), c.saved ? std::string("a\npasted\nb\n") : std::string()) << c.what;
         }
     }
 }

@@ -25,7 +25,7 @@ from start_views_exit import RED, YELLOW, run, run_script, wait_for
 
 FILE_A = "alpha\nbeta\ngamma\n"
 FILE_B = "alpha\nbeta\ndelta\n"
-EDITED = b"alpha\nbeta\ngamma\ndelta\nalpha\nbeta\n\x1a"
+EDITED = b"alpha\nbeta\ngamma\ndelta\nalpha\nbeta\n"
 
 
 def band(rows, x, colour):
@@ -41,12 +41,14 @@ def screenshot(env, name):
 
 
 def read_when_written(path, seconds=20.0):
+    """The saved file's bytes. It takes its name only once it is complete,
+    and a saved composite here is never empty."""
     def written():
         if not os.path.exists(path):
             return None
         with open(path, "rb") as f:
             data = f.read()
-        return data if data.endswith(b"\x1a") else None
+        return data or None
     return wait_for("the saved file " + path, written, seconds)
 
 

@@ -4,6 +4,7 @@ add_executable(base_tests
     ${CMAKE_SOURCE_DIR}/tests/host/base_memory_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/base_subheap_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/base_files_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/base_savefile_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/base_dirsearch_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/base_paths_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/base_threads_test.cpp)

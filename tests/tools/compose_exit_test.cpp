@@ -165,7 +165,7 @@ TEST(ComposeExit, LineLimitIsAFailure)
     folder.write("more", blanks + "x\n");
     ComposeRun fits = runCompose({"blanks", "more"}, folder.path);
     EXPECT_EQ(fits.status, 0) << fits.err;
-    EXPECT_EQ(fits.out.size(), blanks.size() + 2 + 1) << "blank lines match through the virtual first pair";
+    EXPECT_EQ(fits.out.size(), blanks.size() + 2) << "blank lines match through the virtual first pair";
 }
 
 // What a comparison takes of the address space follows the files: two

@@ -1,5 +1,5 @@
-// duv-compose output, byte for byte: the composite form with its single 0x1A
-// terminator, the --annotate form, the effect of every comparison option,
+// duv-compose output, byte for byte: the composite form (a text file with no
+// end marker, each line ended where another follows), the --annotate form, the effect of every comparison option,
 // the null device as an empty file, FILE_B naming a directory, and names
 // with ".." after a link.
 #include "compose_runner.h"
@@ -14,8 +14,6 @@
 
 namespace {
 
-const std::string eof = "\x1A";
-
 // The two files of the engine's worked example: the longest run four, five
 // is placed first; six moved and is placed from both files.
 const std::string workedA = linesOf({"one", "two", "three", "four", "five", "six"});
@@ -29,7 +27,7 @@ TEST(ComposeOutput, WorkedExampleCompositeIsExact)
     ComposeRun run = runCompose({"a.txt", "b.txt"}, folder.path);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, linesOf({"one", "two", "TWO", "three", "six", "four", "five", "seven", "six"}) + eof);
+    EXPECT_EQ(run.out, linesOf({"one", "two", "TWO", "three", "six", "four", "five", "seven", "six"}));
 }
 
 TEST(ComposeOutput, WorkedExampleAnnotatedIsExact)
@@ -79,26 +77,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ComposeBytes,
     testing::Values(
         // CR never takes part in the comparison but stays in the output.
-        BytesCase{"CrLfAgainstLf", "x\r\ny\r\n", "x\ny\n", "x\r\ny\r\n" + eof,
+        BytesCase{"CrLfAgainstLf", "x\r\ny\r\n", "x\ny\n", "x\r\ny\r\n",
                   "A 1 0 7 1\tx\r\nA 2 0 7 2\ty\r\n"},
-        // A last line without LF runs straight into the next composite line.
-        BytesCase{"LastLineWithoutLf", "p\nq", "r\n", "p\nqr\n" + eof,
-                  "A 1 4 5 0\tp\nA 2 4 5 0\tq\nB 1 4 6 0\tr\n"},
+        // A last line without LF that another line follows gets its file's
+        // line end: CR LF after a line ending in CR LF, LF otherwise; the
+        // last line of all keeps its bytes.
+        BytesCase{"LastLineWithoutLf", "x\ny", "x\nz\n", "x\ny\nz\n",
+                  "A 1 0 7 1\tx\nA 2 4 5 0\ty\nB 2 4 6 0\tz\n"},
+        BytesCase{"LastLineWithoutCrLf", "p\r\nq", "r\r\n", "p\r\nq\r\nr\r\n",
+                  "A 1 4 5 0\tp\r\nA 2 4 5 0\tq\nB 1 4 6 0\tr\r\n"},
+        BytesCase{"OnlyLineWithoutLf", "q", "r\n", "q\nr\n", "A 1 4 5 0\tq\nB 1 4 6 0\tr\n"},
+        BytesCase{"LineBeforeEndsInLfOnly", "u\r\nv\nw", "k\n", "u\r\nv\nw\nk\n",
+                  "A 1 4 5 0\tu\r\nA 2 4 5 0\tv\nA 3 4 5 0\tw\nB 1 4 6 0\tk\n"},
+        BytesCase{"BothWithoutLf", "a\nb", "a\nc", "a\nb\nc", "A 1 0 7 1\ta\nA 2 4 5 0\tb\nB 2 4 6 0\tc\n"},
         // A 0x1A inside a file ends its text; the rest is no line at all.
-        BytesCase{"EndMarkerInsideFile", "p\n\x1Ajunk\n", "p\n", "p\n" + eof, "A 1 0 7 1\tp\n"},
-        // A file that already ends with 0x1A still gives exactly one.
-        BytesCase{"FileEndingWithMarker", "p\n\x1A", "p\n\x1A", "p\n" + eof, "A 1 0 7 1\tp\n"},
+        BytesCase{"EndMarkerInsideFile", "p\n\x1Ajunk\n", "p\n", "p\n", "A 1 0 7 1\tp\n"},
+        // A 0x1A that ends a file is no part of the output either.
+        BytesCase{"FileEndingWithMarker", "p\n\x1A", "p\n\x1A", "p\n", "A 1 0 7 1\tp\n"},
         // File A without any line: the composite is file B.
-        BytesCase{"FileAWithoutLines", "\x1A", "k\n", "k\n" + eof, "B 1 4 6 0\tk\n"},
+        BytesCase{"FileAWithoutLines", "\x1A", "k\n", "k\n", "B 1 4 6 0\tk\n"},
         // An empty file is a file without lines: a new file against nothing.
-        BytesCase{"EmptyFileA", "", "k\n", "k\n" + eof, "B 1 4 6 0\tk\n"},
-        BytesCase{"EmptyFileB", "k\n", "", "k\n" + eof, "A 1 4 5 0\tk\n"},
-        BytesCase{"BothEmpty", "", "", eof, ""},
+        BytesCase{"EmptyFileA", "", "k\n", "k\n", "B 1 4 6 0\tk\n"},
+        BytesCase{"EmptyFileB", "k\n", "", "k\n", "A 1 4 5 0\tk\n"},
+        BytesCase{"BothEmpty", "", "", "", ""},
         // Lines that share a hash but differ are not matched.
-        BytesCase{"LinesSharingAHash", "port = 8080\n", "port = 8521\n", "port = 8080\nport = 8521\n" + eof,
+        BytesCase{"LinesSharingAHash", "port = 8080\n", "port = 8521\n", "port = 8080\nport = 8521\n",
                   "A 1 4 5 0\tport = 8080\nB 1 4 6 0\tport = 8521\n"},
         // A lone CR inside a line does not end it.
-        BytesCase{"LoneCrInsideLine", "a\rb\n", "ab\n", "a\rb\n" + eof, "A 1 0 7 1\ta\rb\n"}),
+        BytesCase{"LoneCrInsideLine", "a\rb\n", "ab\n", "a\rb\n", "A 1 0 7 1\ta\rb\n"}),
     [](const testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 
 // A new or a deleted file, as version-control tools pass it: the null device
@@ -121,7 +127,7 @@ TEST(ComposeOutput, NullDeviceIsAFileWithoutLines)
         EXPECT_EQ(run.out, c.annotated) << c.args[1] << " " << c.args[2];
     }
     ComposeRun plain = runCompose({"/dev/null", "k"}, folder.path);
-    EXPECT_EQ(plain.out, "k\n" + eof);
+    EXPECT_EQ(plain.out, "k\n");
 }
 
 // Outputs larger than the writer's buffer, in many lines and in one line
@@ -135,16 +141,17 @@ TEST(ComposeOutput, LargeOutputsArriveWhole)
     folder.write("many", many);
     ComposeRun identical = runCompose({"many", "many"}, folder.path);
     EXPECT_EQ(identical.status, 0);
-    EXPECT_EQ(identical.out.size(), many.size() + 1);
-    EXPECT_TRUE(identical.out == many + eof);
+    EXPECT_EQ(identical.out.size(), many.size());
+    EXPECT_TRUE(identical.out == many);
 
     std::string longLine(3 << 20, 'w');
-    folder.write("long", longLine + "\n");
+    // Without its LF, written straight from the file's text, it still gets one.
+    folder.write("long", longLine);
     folder.write("short", "x\n");
     ComposeRun single = runCompose({"long", "short"}, folder.path);
     EXPECT_EQ(single.status, 0);
-    EXPECT_EQ(single.out.size(), longLine.size() + 4);
-    EXPECT_TRUE(single.out == longLine + "\nx\n" + eof);
+    EXPECT_EQ(single.out.size(), longLine.size() + 3);
+    EXPECT_TRUE(single.out == longLine + "\nx\n");
 }
 
 struct OptionCase {
@@ -152,7 +159,7 @@ struct OptionCase {
     std::vector<std::string> options;
     std::string fileA;
     std::string fileB;
-    std::string composite; // without the 0x1A
+    std::string composite;
     bool namesFirst = false; // the file names come before the options
 };
 
@@ -174,7 +181,7 @@ TEST_P(ComposeOptions, OptionChangesTheComposite)
     args.insert(c.namesFirst ? args.begin() : args.end(), {"a", "b"});
     ComposeRun run = runCompose(args, folder.path);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, c.composite + eof);
+    EXPECT_EQ(run.out, c.composite);
 }
 
 const std::string blanksA = linesOf({"a b", "x"});
@@ -203,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
                    linesOf({"begin", "a1", "a2", "a3", "b1", "b2", "end"})},
         OptionCase{"InterleaveOn", {"--interleave-unmatched=on"}, interleaveA, interleaveB,
                    linesOf({"begin", "a1", "b1", "a2", "b2", "a3", "end"})},
+        // B's only line lacks its line end and gets B's, LF, though it stands
+        // between lines of A that end in CR LF.
+        OptionCase{"LineEndOfItsOwnFile", {"--interleave-unmatched=on"}, "a1\r\na2\r\n", "b1",
+                   "a1\r\nb1\na2\r\n"},
         // Options may follow the file names.
         OptionCase{"OptionAfterNames", {"--interleave-unmatched=on"}, interleaveA, interleaveB,
                    linesOf({"begin", "a1", "b1", "a2", "b2", "a3", "end"}), true}),
@@ -215,7 +226,7 @@ TEST(ComposeOutput, DirectoryAsFileBTakesFileAsName)
     TempFolder folder;
     folder.write("notes.txt", workedA);
     folder.write("other/notes.txt", workedB);
-    std::string expected = linesOf({"one", "two", "TWO", "three", "six", "four", "five", "seven", "six"}) + eof;
+    std::string expected = linesOf({"one", "two", "TWO", "three", "six", "four", "five", "seven", "six"});
     for (const std::string& dir : {std::string("other"), std::string("other/"), folder.path + "/other",
                                    std::string("./other/../other")}) {
         ComposeRun run = runCompose({"notes.txt", dir}, folder.path);
@@ -235,11 +246,11 @@ TEST(ComposeOutput, DotDotAfterALinkNamesTheFileTheShellNames)
     ASSERT_EQ(symlink("real/inner", (folder.path + "/lnk").c_str()), 0);
     ComposeRun run = runCompose({"lnk/../f", "real/f"}, folder.path);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "real parent\n" + eof);
+    EXPECT_EQ(run.out, "real parent\n");
     // A folder as FILE_B reached the same way.
     ComposeRun asFolder = runCompose({"f", "lnk/.."}, folder.path);
     EXPECT_EQ(asFolder.status, 0) << asFolder.err;
-    EXPECT_EQ(asFolder.out, "link's own folder\nreal parent\n" + eof);
+    EXPECT_EQ(asFolder.out, "link's own folder\nreal parent\n");
 }
 
 } // namespace

@@ -7,6 +7,7 @@ add_library(duv_base STATIC
     ${CMAKE_SOURCE_DIR}/src/host/base/subheap.cpp
     ${CMAKE_SOURCE_DIR}/src/host/base/filestatus.cpp
     ${CMAKE_SOURCE_DIR}/src/host/base/files.cpp
+    ${CMAKE_SOURCE_DIR}/src/host/base/savefile.cpp
     ${CMAKE_SOURCE_DIR}/src/host/base/dirsearch.cpp
     ${CMAKE_SOURCE_DIR}/src/host/base/paths.cpp
     ${CMAKE_SOURCE_DIR}/src/host/base/threads.cpp

@@ -151,6 +151,12 @@ APIRET DosClose(HFILE hFile);
 // Renames a file; an existing file of the new name is replaced in one step.
 APIRET DosMove(PCSZ pszOld, PCSZ pszNew);
 APIRET DosDelete(PCSZ pszFile);
+// Saves cbText bytes as the whole text of a file, as an editor saves: the
+// name is followed through symbolic links; an existing file keeps its
+// permission bits, owner and group and every name it has; a failure leaves
+// its old text whole. A name that holds no file is created. What is not a
+// regular file is refused (ENOTSUP).
+APIRET hostSaveFile(PCSZ pszFileName, const void* pText, ULONG cbText);
 // FIL_STANDARD fills a FILESTATUS3. A file of 4 GiB or more fails.
 APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
 // FIL_QUERYFULLNAME: absolute name of what the kernel would open: the

@@ -5,6 +5,7 @@
 #include "host/base/syscalls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -38,6 +39,11 @@ enum SyscallIndex {
     SYS_GETCWD,
     SYS_RENAME,
     SYS_UNLINK,
+    SYS_READLINK,
+    SYS_FCHMOD,
+    SYS_FCHOWN,
+    SYS_FLOCK,
+    SYS_POSIX_FALLOCATE,
     SYS_REALPATH,
     SYS_PTHREAD_CREATE,
     SYS_COUNT
@@ -76,6 +82,11 @@ Syscall syscalls[SYS_COUNT] = {
     {"getcwd", entry<decltype(&sysGetcwd)>(&::getcwd), nullptr},
     {"rename", entry<decltype(&sysRename)>(&::rename), nullptr},
     {"unlink", entry<decltype(&sysUnlink)>(&::unlink), nullptr},
+    {"readlink", entry<decltype(&sysReadlink)>(&::readlink), nullptr},
+    {"fchmod", entry<decltype(&sysFchmod)>(&::fchmod), nullptr},
+    {"fchown", entry<decltype(&sysFchown)>(&::fchown), nullptr},
+    {"flock", entry<decltype(&sysFlock)>(&::flock), nullptr},
+    {"posix_fallocate", entry<decltype(&sysPosixFallocate)>(&::posix_fallocate), nullptr},
     {"realpath", entry<decltype(&sysRealpath)>(&::realpath), nullptr},
     {"pthread_create", entry<decltype(&sysPthreadCreate)>(&::pthread_create), nullptr},
 };
@@ -162,6 +173,21 @@ int sysRename(const char* from, const char* to) {
 }
 int sysUnlink(const char* path) {
     return current<decltype(&sysUnlink)>(SYS_UNLINK)(path);
+}
+ssize_t sysReadlink(const char* path, char* buffer, size_t size) {
+    return current<decltype(&sysReadlink)>(SYS_READLINK)(path, buffer, size);
+}
+int sysFchmod(int fd, mode_t mode) {
+    return current<decltype(&sysFchmod)>(SYS_FCHMOD)(fd, mode);
+}
+int sysFchown(int fd, uid_t owner, gid_t group) {
+    return current<decltype(&sysFchown)>(SYS_FCHOWN)(fd, owner, group);
+}
+int sysFlock(int fd, int operation) {
+    return current<decltype(&sysFlock)>(SYS_FLOCK)(fd, operation);
+}
+int sysPosixFallocate(int fd, off_t offset, off_t length) {
+    return current<decltype(&sysPosixFallocate)>(SYS_POSIX_FALLOCATE)(fd, offset, length);
 }
 char* sysRealpath(const char* path, char* resolved) {
     return current<decltype(&sysRealpath)>(SYS_REALPATH)(path, resolved);

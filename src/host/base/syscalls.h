@@ -44,6 +44,13 @@ int sysClosedir(DIR* dir);
 char* sysGetcwd(char* buffer, size_t size);
 int sysRename(const char* from, const char* to);
 int sysUnlink(const char* path);
+// buffer holds size bytes; the result is not NUL-terminated.
+ssize_t sysReadlink(const char* path, char* buffer, size_t size);
+int sysFchmod(int fd, mode_t mode);
+int sysFchown(int fd, uid_t owner, gid_t group);
+int sysFlock(int fd, int operation);
+// Returns 0 or an error number (it does not set errno).
+int sysPosixFallocate(int fd, off_t offset, off_t length);
 // resolved holds PATH_MAX bytes.
 char* sysRealpath(const char* path, char* resolved);
 int sysPthreadCreate(pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*),
