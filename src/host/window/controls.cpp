@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -24,6 +25,25 @@ namespace {
 
 constexpr ULONG buttonKindMask = 0x000F;
 constexpr MRESULT noItem = MRESULT(intptr_t(LIT_NONE)); // -1 as every reader of the result sees it
+
+// A static text paints its background colour itself rather than by Qt's
+// auto-fill, which would make Qt take it for opaque. Qt repaints only the
+// children it takes for transparent where their parent's pixels change,
+// and a client window draws straight into the pixels its children show
+// in (its title strip): an opaque child there would stay drawn over.
+class StaticText : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool fillsBackground = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (fillsBackground)
+            QPainter(this).fillRect(rect(), palette().window());
+        QLabel::paintEvent(event);
+    }
+};
 
 HWND ownerOf(const Window* w)
 {
@@ -325,7 +345,7 @@ QWidget* newStatic(Window* w, QWidget* parent)
 {
     if ((w->style & SS_TYPEMASK) == SS_GROUPBOX)
         return new QGroupBox(parent);
-    auto* label = new QLabel(parent);
+    auto* label = new StaticText(parent);
     Qt::Alignment horizontal = (w->style & DT_CENTER)  ? Qt::AlignHCenter
                                : (w->style & DT_RIGHT) ? Qt::AlignRight
                                                        : Qt::AlignLeft;
@@ -478,7 +498,10 @@ void applyPresParams(Window* w)
     if (w->background != unsetColour) {
         palette.setColor(QPalette::Window, colourOf(w->background));
         palette.setColor(QPalette::Base, colourOf(w->background));
-        w->widget->setAutoFillBackground(true);
+        if (auto* text = dynamic_cast<StaticText*>(w->widget.data()))
+            text->fillsBackground = true;
+        else
+            w->widget->setAutoFillBackground(true);
     }
     // A background of the program's own choosing takes a text colour that
     // stays legible on it, whatever the desktop's theme.
