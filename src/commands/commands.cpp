@@ -337,6 +337,8 @@ void switchView(View to)
             setMenuItemAttr(item, MIA_DISABLED, TRUE);
     currentView = to;
     livePosition = savedPositions[to];
+    // The window may have grown since the view was left.
+    fitViewToWindow();
     setMenuItemAttr(viewItem(to), MIA_CHECKED, TRUE);
     setMenuItemAttr(viewItem(to), MIA_DISABLED, TRUE);
     if (to == VIEW_COMPOSITE)
