@@ -409,6 +409,8 @@ void dropCursor(Window* w);
 // pointers.cpp
 HPOINTER pointerSet(); // the pointer last given to WinSetPointer, 0 before any
 QWidget* captureWidget(); // the widget of WinSetCapture's window, null when none
+// Ends the capture and sends its window the button release it waited for.
+void loseCapture();
 
 // timers.cpp
 void dropTimers(Window* w);
