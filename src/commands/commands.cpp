@@ -143,19 +143,27 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
         if (WinDlgBox(HWND_DESKTOP, frameWindow, SETCOLOURSPROC, 0, DLG_COLOURS, nullptr) == 1)
             WinInvalidateRect(client, nullptr, TRUE);
         return 0;
-    case IDM_FONT:
-        if (WinDlgBox(HWND_DESKTOP, frameWindow, FONTSDLGPROC, 0, DLG_FONTS, nullptr) == 1) {
-            // The layout follows the new font's metrics.
+    case IDM_FONT: {
+        // Bold flips the entry itself, so a Cancel may leave the current
+        // font changed too.
+        const USHORT selection = currentFont ? currentFont->attrs.fsSelection : 0;
+        if (WinDlgBox(HWND_DESKTOP, frameWindow, FONTSDLGPROC, 0, DLG_FONTS, nullptr) == 1 ||
+            (currentFont && currentFont->attrs.fsSelection != selection)) {
+            // The layout follows the new font's metrics, and every row is
+            // drawn in it: rows painted piece by piece would mix the fonts.
             WinSendMsg(client, WM_SIZE, 0,
                        MPFROM2SHORT(USHORT(viewerLayout.clientWidth), USHORT(viewerLayout.clientHeight)));
             invalidateTextArea(client);
         }
         return 0;
+    }
     case IDM_TAB:
-        // Nothing is repainted: the new width shows at the next paint, and
-        // the horizontal range with it.
-        if (WinDlgBox(HWND_DESKTOP, frameWindow, TABDLGPROC, 0, DLG_TAB, nullptr) == 1 && resultsAvailable)
-            measureLineWidth();
+        // Every row at the new width at once, and the horizontal range with it.
+        if (WinDlgBox(HWND_DESKTOP, frameWindow, TABDLGPROC, 0, DLG_TAB, nullptr) == 1) {
+            if (resultsAvailable)
+                measureLineWidth();
+            invalidateTextArea(client);
+        }
         return 0;
     case IDM_HELP_FOR_HELP:
         WinSendMsg(helpInstance, HM_DISPLAY_HELP, 0, 0);
@@ -330,6 +338,8 @@ void switchView(View to)
             setMenuItemAttr(item, MIA_DISABLED, TRUE);
     currentView = to;
     livePosition = savedPositions[to];
+    // The window may have grown since the view was left.
+    fitViewToWindow();
     setMenuItemAttr(viewItem(to), MIA_CHECKED, TRUE);
     setMenuItemAttr(viewItem(to), MIA_DISABLED, TRUE);
     if (to == VIEW_COMPOSITE)

@@ -1,5 +1,5 @@
-// The Tab setting dialog. Nothing is repainted here: a new width shows
-// wherever the view is next painted.
+// The Tab setting dialog. It only stores the width; the command that ran
+// it repaints the window at the new width.
 #include "dialogs/tabdlg.h"
 
 #include "resources/resources.h"

@@ -164,6 +164,9 @@ void sizeViewer(HWND client, MPARAM mp2)
     v.visibleRows = (v.textAreaTop - v.scrollBarHeight) / v.lineHeight;
     v.visibleColumns = v.textAreaWidth / v.charWidth;
 
+    // A window grown at the end of the view shows the lines above, not rows
+    // of nothing; the whole client is painted anew after a change of size.
+    fitViewToWindow();
     placeCursor(client, CURSOR_FLASH);
 }
 

@@ -75,6 +75,20 @@ void scrollVertically(HWND client, LineNumber d)
         WinUpdateWindow(client);
 }
 
+void fitViewToWindow()
+{
+    const LineNumber viewLines = resultsAvailable ? lineCount[currentView] : 0;
+    if (viewLines == 0)
+        return;
+    // The top that shows the view's last line in the last whole row, as
+    // scrolling clamps it.
+    ViewPosition& p = livePosition;
+    const LineNumber rows = std::max<LineNumber>(viewerLayout.visibleRows, 1);
+    const LineNumber newTop = std::max(std::min(p.topRow, viewLines - rows + 1), 1);
+    p.topLine = stepLines(p.topLine, newTop - p.topRow);
+    p.topRow = newTop;
+}
+
 void scrollHorizontally(HWND client, int32_t d)
 {
     if (!resultsAvailable)

@@ -33,6 +33,9 @@ LineNumber stepLines(LineNumber line, LineNumber count);
 LineNumber cursorLine();
 // Moves the cursor row by d and lets the window follow it.
 void scrollVertically(HWND client, LineNumber d);
+// Moves the top up as far as the window needs to be full where the view
+// allows, after the window grew or the view was entered; paints nothing.
+void fitViewToWindow();
 // Shifts the text part of every row by d columns.
 void scrollHorizontally(HWND client, int32_t d);
 MRESULT verticalScrollMessage(HWND client, MPARAM mp2);

@@ -258,8 +258,8 @@ TEST_F(ClientTest, OpenNeverAsksAndClearsTheEdits)
 TEST_F(ClientTest, SwitchingViewsRestoresPositionsAndTheEditMenu)
 {
     compare();
-    // Scrolled one line down and three columns right, cursor on row 3.
-    const ViewPosition composite = {nextLine[nextLine[0]], 3, 2, 3};
+    // Scrolled three columns right, cursor on row 3; the window holds every line.
+    const ViewPosition composite = {nextLine[0], 3, 1, 3};
     livePosition = composite;
 
     command(IDM_FILE_A);
@@ -284,6 +284,32 @@ TEST_F(ClientTest, SwitchingViewsRestoresPositionsAndTheEditMenu)
     for (USHORT id : compositeOnly)
         EXPECT_FALSE(disabled(id)) << id;
     EXPECT_EQ(text(titleStrip), "Composite");
+}
+
+// A view left at its end in a small window and entered again after the
+// window grew fills the window as far as its lines reach.
+TEST_F(ClientTest, AViewEnteredAfterTheWindowGrewFillsIt)
+{
+    std::string text;
+    for (int n = 1; n <= 100; ++n)
+        text += "line " + std::to_string(n) + "\n";
+    compareTexts(text, text);
+    WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, 640, 240, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    pumpEvents();
+    hostTestKey(clientWindow, VK_END, 0, HOSTTEST_CTRL);
+    pumpEvents();
+    ASSERT_EQ(livePosition.topRow, 100 - viewerLayout.visibleRows + 1);
+    command(IDM_FILE_A);
+    WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, 640, 480, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    pumpEvents();
+    command(IDM_COMPOSITE);
+    const int32_t top = 100 - viewerLayout.visibleRows + 1;
+    EXPECT_EQ(livePosition.topRow, top);
+    LineNumber line = nextLine[0];
+    for (int32_t position = 1; position < top; ++position)
+        line = nextLine[line];
+    EXPECT_EQ(livePosition.topLine, line);
+    EXPECT_EQ(livePosition.cursorRow, 100);
 }
 
 TEST_F(ClientTest, ViewsSwitchWhileAComparisonRuns)

@@ -575,17 +575,58 @@ TEST_F(TabDialogTest, CancelAndEscKeepTheWidth)
     }
 }
 
-TEST_F(TabDialogTest, TheMenuCommandDoesNotRepaint)
+// The text part of the window's rows as the screen shows them (the mark
+// column, where the cursor blinks, left out).
+std::vector<uint32_t> shownRows()
 {
-    pumpEvents();
-    scriptDialogs({[&](HWND dialog) {
-        WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_SETCURRENTVALUE, MPFROMLONG(8), 0);
-        click(dialog, DID_SET);
-    }});
-    WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(IDM_TAB), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
-    EXPECT_EQ(settings.tabWidth, 8);
-    RECTL invalid;
-    EXPECT_FALSE(hostTestInvalidRect(clientWindow, &invalid));
+    std::vector<uint32_t> pixels, rows;
+    LONG width = 0, height = 0;
+    EXPECT_TRUE(hostTestGrab(clientWindow, &pixels, &width, &height));
+    const ViewerLayout& v = viewerLayout;
+    for (LONG y = v.scrollBarHeight; y < v.textAreaTop && y < height; ++y)
+        for (LONG x = 2 * v.charWidth; x < v.textAreaWidth && x < width; ++x)
+            rows.push_back(pixels[size_t(y) * size_t(width) + size_t(x)]);
+    return rows;
+}
+
+// A new TAB width, or Bold flipped and kept after Cancel, changes every row:
+// the window shows them all as a whole repaint does, not the old rows beside
+// the new ones painted later.
+TEST_F(MainWindowTest, TheTabWidthAndBoldKeptAfterCancelRepaintEveryRow)
+{
+    const struct {
+        const char* what;
+        USHORT command;
+        std::function<void(HWND)> script;
+    } changes[] = {
+        {"TAB width", IDM_TAB,
+         [](HWND dialog) {
+             WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_SETCURRENTVALUE, MPFROMLONG(8), 0);
+             click(dialog, DID_SET);
+         }},
+        {"Bold and Cancel", IDM_FONT,
+         [](HWND dialog) {
+             click(dialog, DID_BOLD);
+             click(dialog, DID_CANCEL_BUTTON);
+         }},
+    };
+    std::string text;
+    for (int n = 1; n <= 60; ++n)
+        text += "a\tbb\tccc " + std::to_string(n) + "\n";
+    compareTexts(text, text);
+    for (const auto& c : changes) {
+        pumpEvents();
+        const std::vector<uint32_t> before = shownRows();
+        scriptDialogs({c.script});
+        WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(c.command), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        pumpEvents();
+        const std::vector<uint32_t> shown = shownRows();
+        WinInvalidateRect(clientWindow, nullptr, FALSE);
+        pumpEvents();
+        const std::vector<uint32_t> whole = shownRows();
+        ASSERT_TRUE(whole != before) << c.what << " changes nothing on the screen";
+        EXPECT_TRUE(shown == whole) << c.what << " leaves rows as they were";
+    }
 }
 
 TEST_F(TabDialogTest, TheMenuCommandMeasuresTheRangeAtTheNewWidth)

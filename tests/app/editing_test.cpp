@@ -572,4 +572,59 @@ TEST_F(EditingTest, EditCommandsNeedTheCompositeWithResults)
     EXPECT_EQ(hostTestClipboardText(), "pasted\n");
 }
 
+// How many pixels of the title strip's place in the window differ from what
+// the strip paints: the window's pixels are what the screen shows.
+int stripPixelsAmiss()
+{
+    std::vector<uint32_t> window, strip;
+    LONG windowWidth = 0, windowHeight = 0, stripWidth = 0, stripHeight = 0;
+    if (!hostTestGrab(clientWindow, &window, &windowWidth, &windowHeight) ||
+        !hostTestGrabWidget(titleStrip, &strip, &stripWidth, &stripHeight))
+        return -1;
+    int amiss = 0;
+    for (LONG y = 0; y < stripHeight; ++y)
+        for (LONG x = 0; x < stripWidth; ++x)
+            amiss += window[size_t(viewerLayout.textAreaTop + y) * size_t(windowWidth) + size_t(x)] !=
+                     strip[size_t(y) * size_t(stripWidth) + size_t(x)];
+    return amiss;
+}
+
+// An edit by key changes the title as one from the menu does, and the
+// strip shows it at once: the window's paint that follows must not leave
+// the strip's place blank.
+TEST_F(EditingTest, TheTitleStripShowsItsTextAfterAnEditByKey)
+{
+    const struct {
+        const char* what;
+        USHORT vk, character;
+        ULONG modifiers;
+        bool givesUpAnEdit; // asks first, and is answered Yes
+        const char* title;
+    } keys[] = {
+        {"Shift+Ins", VK_INSERT, 0, HOSTTEST_SHIFT, false, "Composite (EDITED)"},
+        {"Ctrl+V", 0, 'v', HOSTTEST_CTRL, false, "Composite (EDITED)"},
+        {"Alt+Del", VK_DELETE, 0, HOSTTEST_ALT, false, "Composite (EDITED)"},
+        {"Alt+U answered Yes", 0, 'u', HOSTTEST_ALT, true, "Composite"},
+    };
+    for (const auto& k : keys) {
+        startComparison(RELOAD); // the title as a new comparison leaves it
+        compare(numberedLines(40), numberedLines(40));
+        hostTestSetClipboardText("pasted\n");
+        hostTestKey(clientWindow, VK_SPACE, ' ', 0);
+        if (k.givesUpAnEdit) {
+            command(IDM_DELETE);
+            scriptBoxes({[] { hostTestClickModalButton("Yes"); }});
+        }
+        pumpEvents();
+        ASSERT_EQ(stripPixelsAmiss(), 0) << k.what;
+        hostTestKey(clientWindow, k.vk, k.character, k.modifiers);
+        // The worker answers before the strip is painted, as it does for a small pair.
+        if (!resultsAvailable)
+            finishComparison(REBUILD_COMPOSITE);
+        pumpEvents();
+        ASSERT_EQ(windowText(titleStrip), k.title) << k.what;
+        EXPECT_EQ(stripPixelsAmiss(), 0) << k.what;
+    }
+}
+
 } // namespace

@@ -175,6 +175,49 @@ TEST_F(MarkingTest, AnEditEndsTheDrag)
     EXPECT_EQ(markPattern(), std::string(57, '.'));
 }
 
+// A box or dialog opened by key while the button is held takes the release:
+// the drag is over, so that moving the pointer afterwards, with no button
+// held, marks nothing and a Delete removes only what was marked.
+TEST_F(MarkingTest, ADragEndsWhenItsReleaseGoesToABox)
+{
+    const struct {
+        const char* what;
+        USHORT character; // with Alt
+        bool question;    // a message box rather than a dialog
+    } boxes[] = {
+        {"Tab setting (Alt+Q)", 'q', false},
+        {"Colours (Alt+D)", 'd', false},
+        {"the overwrite question (Alt+I)", 'i', true},
+    };
+    for (const auto& b : boxes) {
+        command(IDM_UNMARK_ALL);
+        compositeEdited = b.question ? 1 : 0;
+        press(0);
+        moveTo(rowY(2));
+        ASSERT_EQ(firstRows(8), "***.....") << b.what;
+        // The button is let go in the box, which is then closed.
+        const auto inTheBox = [](HWND box) {
+            const HWND target = box ? box : clientWindow;
+            hostTestMouse(target, WM_BUTTON1UP, 5, 5);
+            for (int tick = 0; tick < 3; ++tick)
+                waitTick();
+            if (box)
+                WinDismissDlg(box, DID_CANCEL);
+            else
+                hostTestClickModalButton("No");
+        };
+        if (b.question)
+            scriptBoxes({[&] { inTheBox(0); }});
+        else
+            scriptDialogs({inTheBox});
+        hostTestKey(clientWindow, 0, b.character, HOSTTEST_ALT);
+        pumpEvents();
+        moveTo(rowY(6));
+        EXPECT_EQ(firstRows(8), "***.....") << b.what;
+        EXPECT_EQ(markedCount, 3) << b.what;
+    }
+}
+
 // A composite shorter than the window.
 class ShortMarkingTest : public EditTest {
 protected:

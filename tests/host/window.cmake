@@ -23,13 +23,13 @@ gtest_discover_tests(window_tests
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
                ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/window_tests_config)
 
-# Painting on a scaled screen, at a whole and at a fractional ratio: the
+# Painting on a scaled screen, at a whole and at fractional ratios: the
 # test program sets QT_SCALE_FACTOR from its --scale argument.
 add_executable(window_scale_tests
     ${CMAKE_SOURCE_DIR}/tests/host/window_testing.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_scale_test.cpp)
 target_link_libraries(window_scale_tests PRIVATE duv_hosttest GTest::gtest)
-foreach(scale IN ITEMS 2 1.5)
+foreach(scale IN ITEMS 2 1.75 1.5 1.25)
   gtest_discover_tests(window_scale_tests
       TEST_PREFIX "scale${scale}."
       EXTRA_ARGS --scale=${scale}

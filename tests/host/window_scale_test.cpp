@@ -1,5 +1,6 @@
 // Painting on a screen that scales: run with --scale=RATIO, which sets
-// QT_SCALE_FACTOR before the layer starts (CTest runs it at 2 and at 1.5). The backing image has the screen's device pixels while
+// QT_SCALE_FACTOR before the layer starts (CTest runs it at 2, 1.75, 1.5 and
+// 1.25). The backing image has the screen's device pixels while
 // the layer's coordinates stay device-independent: fills cover whole device
 // pixels, a one-pixel line is as many device pixels wide as the ratio, text
 // is drawn at the device's resolution rather than enlarged, and scrolling
@@ -13,8 +14,24 @@
 
 namespace {
 
-constexpr uint32_t red = 0xFF0000, blue = 0x0000FF, white = 0xFFFFFF;
+constexpr uint32_t red = 0xFF0000, blue = 0x0000FF, white = 0xFFFFFF, yellow = 0xFFFF00;
 constexpr LONG width = 200, height = 100;
+
+// The device pixel edge of an edge in the layer's pixels: a device pixel
+// belongs to the side its centre lies on.
+LONG deviceEdge(LONG edge, double ratio)
+{
+    return LONG(std::ceil(edge * ratio - 0.5));
+}
+
+// How far apart two colours are: the sum of their channels' differences.
+int distance(uint32_t a, uint32_t b)
+{
+    int sum = 0;
+    for (int shift : {0, 8, 16})
+        sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    return sum;
+}
 
 double screenRatio()
 {
@@ -77,7 +94,8 @@ TEST_F(ScaleTest, FillsCoverWholeDevicePixels)
         redPixels += p == red;
         ASSERT_TRUE(p == red || p == white) << std::hex << p;
     }
-    EXPECT_EQ(redPixels, std::lround(20 * ratio) * std::lround(10 * ratio));
+    // Columns 10 to 30, rows 10 to 20 up from the bottom (80 to 90 down from the top).
+    EXPECT_EQ(redPixels, (deviceEdge(30, ratio) - deviceEdge(10, ratio)) * (deviceEdge(90, ratio) - deviceEdge(80, ratio)));
 }
 
 TEST_F(ScaleTest, OnePixelLineIsTheRatioInDevicePixelsAndCrisp)
@@ -222,6 +240,74 @@ TEST_F(ScaleTest, RepeatedOpaqueTextLooksAsItDidTheFirstTime)
     const std::vector<uint32_t> reference = draw(cellWidths.data());
     for (int round = 1; round <= 3; ++round)
         EXPECT_TRUE(draw(nullptr) == reference) << "round " << round;
+}
+
+// Rows painted as the viewer paints them, one under the other from a
+// font's metrics (a row is lMaxBaselineExt plus lExternalLeading high, its
+// baseline lMaxAscender below its top, each row opaque and clipped to
+// itself), show every underscore and descender whole: at every ratio and
+// wherever the rows' edges fall between device pixels.
+TEST_F(ScaleTest, RowsShowEveryUnderscoreAndDescender)
+{
+    HPS probe = WinGetPS(window);
+    LONG count = 0;
+    const LONG listed = GpiQueryFonts(probe, QF_PUBLIC, nullptr, &count, 0, nullptr);
+    std::vector<FONTMETRICS> fonts(size_t(std::max<LONG>(listed, 0)));
+    count = LONG(fonts.size());
+    GpiQueryFonts(probe, QF_PUBLIC, nullptr, &count, sizeof(FONTMETRICS), fonts.data());
+    WinReleasePS(probe);
+    fonts.resize(size_t(count));
+    ASSERT_FALSE(fonts.empty());
+    // An underscore and a descender in every other cell.
+    const char text[] = "_g_j_p_q_y_";
+    const LONG length = LONG(sizeof text - 1);
+    for (const FONTMETRICS& font : fonts) {
+        if (font.sNominalPointSize > 120)
+            continue; // the sizes of which four rows fit the window
+        const std::string name = std::string(font.szFacename) + " " + std::to_string(font.sNominalPointSize / 10);
+        FATTRS attrs{};
+        attrs.usRecordLength = sizeof attrs;
+        attrs.lMatch = font.lMatch;
+        fill(0, 0, width, height, CLR_WHITE);
+        HPS ps = WinGetPS(window);
+        ASSERT_EQ(GpiCreateLogFont(ps, nullptr, 1, &attrs), FONT_MATCH) << name;
+        GpiSetCharSet(ps, 1);
+        FONTMETRICS m{};
+        GpiQueryFontMetrics(ps, sizeof m, &m);
+        const LONG lineHeight = m.lMaxBaselineExt + m.lExternalLeading;
+        const LONG rows = 4;
+        ASSERT_GE(height - rows * lineHeight, 0) << name;
+        GpiSetColor(ps, CLR_BLUE);
+        for (LONG row = 0; row < rows; ++row) {
+            const LONG top = height - row * lineHeight; // host y of the row's top edge
+            GpiSetBackColor(ps, row % 2 ? CLR_WHITE : CLR_YELLOW);
+            const POINTL start{0, top - m.lMaxAscender};
+            const RECTL rowArea{0, top - lineHeight, width, top};
+            GpiCharStringPosAt(ps, &start, &rowArea, CHS_OPAQUE | CHS_CLIP, length, text, nullptr);
+        }
+        WinReleasePS(ps);
+        grab();
+        for (LONG row = 0; row < rows; ++row) {
+            // Device rows from the window's top edge down: the row's ink
+            // below its baseline lies from the baseline to the row's end.
+            const LONG from = deviceEdge(row * lineHeight + m.lMaxAscender, ratio);
+            const LONG to = deviceEdge((row + 1) * lineHeight, ratio);
+            const uint32_t background = row % 2 ? white : yellow;
+            for (LONG cell = 0; cell < length && (cell + 1) * m.lAveCharWidth <= width; ++cell) {
+                // The strongest ink below the baseline. An underscore cut at
+                // the row's end leaves only the faint upper edge of its stroke
+                // (a sixth to under a third as strong as the text colour); a
+                // whole one, thin and between two device rows, is stronger.
+                int ink = 0;
+                for (LONG y = from; y < to; ++y)
+                    for (LONG x = deviceEdge(cell * m.lAveCharWidth, ratio);
+                         x < deviceEdge((cell + 1) * m.lAveCharWidth, ratio); ++x)
+                        ink = std::max(ink, distance(device(x, deviceHeight - 1 - y), background));
+                const int least = text[cell] == '_' ? distance(blue, background) / 3 : 1;
+                EXPECT_GE(ink, least) << name << ", row " << row << ", '" << text[cell] << "' in cell " << cell;
+            }
+        }
+    }
 }
 
 TEST_F(ScaleTest, ScrollingMovesWholeDevicePixelsOrDrawsAnew)

@@ -9,6 +9,7 @@
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -122,6 +123,40 @@ TEST_F(NavigationTest, EndScrollRecentresAfterTheWindowGrew)
     EXPECT_EQ(livePosition.cursorRow, 100);
     EXPECT_EQ(livePosition.topRow, 71);
     EXPECT_EQ(livePosition.topLine, compositeLineAt(71));
+}
+
+// Made small, moved to the last line and made large again, the window
+// shows as many lines as the view has up to its end: the top moves up to
+// fill it, and the bottom row holds the last line.
+TEST_F(NavigationTest, GrowingTheWindowFillsItFromTheViewsEnd)
+{
+    const struct {
+        const char* what;
+        int viewLines;
+    } cases[] = {{"a view longer than the large window", 100}, {"a view the large window holds whole", 12}};
+    for (const auto& c : cases) {
+        const std::string text = numberedLines(1, c.viewLines);
+        showPair(text, text);
+        sizeClient(640, 160);
+        ASSERT_LT(viewerLayout.visibleRows, 12) << c.what;
+        key(VK_END, KC_VIRTUALKEY | KC_CTRL);
+        ASSERT_EQ(livePosition.topRow, c.viewLines - viewerLayout.visibleRows + 1) << c.what;
+        sizeClient(640, 480);
+        runPending();
+        const int32_t rows = viewerLayout.visibleRows;
+        ASSERT_GT(rows, 12) << c.what;
+        EXPECT_EQ(livePosition.topRow, std::max(c.viewLines - rows + 1, 1)) << c.what;
+        EXPECT_EQ(livePosition.topLine, compositeLineAt(livePosition.topRow)) << c.what;
+        EXPECT_EQ(livePosition.cursorRow, c.viewLines) << c.what;
+        // The window's last row that the view can fill shows a line.
+        const ClientImage image = grab();
+        const int32_t lastRow = std::min(rows, c.viewLines) - 1;
+        const LONG y = viewerLayout.textAreaTop - lastRow * viewerLayout.lineHeight - viewerLayout.lineHeight / 2;
+        int ink = 0;
+        for (LONG x = 2 * viewerLayout.charWidth; x < viewerLayout.textAreaWidth; ++x)
+            ink += image.at(x, y) != image.at(viewerLayout.textAreaWidth - 1, y);
+        EXPECT_GT(ink, 0) << c.what;
+    }
 }
 
 TEST_F(NavigationTest, NothingMovesWithoutResultsOrOnKeyRelease)

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -29,9 +30,15 @@ constexpr MRESULT noItem = MRESULT(intptr_t(LIT_NONE)); // -1 as every reader of
 // A static text that does not fit its box shows its end after an ellipsis,
 // and the whole text as its tool tip: the end of a long directory is what
 // tells the user where they are.
-class FittedLabel : public QLabel {
+// It paints its background colour itself rather than by Qt's auto-fill,
+// which would make Qt take it for opaque. Qt repaints only the children it
+// takes for transparent where their parent's pixels change, and a client
+// window draws straight into the pixels its children show in (its title
+// strip): an opaque child there would stay drawn over.
+class StaticText : public QLabel {
 public:
     using QLabel::QLabel;
+    bool fillsBackground = false;
     void setWholeText(const QString& text)
     {
         whole = text;
@@ -39,6 +46,12 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (fillsBackground)
+            QPainter(this).fillRect(rect(), palette().window());
+        QLabel::paintEvent(event);
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         QLabel::resizeEvent(event);
@@ -443,7 +456,7 @@ QWidget* newStatic(Window* w, QWidget* parent)
 {
     if ((w->style & SS_TYPEMASK) == SS_GROUPBOX)
         return new QGroupBox(parent);
-    auto* label = new FittedLabel(parent);
+    auto* label = new StaticText(parent);
     Qt::Alignment horizontal = (w->style & DT_CENTER)  ? Qt::AlignHCenter
                                : (w->style & DT_RIGHT) ? Qt::AlignRight
                                                        : Qt::AlignLeft;
@@ -600,7 +613,10 @@ void applyPresParams(Window* w)
     if (w->background != unsetColour) {
         palette.setColor(QPalette::Window, colourOf(w->background));
         palette.setColor(QPalette::Base, colourOf(w->background));
-        w->widget->setAutoFillBackground(true);
+        if (auto* text = dynamic_cast<StaticText*>(w->widget.data()))
+            text->fillsBackground = true;
+        else
+            w->widget->setAutoFillBackground(true);
     }
     // A background of the program's own choosing takes a text colour that
     // stays legible on it, whatever the desktop's theme.
@@ -626,7 +642,7 @@ void showText(Window* w)
         if (auto* group = qobject_cast<QGroupBox*>(widget))
             group->setTitle(fromBytes(w->text.c_str()));
         else
-            static_cast<FittedLabel*>(widget)->setWholeText(fromBytes(w->text.c_str()));
+            static_cast<StaticText*>(widget)->setWholeText(fromBytes(w->text.c_str()));
         break;
     case Kind::Button:
         static_cast<QAbstractButton*>(widget)->setText(mnemonicText(w->text.c_str()));

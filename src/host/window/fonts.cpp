@@ -260,6 +260,13 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics)
     QFont font = selectedFont(ps);
     FONTMETRICS m = metricsOf(font, matchOf(font), font.pointSize());
     addResolution(&m);
+    // Rows of the font's height show every glyph whole on the window's screen.
+    const Window* w = find(ps->hwnd);
+    const qreal ratio = w && w->widget ? w->widget->devicePixelRatioF() : qApp->devicePixelRatio();
+    m.lMaxDescender = rowDescent(cellFont(font), ratio);
+    m.lLowerCaseDescent = m.lMaxDescender;
+    m.lMaxBaselineExt = m.lMaxAscender + m.lMaxDescender;
+    m.lInternalLeading = std::max<LONG>(0, m.lMaxBaselineExt - m.lEmHeight);
     std::memcpy(pfmMetrics, &m, std::min<size_t>(size_t(lMetricsLength), sizeof m));
     return TRUE;
 }

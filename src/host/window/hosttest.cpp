@@ -306,22 +306,29 @@ void hostTestMouse(HWND hwnd, ULONG msg, LONG x, LONG y)
     const QPoint global = w->widget->mapToGlobal(at);
     QCursor::setPos(global);
     // A captured pointer reaches the capturing window wherever it is, as the
-    // X server's grab does; the offscreen platform has no grab of its own.
+    // X server's grab does, unless a modal window blocks the capturing one:
+    // Qt then gives its input to nobody. The offscreen platform has no grab
+    // of its own. A move says whether the button is still held.
+    static bool held = false;
     QWidget* grabber = captureWidget();
-    if (grabber && msg != WM_BUTTON1DOWN) {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool blocked = grabber && modal && modal != grabber->window();
+    if (grabber && !blocked && msg != WM_BUTTON1DOWN) {
         const QPoint local = grabber->mapFromGlobal(global);
         const bool move = msg == WM_MOUSEMOVE;
+        held = held && move;
         QMouseEvent event(move ? QEvent::MouseMove : QEvent::MouseButtonRelease, local, local, global,
-                          move ? Qt::NoButton : Qt::LeftButton, move ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
+                          move ? Qt::NoButton : Qt::LeftButton, held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(grabber, &event);
         return;
     }
     switch (msg) {
     case WM_BUTTON1DOWN:
+        held = true;
         QTest::mousePress(w->widget, Qt::LeftButton, {}, at);
         break;
     case WM_BUTTON1UP:
+        held = false;
         QTest::mouseRelease(w->widget, Qt::LeftButton, {}, at);
         break;
     default:

@@ -94,7 +94,8 @@ void hostTestKeyRelease(HWND hwnd, USHORT vk, USHORT character, ULONG modifiers)
 
 // Mouse button 1 and moves at host coordinates of a window; the pointer
 // moves there. While a window has the capture, moves and the release go to
-// it wherever they are.
+// it wherever they are, unless a modal window blocks it; a move carries
+// whether the button is still held.
 void hostTestMouse(HWND hwnd, ULONG msg, LONG x, LONG y); // WM_BUTTON1DOWN, WM_BUTTON1UP, WM_MOUSEMOVE
 // The user works a scroll bar: SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN,
 // or SB_SLIDERTRACK to position (dragging), SB_SLIDERPOSITION (releasing there).

@@ -141,6 +141,30 @@ public:
     }
 };
 
+// Ends the capture where its button release can no longer reach its window:
+// a modal window opens over it, another window is made active, or the
+// window is hidden. Qt delivers that release to the other window, if at all.
+class CaptureFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QWidget* captured = captureWidget();
+        if (!captured || (watched != captured->window() && watched != captured))
+            return false;
+        switch (event->type()) {
+        case QEvent::WindowBlocked:
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide:
+            loseCapture();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 void sendChar(Window* w, QKeyEvent* key)
 {
     MPARAM mp1, mp2;
@@ -195,6 +219,10 @@ bool clientEvent(Window* w, QWidget* widget, QEvent* event)
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        // Held by a button that is up: its release went elsewhere.
+        if (captureWidget() == widget && !(mouse->buttons() & Qt::LeftButton) &&
+            !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+            loseCapture();
         WinSendMsg(w->handle, WM_MOUSEMOVE, mousePosition(widget, mouse->position()),
                    MPFROM2SHORT(0, keyStateOf(mouse->modifiers())));
         return true;
@@ -319,6 +347,7 @@ void installFilters()
 {
     forwarding = new ForwardingFilter(qApp);
     qApp->installEventFilter(new AcceleratorFilter(qApp));
+    qApp->installEventFilter(new CaptureFilter(qApp));
 }
 
 } // namespace host

@@ -166,7 +166,8 @@ struct CellFont {
     std::vector<QRawFont> faces; // the font's own face first, then fallback faces shaping found
     int cellWidth = 0;           // the advance of 'x'
     int ascent = 0;
-    int height = 0;
+    int height = 0;              // ascent and descent as the font reports them, in whole pixels
+    qreal exactDescent = 0;      // the descent before it was rounded
     int maxWidth = 0;
     quint32 byteGlyph[256] = {}; // glyph of a lone byte's character; 0 when the own face lacks it
     std::unordered_map<QString, std::vector<CellGlyph>> clusters; // characters with their marks, shaped
@@ -367,6 +368,9 @@ CellFont& selectedCells(PresentationSpace* ps);
 
 // textcells.cpp
 CellFont& cellFont(const QFont& font);
+// The pixels below the baseline a row of the font needs at a device pixel
+// ratio to show every glyph whole.
+int rowDescent(const CellFont& font, qreal ratio);
 // What a string may change: the painter's clip in the layer's pixels, and
 // the colour of its background when the string is opaque. An opaque
 // string's rectangle is filled by fill, which drawCells calls for what its
@@ -408,6 +412,8 @@ void dropCursor(Window* w);
 // pointers.cpp
 HPOINTER pointerSet(); // the pointer last given to WinSetPointer, 0 before any
 QWidget* captureWidget(); // the widget of WinSetCapture's window, null when none
+// Ends the capture and sends its window the button release it waited for.
+void loseCapture();
 
 // timers.cpp
 void dropTimers(Window* w);

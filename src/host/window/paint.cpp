@@ -592,7 +592,8 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
     CellFont& font = selectedCells(ps);
     // The host's baseline point is the lowest row of the ascent; Qt's baseline lies one row below it.
     int baseline = w->area.height() - pptlStart->y;
-    QRect extent(pptlStart->x, baseline - font.ascent, font.cellWidth * lCount + font.maxWidth, font.height);
+    QRect extent(pptlStart->x, baseline - font.ascent, font.cellWidth * lCount + font.maxWidth,
+                 font.ascent + rowDescent(font, w->backing.devicePixelRatio()));
     if (alAdx) {
         LONG width = 0;
         for (LONG i = 0; i < lCount; ++i)

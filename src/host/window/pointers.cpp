@@ -1,6 +1,8 @@
 // Mouse pointers and capture. The system pointers are small constant
 // handles; setting the wait pointer makes it the application's override
-// cursor, and any other pointer removes the override again.
+// cursor, and any other pointer removes the override again. The window that
+// holds the capture gets its button release also when the release cannot
+// reach it (hostwidget.cpp says when).
 #include "host/window/layer.h"
 
 #include <QApplication>
@@ -26,6 +28,21 @@ HPOINTER pointerSet()
 QWidget* captureWidget()
 {
     return state().captured;
+}
+
+void loseCapture()
+{
+    QWidget* widget = state().captured;
+    if (!widget)
+        return;
+    widget->releaseMouse();
+    state().captured = nullptr;
+    // The release the window waits for would go elsewhere, or nowhere: it
+    // gets it now, where the pointer is.
+    if (Window* w = fromWidget(widget)) {
+        const QPoint at = widget->mapFromGlobal(QCursor::pos());
+        WinSendMsg(w->handle, WM_BUTTON1UP, MPFROM2SHORT(USHORT(at.x()), USHORT(widget->height() - 1 - at.y())), 0);
+    }
 }
 
 } // namespace host

@@ -13,11 +13,13 @@
 #include "host/window/layer.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cmath>
 
 namespace host {
 
@@ -54,6 +56,7 @@ std::unique_ptr<CellFont> measure(const QFont& font)
     cells->cellWidth = metrics.horizontalAdvance(QLatin1Char('x'));
     cells->ascent = metrics.ascent();
     cells->height = metrics.height();
+    cells->exactDescent = QFontMetricsF(font).descent();
     cells->maxWidth = metrics.maxWidth();
     QString lone;
     for (int byte = 0; byte < 256; ++byte)
@@ -234,6 +237,19 @@ CellFont& cellFont(const QFont& font)
             return *cells;
     cellFonts().push_back(measure(font));
     return *cellFonts().back();
+}
+
+int rowDescent(const CellFont& font, qreal ratio)
+{
+    // At a whole ratio the glyphs fall on the rounded metrics as they do at
+    // 1. At a fractional one a glyph may ink as far down as the exact
+    // descent reaches in device rows, and the baseline may round to the
+    // device row below the one the row's edges round to: one row more.
+    const int descent = font.height - font.ascent;
+    if (ratio == std::floor(ratio))
+        return descent;
+    const qreal deviceRows = std::ceil(font.exactDescent * ratio) + 1;
+    return std::max(descent, int(std::ceil(deviceRows / ratio)));
 }
 
 void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length, int x, int baseline,
