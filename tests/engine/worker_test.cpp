@@ -173,7 +173,7 @@ TEST_F(WorkerTest, FailureIsAnsweredAndReloadRecovers)
     worker = std::thread(comparisonWorker, 0);
     ASSERT_TRUE(awaitAnswerTo(0));
     EXPECT_EQ(answersSoFar().back().result, JOB_FAILED);
-    EXPECT_EQ(std::string(messageBuffer), "failed to open " + folder + "/missing.txt");
+    EXPECT_EQ(std::string(messageBuffer), "failed to open " + folder + "/missing.txt: No such file or directory");
 
     // The answer to a failure is always a reload.
     writeFile("missing.txt", "b\n");
