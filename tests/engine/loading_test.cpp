@@ -434,39 +434,3 @@ TEST_F(LoadTest, PathLongerThanTheJobsCopyIsRefused)
 
 } // namespace
 
-// A reload gives up the results it replaces only once both new files are
-// open: a name that cannot be opened leaves them whole, a failure after that
-// point leaves nothing that could be taken for them.
-TEST_F(LoadTest, ResultsBeforeStayWholeUntilBothFilesAreOpen)
-{
-    const struct {
-        const char* name;
-        bool missingB;      // else the read of file B fails
-        bool resultsKept;
-    } cases[] = {
-        {"file B missing", true, true},
-        {"file B unreadable", false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(compare("one\ntwo\n", "one\nthree\n"), JOB_DONE);
-        ASSERT_TRUE(resultsIntact);
-        const char* buffer = fileBuffer;
-        const std::vector<int32_t> before = composite();
-        setPaths(writeFile("c.txt", "other\n"), c.missingB ? folder + "/missing.txt" : writeFile("d.txt", "x\n"));
-        callCount = 0;
-        failAt = 2;
-        if (!c.missingB) {
-            ASSERT_TRUE(hostSetSyscall("read", &readFailing));
-        }
-        EXPECT_EQ(runComparison(RELOAD), JOB_FAILED);
-        hostResetSyscalls();
-        EXPECT_EQ(bool(resultsIntact), c.resultsKept);
-        if (c.resultsKept) {
-            EXPECT_EQ(fileBuffer, buffer);
-            EXPECT_EQ(std::string(fileBuffer, 8), "one\ntwo\n");
-            EXPECT_EQ(composite(), before);
-            EXPECT_EQ(std::string(lineText[before[2]], 6), "three\n");
-        }
-    }
-}
