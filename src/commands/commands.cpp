@@ -432,6 +432,10 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
     case WM_CREATE:
         createViewer(client);
         setOptionCheckMarks();
+        // Nothing shown yet, and the first comparison runs unasked.
+        shownPathA[0] = shownPathB[0] = '\0';
+        editsGivenUp = 0;
+        awaitingResults = 1;
         return 0;
     case WM_SIZE:
         sizeViewer(client, mp2);
