@@ -561,6 +561,11 @@ struct ResourceTables {
     ULONG helpSubtableCount = 0;
 };
 void hostRegisterResources(const ResourceTables* tables);
+// Before WinInitialize: the toolkit starts with these arguments and takes
+// its own options (-style, -stylesheet, -platform, ...) out of them in place,
+// shortening *argc, as a Qt program's command line is read. Both must last
+// until WinTerminate.
+void hostTakeArguments(int* argc, char** argv);
 
 // How the layer shows the program's bytes: a display cell is a character.
 // Returns how many bytes the character at bytes takes (a valid UTF-8
