@@ -148,6 +148,9 @@ ShutdownStep runUntilShutdown(int argc, char** argv, int dashes)
     if (helpInstance != NULLHANDLE && !WinAssociateHelpInstance(helpInstance, frameWindow))
         return DESTROY_WINDOW;
 
+    // A signal to end comes as a close without questions; without the
+    // notifier it still ends the process, only without writing the settings.
+    hostCloseOnSignals();
     QMSG message;
     while (WinGetMsg(anchorBlock, &message, 0, 0, 0))
         WinDispatchMsg(anchorBlock, &message);

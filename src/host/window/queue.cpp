@@ -121,6 +121,8 @@ bool onUiThread()
     return qApp && QThread::currentThread() == qApp->thread();
 }
 
+} // namespace
+
 // The desktop session asks every main window to save its state.
 void saveApplications()
 {
@@ -131,8 +133,6 @@ void saveApplications()
     for (HWND client : clients)
         WinSendMsg(client, WM_SAVEAPPLICATION, 0, 0);
 }
-
-} // namespace
 
 State& state()
 {
