@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -25,6 +26,7 @@ namespace {
 constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int signalPipe[2] = {-1, -1}; // read end, write end; kept for the process
+QPointer<QSocketNotifier> pipeReader; // one per application
 
 void signalArrived(int)
 {
@@ -80,13 +82,15 @@ BOOL hostCloseOnSignals()
 {
     if (!qApp)
         return FALSE;
+    if (pipeReader)
+        return TRUE;
     if (signalPipe[0] < 0 && pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
         return FALSE;
     // Owned by the application: once it goes, a signal ends the process
     // the usual way again.
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { endProgram(); });
-    QObject::connect(notifier, &QObject::destroyed, [] { setHandlers(SIG_DFL); });
+    pipeReader = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(pipeReader, &QSocketNotifier::activated, pipeReader, [] { endProgram(); });
+    QObject::connect(pipeReader, &QObject::destroyed, [] { setHandlers(SIG_DFL); });
     setHandlers(signalArrived);
     return TRUE;
 }
