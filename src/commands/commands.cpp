@@ -74,8 +74,6 @@ constexpr USHORT compositeOnlyItems[] = {IDM_EDIT, IDM_MARK_ALL, IDM_UNMARK_ALL}
 
 constexpr char overwriteQuestion[] = "Do you want to overwrite the changed composite in memory?";
 constexpr char saveQuestion[] = "Do you want to save the changed composite?";
-constexpr char busyQuestion[] =
-    "The changed composite can't be saved while a comparison runs. Do you want to exit anyway?";
 
 // The View menu's items follow the views' order.
 USHORT viewItem(View view)
@@ -312,13 +310,10 @@ MRESULT compareFailed(HWND client)
 // user agreed to lose it.
 bool editsSettled()
 {
+    // Every request for work gives the edits up first (or asks to), so
+    // there are none to save while a comparison runs.
     if (!compositeEdited)
         return true;
-    // While a comparison runs the LineTable is the worker's: nothing can be
-    // saved, so the user decides whether to go without saving.
-    if (!resultsAvailable)
-        return WinMessageBox(HWND_DESKTOP, frameWindow, busyQuestion, "Exit DUV", MSGBOX_EXIT,
-                             MB_YESNO | MB_ICONEXCLAMATION | MB_HELP) == MBID_YES;
     switch (WinMessageBox(HWND_DESKTOP, frameWindow, saveQuestion, "Exit DUV", MSGBOX_EXIT,
                           MB_YESNOCANCEL | MB_ICONQUESTION | MB_HELP)) {
     case MBID_YES:
