@@ -11,7 +11,7 @@
 namespace {
 
 constexpr char usageLines[] = "Usage: duv [FILE_A [FILE_B]]\n"
-                             "       duv -- FILE_A FILE_B\n";
+                              "       duv -- FILE_A FILE_B\n";
 
 constexpr char helpText[] =
     "\n"

@@ -160,7 +160,9 @@ TEST_F(LoadTest, EveryFailureLeavesItsTextAndClosesItsFiles)
             case FIFO: ASSERT_EQ(mkfifo(paths[i].c_str(), 0600), 0); break;
             case ENDLESS_DEVICE: paths[i] = "/dev/zero"; break;
             // A hole takes no room on disk, so the size costs nothing.
-            case HUGE_SPARSE: ASSERT_EQ(truncate(writeFile(std::string(f.name) + ".b", "").c_str(), off_t(5) << 30), 0); break;
+            case HUGE_SPARSE:
+                ASSERT_EQ(truncate(writeFile(std::string(f.name) + ".b", "").c_str(), off_t(5) << 30), 0);
+                break;
             case MISSING: break;
             }
         }
@@ -433,4 +435,3 @@ TEST_F(LoadTest, PathLongerThanTheJobsCopyIsRefused)
 }
 
 } // namespace
-

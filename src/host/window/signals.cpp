@@ -25,7 +25,7 @@ namespace {
 
 constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-int signalPipe[2] = {-1, -1}; // read end, write end; kept for the process
+int signalPipe[2] = {-1, -1};         // read end, write end; kept for the process
 QPointer<QSocketNotifier> pipeReader; // one per application
 
 void signalArrived(int)
