@@ -30,6 +30,7 @@
 #include "viewer/overviewmap.h"
 #include "viewer/render.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -37,6 +38,18 @@ int32_t compositeEdited;
 uint32_t latestRequest;
 
 namespace {
+
+// A comparison that fails before it touched the results on show gives the
+// window back what it showed: their paths (empty before the first results),
+// the edits the user gave up for the work requested since, and whether the
+// pasted lines are still there (a request that reuses the LineTable drops them).
+char shownPathA[PATH_MAX];
+char shownPathB[PATH_MAX];
+int32_t editsGivenUp;
+bool pastedLinesKept;
+// The names a failed comparison could not use, offered again for correction.
+char failedPathA[PATH_MAX];
+char failedPathB[PATH_MAX];
 
 // An option of the settings record, the menu item that flips it and the
 // work that follows; level NO_WORK means a repaint is enough.
@@ -61,8 +74,6 @@ constexpr USHORT compositeOnlyItems[] = {IDM_EDIT, IDM_MARK_ALL, IDM_UNMARK_ALL}
 
 constexpr char overwriteQuestion[] = "Do you want to overwrite the changed composite in memory?";
 constexpr char saveQuestion[] = "Do you want to save the changed composite?";
-constexpr char busyQuestion[] =
-    "The changed composite can't be saved while a comparison runs. Do you want to exit anyway?";
 
 // The View menu's items follow the views' order.
 USHORT viewItem(View view)
@@ -86,6 +97,22 @@ void setOptionCheckMarks()
 ULONG runOpenDialog(HWND owner)
 {
     return WinDlgBox(HWND_DESKTOP, owner, OPENDLGPROC, 0, DLG_OPEN, nullptr);
+}
+
+// The user agreed to lose the edits: nothing asks about them again, unless
+// the comparison fails and they come back with the results they belong to.
+void giveUpEdits()
+{
+    editsGivenUp = editsGivenUp || compositeEdited;
+    compositeEdited = 0;
+}
+
+void copyPaths(const char* fromA, const char* fromB, char* toA, char* toB)
+{
+    lockPaths();
+    std::strcpy(toA, fromA);
+    std::strcpy(toB, fromB);
+    unlockPaths();
 }
 
 MRESULT optionCommand(HWND client, const OptionCommand& option)
@@ -115,7 +142,7 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
         if (runOpenDialog(frameWindow) != 1)
             return 0;
         // New files: the edited composite is given up without a question.
-        compositeEdited = 0;
+        giveUpEdits();
         startComparison(RELOAD);
         return 0;
     case IDM_REFRESH:
@@ -239,15 +266,50 @@ void showViewTitle(View view)
     unlockPaths();
 }
 
-MRESULT compareFailed()
+// The failed job left the results before whole: the window shows them as
+// they were, edits, pasted lines, paths and titles included.
+void showResultsAgain()
 {
-    // The failed job released the LineTable: no composite is left to save.
+    copyPaths(shownPathA, shownPathB, pathA, pathB);
+    compositeEdited = editsGivenUp;
+    viewTitles[VIEW_COMPOSITE] = compositeEdited ? compositeEditedTitle : compositeTitle;
+    resultsAvailable = 1;
+}
+
+// The failed job released the results: the window shows none, and the files
+// compared before (if any) are the ones Refresh reads again.
+void showNoResults()
+{
+    if (shownPathA[0] != '\0')
+        copyPaths(shownPathA, shownPathB, pathA, pathB);
     compositeEdited = 0;
+    releasePastedText();
+}
+
+MRESULT compareFailed(HWND client)
+{
+    copyPaths(pathA, pathB, failedPathA, failedPathB);
+    const bool shown = shownPathA[0] != '\0';
+    if (shown && resultsIntact && pastedLinesKept)
+        showResultsAgain();
+    else
+        showNoResults();
+    editsGivenUp = 0;
+    awaitingResults = 0;
+    showViewTitle(currentView);
+    setPointerByResults();
+    WinInvalidateRect(client, nullptr, TRUE);
     showProblem(messageBuffer);
-    if (runOpenDialog(frameWindow) == 1) {
-        latestRequest = requestWork(RELOAD);
+    const char* const offered[2] = {failedPathA, failedPathB};
+    if (WinDlgBox(HWND_DESKTOP, frameWindow, OPENDLGPROC, 0, DLG_OPEN, const_cast<char**>(offered)) == 1) {
+        giveUpEdits();
+        startComparison(RELOAD);
         return 0;
     }
+    // Cancel keeps what the window has; only a start whose files could
+    // never be compared ends, as there is nothing to keep.
+    if (shown)
+        return 0;
     latestRequest = requestWork(QUIT);
     WinSendMsg(clientWindow, WM_CLOSE, 0, 0);
     return 0;
@@ -257,13 +319,10 @@ MRESULT compareFailed()
 // user agreed to lose it.
 bool editsSettled()
 {
+    // Every request for work gives the edits up first (or asks to), so
+    // there are none to save while a comparison runs.
     if (!compositeEdited)
         return true;
-    // While a comparison runs the LineTable is the worker's: nothing can be
-    // saved, so the user decides whether to go without saving.
-    if (!resultsAvailable)
-        return WinMessageBox(HWND_DESKTOP, frameWindow, busyQuestion, "Exit DUV", MSGBOX_EXIT,
-                             MB_YESNO | MB_ICONEXCLAMATION | MB_HELP) == MBID_YES;
     switch (WinMessageBox(HWND_DESKTOP, frameWindow, saveQuestion, "Exit DUV", MSGBOX_EXIT,
                           MB_YESNOCANCEL | MB_ICONQUESTION | MB_HELP)) {
     case MBID_YES:
@@ -294,8 +353,14 @@ MRESULT compareDone(HWND client)
         savedPositions[view] = {firstLines[view], 1, 1, 1};
     livePosition = savedPositions[currentView];
     resultsAvailable = 1;
+    awaitingResults = 0;
     measureLineWidth();
     compositeEdited = 0;
+    editsGivenUp = 0;
+    pastedLinesKept = true;
+    // What a reload replaced: the text of lines pasted into the old results.
+    releasePastedText();
+    copyPaths(pathA, pathB, shownPathA, shownPathB);
     overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
     forgetOverviewBars();
     setFrameTitle(client);
@@ -312,10 +377,16 @@ void setMenuItemAttr(USHORT id, USHORT attribute, BOOL on)
 void startComparison(WorkLevel level)
 {
     WinSetPointer(HWND_DESKTOP, waitPointer);
-    dropPastedLines();
+    // A reload keeps them until it has opened both files: if it cannot, the
+    // results they belong to are shown again.
+    if (level < RELOAD) {
+        dropPastedLines();
+        pastedLinesKept = false;
+    }
     viewTitles[VIEW_COMPOSITE] = compositeTitle;
     showViewTitle(currentView);
     resultsAvailable = 0;
+    awaitingResults = 1;
     latestRequest = requestWork(level);
 }
 
@@ -323,8 +394,11 @@ BOOL confirmDiscardEdits()
 {
     if (!compositeEdited)
         return TRUE;
-    return WinMessageBox(HWND_DESKTOP, frameWindow, overwriteQuestion, "Refresh Composite",
-                         MSGBOX_REFRESH, MB_YESNO | MB_ICONEXCLAMATION | MB_HELP) == MBID_YES;
+    if (WinMessageBox(HWND_DESKTOP, frameWindow, overwriteQuestion, "Refresh Composite", MSGBOX_REFRESH,
+                      MB_YESNO | MB_ICONEXCLAMATION | MB_HELP) != MBID_YES)
+        return FALSE;
+    giveUpEdits();
+    return TRUE;
 }
 
 void switchView(View to)
@@ -364,6 +438,10 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
     case WM_CREATE:
         createViewer(client);
         setOptionCheckMarks();
+        // Nothing shown yet, and the first comparison runs unasked.
+        shownPathA[0] = shownPathB[0] = '\0';
+        editsGivenUp = 0;
+        awaitingResults = 1;
         return 0;
     case WM_SIZE:
         sizeViewer(client, mp2);
@@ -406,7 +484,7 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
     case WM_COMPARE_DONE:
         return LONGFROMMP(mp1) == latestRequest ? compareDone(client) : 0;
     case WM_COMPARE_FAILED:
-        return LONGFROMMP(mp1) == latestRequest ? compareFailed() : 0;
+        return LONGFROMMP(mp1) == latestRequest ? compareFailed(client) : 0;
     case WM_CLOSE:
         return closeMessage(client, mp1, mp2);
     case WM_SAVEAPPLICATION:

@@ -247,11 +247,17 @@ void dropPastedLines()
             lineMark[line] = 0;
             --markedCount;
         }
+    for (const PasteBlock* block = lastPaste; block != nullptr; block = block->previous)
+        compositeBytes -= block->textSize;
+    releasePastedText();
+    nextFreeLine = totalLines + 1;
+}
+
+void releasePastedText()
+{
     while (lastPaste != nullptr) {
         PasteBlock* block = lastPaste;
         lastPaste = block->previous;
-        compositeBytes -= block->textSize;
         DosFreeMem(block);
     }
-    nextFreeLine = totalLines + 1;
 }

@@ -29,3 +29,6 @@ void setAllMarks(int16_t mark);
 // Before a new comparison takes the LineTable: pasted lines can no longer be
 // reached, so their marks, line numbers and text blocks are given back.
 void dropPastedLines();
+// Gives back the text blocks of pasted lines whose LineTable a reload has
+// already released; the new LineTable is not touched.
+void releasePastedText();

@@ -54,7 +54,9 @@ void showPath(HWND dialog, const char* path, char* buffer, USHORT nameId)
     fillFileLists(buffer, WinWindowFromID(dialog, filesId), WinWindowFromID(dialog, directoriesId));
 }
 
-MRESULT initDialog(HWND dialog)
+// Starts from pathA and pathB, or from the two paths the creation data
+// points to (the names a failed comparison could not use).
+MRESULT initDialog(HWND dialog, const char* const* startPaths)
 {
     WinAssociateHelpInstance(helpInstance, dialog);
     entryFieldSetUp[0] = entryFieldSetUp[1] = FALSE;
@@ -70,7 +72,8 @@ MRESULT initDialog(HWND dialog)
     // copied under the lock. Showing it lists a directory and may show a
     // problem box, whose loop may handle a compare result that takes the
     // lock in turn: it is not held then.
-    const char* const paths[2] = {pathA, pathB};
+    const char* const paths[2] = {startPaths != nullptr ? startPaths[0] : pathA,
+                                  startPaths != nullptr ? startPaths[1] : pathB};
     const USHORT nameIds[2] = {DID_NAME_A, DID_NAME_B};
     for (int half = 0; half < 2; ++half) {
         lockPaths();
@@ -318,7 +321,7 @@ MRESULT OPENDLGPROC(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2)
 {
     switch (message) {
     case WM_INITDLG:
-        return initDialog(dialog);
+        return initDialog(dialog, static_cast<const char* const*>(PVOIDFROMMP(mp2)));
     case WM_COMMAND:
         return commandMessage(dialog, mp1);
     case WM_CONTROL:

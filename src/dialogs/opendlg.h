@@ -2,7 +2,8 @@
 // each half with a name field, its current directory, the directory's files
 // and its subdirectories. Ending with 1 it has written both paths; ending
 // with 0 it has changed nothing. Run as
-// WinDlgBox(HWND_DESKTOP, owner, OPENDLGPROC, 0, DLG_OPEN, nullptr).
+// WinDlgBox(HWND_DESKTOP, owner, OPENDLGPROC, 0, DLG_OPEN, nullptr), or with
+// a pointer to two paths to start from in place of pathA and pathB.
 #pragma once
 
 #include "host/host.h"

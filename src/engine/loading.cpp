@@ -9,6 +9,7 @@
 #include "engine/linetable.h"
 #include "engine/worker.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,12 @@ static void setMessage(const char* phrase, const char* path)
     std::snprintf(messageBuffer, sizeof messageBuffer, "%s%s", phrase, path);
 }
 
+// "failed to open PATH: reason", the reason in the system's words.
+static void setOpenFailure(const char* path, APIRET rc)
+{
+    std::snprintf(messageBuffer, sizeof messageBuffer, "failed to open %s: %s", path, std::strerror(int(rc)));
+}
+
 static void appendPath(const char* path)
 {
     size_t used = std::strlen(messageBuffer);
@@ -62,7 +69,7 @@ int completePathB()
     size_t lengthBase = std::strlen(baseName);
     if (lengthB + lengthBase + 1 > maxPathLength) {
         // The completed name would not fit; report the path as it stands.
-        setMessage("failed to open ", pathB);
+        setOpenFailure(pathB, ENAMETOOLONG);
         return 0;
     }
     std::memcpy(pathB + lengthB, baseName, lengthBase + 1);
@@ -72,14 +79,20 @@ int completePathB()
 int openAndMeasure(const char* path, HFILE* handle, uint32_t* size)
 {
     ULONG action = 0;
-    if (DosOpen(path, handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
-                OPEN_SHARE_DENYWRITE | OPEN_ACCESS_READONLY, nullptr) != NO_ERROR) {
-        setMessage("failed to open ", path);
+    const APIRET opened = DosOpen(path, handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                                  OPEN_SHARE_DENYWRITE | OPEN_ACCESS_READONLY, nullptr);
+    if (opened != NO_ERROR) {
+        setOpenFailure(path, opened);
         return 0;
     }
     FILESTATUS3 status;
-    if (DosQueryFileInfo(*handle, FIL_STANDARD, &status, sizeof status) != NO_ERROR) {
-        setMessage("failed to get information for ", path);
+    const APIRET queried = DosQueryFileInfo(*handle, FIL_STANDARD, &status, sizeof status);
+    if (queried != NO_ERROR) {
+        // The size is a 32-bit number: a larger file is named as such.
+        if (queried == EOVERFLOW)
+            std::snprintf(messageBuffer, sizeof messageBuffer, "%s is larger than 4 GiB", path);
+        else
+            setMessage("failed to get information for ", path);
         DosClose(*handle);
         return 0;
     }
@@ -134,7 +147,7 @@ static int takePaths()
             std::memcpy(jobPathA, pathA, lengthA + 1);
             std::memcpy(jobPathB, pathB, lengthB + 1);
         } else {
-            setMessage("failed to open ", lengthA < sizeof jobPathA ? pathB : pathA);
+            setOpenFailure(lengthA < sizeof jobPathA ? pathB : pathA, ENAMETOOLONG);
         }
     }
     unlockPaths();
@@ -155,6 +168,9 @@ JobResult loadFiles()
         DosClose(fileA);
         return JOB_FAILED;
     }
+    // The results before stay whole until both files are open: a name that
+    // cannot be opened leaves the window what it showed.
+    releaseByLevel(RELOAD);
     compositeBytes = sizeA + sizeB;
     // Both texts and their two markers must fit one block of 32-bit size.
     uint64_t bufferSize = uint64_t(sizeA) + sizeB + 2;

@@ -19,12 +19,12 @@ void lockPaths();
 void unlockPaths();
 
 // If pathB ends with '/', appends the base name of pathA to it. Returns 0
-// when the completed path would not fit its buffer, with "failed to open "
-// and pathB as it stands in messageBuffer.
+// when the completed path would not fit its buffer, with "failed to open
+// PATHB: File name too long" (pathB as it stands) in messageBuffer.
 int completePathB();
 // Opens and measures one file: returns 1 with its size (0 for an empty file)
 // and the file left open, or 0 with the file closed and the failure text in
-// messageBuffer.
+// messageBuffer ("failed to open PATH: reason", "PATH is larger than 4 GiB").
 int openAndMeasure(const char* path, HFILE* handle, uint32_t* size);
 // Reads size bytes in one request, closes the file and adds the end marker
 // unless the last byte is one (size then grows by 1); an empty file becomes
@@ -32,7 +32,8 @@ int openAndMeasure(const char* path, HFILE* handle, uint32_t* size);
 // "error in reading " in messageBuffer when the read fails or delivers fewer
 // bytes than asked (the file shrank); the caller appends the path.
 int readWhole(HFILE handle, char* destination, uint32_t* size);
-// The whole loading phase of a RELOAD job.
+// The whole loading phase of a RELOAD job. It releases the results before
+// (releaseByLevel(RELOAD)) only once both files are open and measured.
 JobResult loadFiles();
 // Writes "not enough memory to compare A and B", with the paths of the files
 // loaded last, into messageBuffer: what the user is told of every allocation

@@ -21,6 +21,7 @@ HEV workEvent;
 ResultPoster postResult;
 CancellationHook cancellationHook;
 TakeHook takeHook;
+std::atomic<bool> resultsIntact{false};
 
 constexpr int32_t firstLineWidth = 7;  // width before any line is measured
 constexpr int32_t widestLineWidth = 512; // the viewer's horizontal range ends here
@@ -45,6 +46,7 @@ bool jobCancelled(CancelPoint point)
 
 void releaseByLevel(WorkLevel level)
 {
+    resultsIntact = false;
     if (level >= RELOAD)
         releaseBlock(fileBuffer);
     if (level >= REMATCH) {
@@ -186,6 +188,8 @@ JobResult runComparison(WorkLevel level)
     // The matching temporaries never outlive a job, however it ended.
     releaseBlock(lineHash);
     releaseBlock(hashBucket);
+    if (result == JOB_DONE)
+        resultsIntact = true;
     return result;
 }
 
@@ -222,7 +226,9 @@ void comparisonWorker(ULONG)
         if (request == answered)
             continue;
         const WorkLevel level = std::max(carried, REBUILD_COMPOSITE);
-        releaseByLevel(level);
+        // A reload releases once both files are open (loadFiles).
+        if (level < RELOAD)
+            releaseByLevel(level);
         const JobResult result = runComparison(level);
         if (result == JOB_CANCELLED) {
             carried = level;

@@ -49,6 +49,11 @@ JobResult runComparison(WorkLevel level);
 void releaseSparePages();
 // Releases what a job of the given level redoes.
 void releaseByLevel(WorkLevel level);
+// True while the LineTable and fileBuffer hold the last completed job's
+// results untouched: a job that completes sets it, every release clears it.
+// A RELOAD releases only once both files are open, so a name that cannot be
+// opened leaves the results before it whole for the window to show again.
+extern std::atomic<bool> resultsIntact;
 // The points of a job at which it tests for cancellation, in job order.
 enum CancelPoint : uint16_t {
     AFTER_READING_A,

@@ -561,6 +561,16 @@ struct ResourceTables {
     ULONG helpSubtableCount = 0;
 };
 void hostRegisterResources(const ResourceTables* tables);
+// Before WinInitialize: the toolkit starts with these arguments and takes
+// its own options (-style, -stylesheet, -platform, ...) out of them in place,
+// shortening *argc, as a Qt program's command line is read. Both must last
+// until WinTerminate.
+void hostTakeArguments(int* argc, char** argv);
+// From now until WinTerminate, SIGTERM, SIGINT and SIGHUP end the program as
+// a close would, without questions: every main window's client gets
+// WM_SAVEAPPLICATION, open dialogs and message boxes are cancelled and
+// WM_QUIT is posted. FALSE when it cannot be set up.
+BOOL hostCloseOnSignals();
 
 // How the layer shows the program's bytes: a display cell is a character.
 // Returns how many bytes the character at bytes takes (a valid UTF-8

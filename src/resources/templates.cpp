@@ -3,6 +3,10 @@
 #include "resources/resources.h"
 #include "resources/tables.h"
 
+#include "project_version.h"
+
+#include <array>
+#include <cstddef>
 #include <iterator>
 
 namespace {
@@ -39,8 +43,19 @@ constexpr DialogItemResource openItems[] = {
     {WC_BUTTON, "Help", pushButton, 246, 8, 96, 16, DID_HELP_BUTTON},
 };
 
+// "DUV Version " and the project's version, joined when compiling.
+constexpr auto aboutVersion = [] {
+    constexpr char prefix[] = "DUV Version ";
+    std::array<char, sizeof prefix + sizeof projectVersion - 1> text{};
+    for (size_t i = 0; i + 1 < sizeof prefix; ++i)
+        text[i] = prefix[i];
+    for (size_t i = 0; i < sizeof projectVersion; ++i)
+        text[sizeof prefix - 1 + i] = projectVersion[i];
+    return text;
+}();
+
 constexpr DialogItemResource aboutItems[] = {
-    {WC_STATIC, "DUV Version 1.2", centred, 4, 52, 200, 8, DID_UNNAMED},
+    {WC_STATIC, aboutVersion.data(), centred, 4, 52, 200, 8, DID_UNNAMED},
     {WC_STATIC, "DUV - compares two text files line by line", centred, 4, 44, 200, 8, DID_UNNAMED},
     {WC_STATIC, "Written by the DUV developers", centred, 4, 36, 200, 8, DID_UNNAMED},
     {WC_STATIC, "Free to use, copy and change.", centred, 4, 28, 200, 8, DID_UNNAMED},

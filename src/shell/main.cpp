@@ -71,6 +71,11 @@ constexpr char pathTooLongText[] = "path too long - must be less than %u bytes";
 // Where shutdown starts; each step also runs every step after it.
 enum ShutdownStep { DESTROY_WINDOW, UNSET_HEAP, DESTROY_HELP, DESTROY_QUEUE, TERMINATE };
 
+// What the toolkit is given of the command line: the arguments before the
+// first "--". It keeps a reference to the count until WinTerminate.
+int toolkitArgc;
+int exitStatus;
+
 } // namespace
 
 // Copies an argument into a path buffer whole. An argument that does not fit
@@ -94,7 +99,7 @@ int endsWithSlash(const char* path)
 
 namespace {
 
-ShutdownStep runUntilShutdown(int argc, char** argv)
+ShutdownStep runUntilShutdown(int argc, char** argv, int dashes)
 {
     anchorBlock = WinInitialize(0);
     if (anchorBlock == NULLHANDLE)
@@ -102,6 +107,12 @@ ShutdownStep runUntilShutdown(int argc, char** argv)
     messageQueue = WinCreateMsgQueue(anchorBlock, 0);
     if (messageQueue == NULLHANDLE)
         return TERMINATE;
+    // What the toolkit left of its part, then the rest, are ours.
+    argc = joinAfterToolkit(toolkitArgc, dashes, argc, argv);
+    if (takeOptions(&argc, argv) != 0) {
+        exitStatus = unknownOptionStatus;
+        return DESTROY_QUEUE;
+    }
     helpInstance = createHelpInstance();
     DosQuerySysInfo(QSV_MAX_PATH_LENGTH, QSV_MAX_PATH_LENGTH, &maxPathLength, sizeof maxPathLength);
     readSettings();
@@ -137,6 +148,9 @@ ShutdownStep runUntilShutdown(int argc, char** argv)
     if (helpInstance != NULLHANDLE && !WinAssociateHelpInstance(helpInstance, frameWindow))
         return DESTROY_WINDOW;
 
+    // A signal to end comes as a close without questions; without the
+    // notifier it still ends the process, only without writing the settings.
+    hostCloseOnSignals();
     QMSG message;
     while (WinGetMsg(anchorBlock, &message, 0, 0, 0))
         WinDispatchMsg(anchorBlock, &message);
@@ -173,11 +187,15 @@ void shutDown(ShutdownStep step)
 
 int runProgram(int argc, char** argv)
 {
-    if (takeOptions(&argc, argv))
+    if (answerOptions(argc, argv))
         return 0;
+    const int dashes = firstDashes(argc, argv);
+    toolkitArgc = dashes;
+    hostTakeArguments(&toolkitArgc, argv);
     hostRegisterResources(&programResources);
-    shutDown(runUntilShutdown(argc, argv));
-    return 0;
+    exitStatus = 0;
+    shutDown(runUntilShutdown(argc, argv, dashes));
+    return exitStatus;
 }
 
 BOOL createSmallHeap()

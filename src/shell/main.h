@@ -18,7 +18,7 @@ extern HWND frameWindow;  // 0 until the main window exists
 extern HWND clientWindow;
 extern PVOID smallHeap;
 
-// Runs the whole program; always returns 0.
+// Runs the whole program; returns 0, or 2 after an unknown option.
 int runProgram(int argc, char** argv);
 // The steps of start-up that tests also take one by one.
 // Reserves the small heap and hands it to the sub-allocator; FALSE on failure.

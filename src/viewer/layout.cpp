@@ -17,6 +17,7 @@ ViewerLayout viewerLayout;
 HWND verticalScrollBar, horizontalScrollBar, titleStrip, menuHandle;
 HPOINTER arrowPointer, waitPointer;
 int32_t resultsAvailable;
+int32_t awaitingResults = 1;
 char compositeTitle[20], compositeEditedTitle[20];
 const char* viewTitles[viewCount] = {nullptr, nullptr, compositeTitle};
 
@@ -183,5 +184,5 @@ void placeCursor(HWND client, ULONG flags)
 
 void setPointerByResults()
 {
-    WinSetPointer(HWND_DESKTOP, resultsAvailable ? arrowPointer : waitPointer);
+    WinSetPointer(HWND_DESKTOP, resultsAvailable || !awaitingResults ? arrowPointer : waitPointer);
 }

@@ -21,6 +21,8 @@ if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
       ${CMAKE_SOURCE_DIR}/tests/app/drop_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/options_test.cpp)
   target_link_libraries(app_tests PRIVATE duv_app duv_hosttest GTest::gtest_main)
+  # The About test compares with the version the build defines.
+  target_include_directories(app_tests PRIVATE ${CMAKE_BINARY_DIR}/generated)
   # The help tests read the help library the build puts beside the program.
   add_dependencies(app_tests duv_help_library)
   target_compile_definitions(app_tests PRIVATE DUV_HELP_LIBRARY="${DUV_HELP_LIBRARY}")

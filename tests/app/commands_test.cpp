@@ -312,13 +312,97 @@ TEST_F(ClientTest, AViewEnteredAfterTheWindowGrewFillsIt)
     EXPECT_EQ(livePosition.cursorRow, 100);
 }
 
+// Pixels of matched foreground #1 (blue) anywhere in the client.
+int bluePixels()
+{
+    std::vector<uint32_t> pixels;
+    LONG width = 0, height = 0;
+    if (!hostTestGrab(clientWindow, &pixels, &width, &height))
+        return -1;
+    int count = 0;
+    for (uint32_t pixel : pixels)
+        count += pixel == 0x0000FF;
+    return count;
+}
+
+// The same within the text area only (rows counted from the bottom).
+int bluePixelsInTheTextArea()
+{
+    std::vector<uint32_t> pixels;
+    LONG width = 0, height = 0;
+    if (!hostTestGrab(clientWindow, &pixels, &width, &height))
+        return -1;
+    const ViewerLayout& v = viewerLayout;
+    int count = 0;
+    for (LONG y = v.scrollBarHeight; y < v.textAreaTop && y < height; ++y)
+        for (LONG x = 0; x < v.textAreaWidth && x < width; ++x)
+            count += pixels[size_t(y * width + x)] == 0x0000FF;
+    return count;
+}
+
+std::vector<uint32_t> clientPixels()
+{
+    std::vector<uint32_t> pixels;
+    LONG width = 0, height = 0;
+    pumpEvents();
+    EXPECT_TRUE(hostTestGrab(clientWindow, &pixels, &width, &height));
+    return pixels;
+}
+
+HPOINTER systemPointer(LONG id)
+{
+    return WinQuerySysPointer(HWND_DESKTOP, id, FALSE);
+}
+
+// While a comparison runs a view switch changes the title, the colours and
+// the menu at once, and the text area shows nothing of the old results and
+// the wait pointer; once the results arrive the view chosen shows them from
+// its first line, exactly as a switch made after their arrival shows them.
 TEST_F(ClientTest, ViewsSwitchWhileAComparisonRuns)
 {
+    compare();
     command(IDM_FILE_A);
-    EXPECT_EQ(currentView, 0);
-    EXPECT_EQ(resultsAvailable, 0);
+    const std::vector<uint32_t> fileAWithResults = clientPixels();
+    ASSERT_GT(bluePixelsInTheTextArea(), 0);
     command(IDM_COMPOSITE);
-    EXPECT_EQ(currentView, 2);
+
+    command(IDM_REFRESH);
+    command(IDM_FILE_A);
+    EXPECT_EQ(text(titleStrip), std::string(pathA));
+    EXPECT_TRUE(checked(IDM_FILE_A) && disabled(IDM_FILE_A));
+    EXPECT_FALSE(checked(IDM_COMPOSITE) || disabled(IDM_COMPOSITE));
+    for (USHORT id : compositeOnly)
+        EXPECT_TRUE(disabled(id)) << id;
+    EXPECT_EQ(bluePixelsInTheTextArea(), 0);
+    EXPECT_EQ(hostTestPointer(), systemPointer(SPTR_WAIT));
+    EXPECT_NE(clientPixels(), fileAWithResults);
+
+    runJob(RELOAD);
+    WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
+    pumpEvents();
+    EXPECT_EQ(currentView, VIEW_FILE_A);
+    EXPECT_EQ(livePosition.topLine, 1);
+    EXPECT_EQ(clientPixels(), fileAWithResults);
+    EXPECT_EQ(hostTestPointer(), systemPointer(SPTR_ARROW));
+}
+
+// Once the user agreed to give the edits up, nothing asks about them again:
+// neither a second option command nor Exit while the comparison runs.
+TEST_F(ClientTest, EditsGivenUpAreNotAskedAboutAgain)
+{
+    compare();
+    markEdited();
+    answerMessageBoxes({MBID_YES});
+    command(IDM_INTERLEAVE);
+    EXPECT_EQ(compositeEdited, 0);
+    forgetMessages();
+    const uint32_t requests = requestNumber;
+    command(IDM_LEADING_BLANKS);
+    EXPECT_EQ(lastMessage(), "");
+    EXPECT_EQ(requestNumber, requests + 1);
+    command(IDM_EXIT);
+    EXPECT_EQ(lastMessage(), "");
+    EXPECT_TRUE(quitPosted());
 }
 
 void putClipboardText(const char* text)
@@ -451,10 +535,24 @@ bool profileWritten()
     return PrfQueryProfileData(HINI_USERPROFILE, "DUV", "Options", bytes, &size) && size == settingsSize;
 }
 
-// Cancelling the retry closes the window. Without results there is nothing
-// to save, so the save question is not asked and the close goes ahead: the
-// window never stays open with a worker told to quit.
-TEST_F(ClientTest, FailedComparisonCancelledEndsTheProgram)
+// Cancelling the retry of a first comparison that failed closes the
+// window: the program started with files it could not compare, and there is
+// nothing to keep. No save question comes, as there is no composite.
+TEST_F(ClientTest, FirstComparisonFailedAndCancelledEndsTheProgram)
+{
+    std::strcpy(messageBuffer, "failed to open /nowhere/a.txt: No such file or directory");
+    answerMessageBoxes({MBID_OK});
+    scriptDialogs({[](HWND dialog) { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL_BUTTON), 0); }});
+    WinPostMsg(clientWindow, WM_COMPARE_FAILED, MPFROMLONG(latestRequest), 0);
+    pumpEvents();
+    EXPECT_EQ(lastMessage(), "failed to open /nowhere/a.txt: No such file or directory");
+    EXPECT_EQ(pendingWork, QUIT);
+    EXPECT_TRUE(quitPosted());
+    EXPECT_TRUE(profileWritten());
+}
+
+// After results were shown, a failed comparison never ends the program.
+TEST_F(ClientTest, FailedComparisonAfterResultsCancelledGoesOn)
 {
     compare();
     markEdited();
@@ -466,11 +564,9 @@ TEST_F(ClientTest, FailedComparisonCancelledEndsTheProgram)
     scriptDialogs({[](HWND dialog) { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL_BUTTON), 0); }});
     WinPostMsg(clientWindow, WM_COMPARE_FAILED, MPFROMLONG(latestRequest), 0);
     pumpEvents();
-    // The problem was the last box: no save question followed it.
     EXPECT_EQ(lastMessage(), "too many lines - must be less than 65536 in total");
-    EXPECT_EQ(pendingWork, QUIT);
-    EXPECT_TRUE(quitPosted());
-    EXPECT_TRUE(profileWritten());
+    EXPECT_NE(pendingWork, QUIT);
+    EXPECT_FALSE(quitPosted());
 }
 
 // Exit with an edited composite asks whether to save it: Cancel keeps the
@@ -515,19 +611,6 @@ TEST_F(ClientTest, SaveApplicationWritesWithoutEnding)
     pumpEvents();
     EXPECT_TRUE(profileWritten());
     EXPECT_FALSE(quitPosted());
-}
-
-// Pixels of matched foreground #1 (blue) anywhere in the client.
-int bluePixels()
-{
-    std::vector<uint32_t> pixels;
-    LONG width = 0, height = 0;
-    if (!hostTestGrab(clientWindow, &pixels, &width, &height))
-        return -1;
-    int count = 0;
-    for (uint32_t pixel : pixels)
-        count += pixel == 0x0000FF;
-    return count;
 }
 
 // The LineTable is painted only while it is the window's: once a new

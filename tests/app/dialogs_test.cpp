@@ -7,6 +7,8 @@
 // Cancel, Esc) and About. Each dialog runs modally, driven by a script.
 #include "apptest.h"
 
+#include "project_version.h"
+
 #include "commands/commands.h"
 #include "dialogs/about.h"
 #include "dialogs/colours.h"
@@ -646,7 +648,8 @@ TEST_F(MainWindowTest, AboutShowsTheVersionAndClosesWithOkOrEsc)
 {
     for (bool escape : {false, true}) {
         scriptDialogs({[&](HWND dialog) {
-            EXPECT_EQ(itemText(dialog, DID_UNNAMED), "DUV Version 1.2");
+            // The version --version reports, from the one definition in the build.
+            EXPECT_EQ(itemText(dialog, DID_UNNAMED), std::string("DUV Version ") + projectVersion);
             if (escape)
                 hostTestKey(0, VK_ESC, 0, 0);
             else

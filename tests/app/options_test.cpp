@@ -1,6 +1,7 @@
 // The command line's options: --help and --version are answered and end the
-// program, the first "--" is taken out so that names after it may start
-// with '-', and everything else stays a name as before.
+// program, an unknown option is told on standard error with the usage lines
+// and ends it with status 2, the first "--" is taken out so that names after
+// it may start with '-', and the rest are names.
 #include "apptest.h"
 
 #include "shell/usage.h"
@@ -37,10 +38,20 @@ TEST_P(OptionsTest, OptionsAreTakenOutOrAnswered)
     int argc = int(storage.size());
 
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const int answered = takeOptions(&argc, argv.data());
     const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(answered, c.answered);
+    if (answered == unknownOptionStatus) {
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "duv: unknown option '" + c.names.front() + "'\n"
+                       "Usage: duv [FILE_A [FILE_B]]\n"
+                       "       duv -- FILE_A FILE_B\n");
+        return;
+    }
+    EXPECT_EQ(err, "");
     if (answered) {
         EXPECT_FALSE(out.empty());
         return;
@@ -53,16 +64,45 @@ TEST_P(OptionsTest, OptionsAreTakenOutOrAnswered)
     EXPECT_EQ(argv[size_t(argc)], nullptr);
 }
 
+// names: what start-up goes on with, or the option told as unknown.
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, OptionsTest,
     ::testing::Values(OptionsCase{"NoArguments", {}, 0, {}},
                       OptionsCase{"TwoNames", {"a.txt", "b.txt"}, 0, {"a.txt", "b.txt"}},
                       OptionsCase{"Help", {"--help"}, 1, {}},
                       OptionsCase{"VersionAfterAName", {"a.txt", "--version"}, 1, {}},
+                      OptionsCase{"HelpAfterDashesIsAName", {"--", "--help", "b"}, 0, {"--help", "b"}},
                       OptionsCase{"DashesBeforeNames", {"--", "-a.txt", "--help"}, 0, {"-a.txt", "--help"}},
                       OptionsCase{"DashesBetweenNames", {"a.txt", "--", "-b"}, 0, {"a.txt", "-b"}},
                       OptionsCase{"OnlyTheFirstDashesGo", {"--", "--", "b"}, 0, {"--", "b"}},
-                      OptionsCase{"OtherDashedWordsAreNames", {"-x", "--other"}, 0, {"-x", "--other"}}),
+                      OptionsCase{"LoneDashIsAName", {"-", "b"}, 0, {"-", "b"}},
+                      OptionsCase{"UnknownLongOption", {"--bogus", "a", "b"}, 2, {"--bogus"}},
+                      OptionsCase{"UnknownShortOptionAfterNames", {"a", "b", "-x"}, 2, {"-x"}},
+                      OptionsCase{"QtOptionNotTakenByQt", {"-style", "x", "a"}, 2, {"-style"}}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+
+// The toolkit is given what comes before the first "--" and takes its own
+// options out of it; the names after "--" then follow what it left.
+TEST(ToolkitArguments, NamesAfterDashesFollowWhatTheToolkitLeft)
+{
+    std::vector<std::string> storage = {"duv", "-style", "fusion", "a.txt", "--", "-b.txt"};
+    std::vector<char*> argv;
+    for (std::string& argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int argc = int(storage.size());
+    const int dashes = firstDashes(argc, argv.data());
+    ASSERT_EQ(dashes, 4);
+    // As Qt leaves it: its option and value gone, the rest moved down.
+    argv[1] = argv[3];
+    const int joined = joinAfterToolkit(2, dashes, argc, argv.data());
+    int count = joined;
+    ASSERT_EQ(takeOptions(&count, argv.data()), 0);
+    std::vector<std::string> names;
+    for (int i = 1; i < count; ++i)
+        names.push_back(argv[size_t(i)]);
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "-b.txt"}));
+    EXPECT_EQ(argv[size_t(count)], nullptr);
+}
 
 } // namespace

@@ -287,23 +287,4 @@ TEST_F(SaveTest, AfterASaveExitAsksNothing)
     EXPECT_TRUE(quitPosted());
 }
 
-// While a comparison runs nothing can be saved: the user decides whether to
-// exit without saving.
-TEST_F(SaveTest, ExitDuringAComparisonAsksBeforeLosingTheEdits)
-{
-    compare("a\n", "b\n");
-    pasteLine("pasted\n");
-    answerMessageBoxes({MBID_YES});
-    command(IDM_INTERLEAVE);
-    ASSERT_EQ(resultsAvailable, 0);
-    answerMessageBoxes({MBID_NO});
-    command(IDM_EXIT);
-    EXPECT_EQ(lastMessage(),
-              "The changed composite can't be saved while a comparison runs. Do you want to exit anyway?");
-    EXPECT_FALSE(quitPosted());
-    answerMessageBoxes({MBID_YES});
-    command(IDM_EXIT);
-    EXPECT_TRUE(quitPosted());
-}
-
 } // namespace

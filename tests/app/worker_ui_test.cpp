@@ -9,13 +9,18 @@
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "resources/resources.h"
+#include "host/base/syscalls.h"
 #include "host/window/hosttest.h"
 #include "shell/main.h"
 #include "shell/settings.h"
+#include "commands/editing.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 
+#include <fcntl.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -123,6 +128,198 @@ TEST_F(WorkerUiTest, WindowAnswersWhileTheWorkerCompares)
     EXPECT_EQ(currentView, 0);
     EXPECT_EQ(livePosition.topLine, 1);
     EXPECT_EQ(titleOf(frameWindow), "DUV " + std::string(pathA) + " " + std::string(pathB));
+}
+
+void command(USHORT id)
+{
+    WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    pumpEvents();
+}
+
+std::vector<uint32_t> clientPixels()
+{
+    std::vector<uint32_t> pixels;
+    LONG width = 0, height = 0;
+    pumpEvents();
+    EXPECT_TRUE(hostTestGrab(clientWindow, &pixels, &width, &height));
+    return pixels;
+}
+
+// Pixels of matched foreground #1 (blue): shown results have some.
+int bluePixels(const std::vector<uint32_t>& pixels)
+{
+    int count = 0;
+    for (uint32_t pixel : pixels)
+        count += pixel == 0x0000FF;
+    return count;
+}
+
+void putClipboardText(const char* text)
+{
+    PVOID block = nullptr;
+    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 64, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
+              NO_ERROR);
+    std::strcpy(static_cast<char*>(block), text);
+    WinOpenClipbrd(anchorBlock);
+    WinEmptyClipbrd(anchorBlock);
+    ASSERT_TRUE(WinSetClipbrdData(anchorBlock, uintptr_t(block), CF_TEXT, CFI_POINTER));
+    WinCloseClipbrd(anchorBlock);
+}
+
+std::vector<int32_t> compositeChain()
+{
+    std::vector<int32_t> lines;
+    for (int32_t line = nextLine[0]; line != 0 && lines.size() <= size_t(maxLines); line = nextLine[line])
+        lines.push_back(line);
+    return lines;
+}
+
+// Root opens every file whatever its mode: the refusal comes from the
+// syscall table, as the kernel gives it to anyone else.
+int openRefusingLocked(const char* path, int flags, mode_t mode)
+{
+    if (std::string(path).ends_with("/locked.txt")) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::open(path, flags, mode);
+}
+
+class SessionFailureTest : public WorkerUiTest {
+protected:
+    // The first comparison, on the real worker, of a.txt and b.txt.
+    void startSession()
+    {
+        std::strcpy(pathA, writeFile("a.txt", "alpha\nbeta\ngamma\n").c_str());
+        std::strcpy(pathB, writeFile("b.txt", "alpha\nnew\ngamma\n").c_str());
+        startComparison(RELOAD);
+        ASSERT_EQ(DosCreateThread(&worker, workerThenSignal, 0, 0, workerStackSize), NO_ERROR);
+        ASSERT_TRUE(pumpUntil([] { return resultsAvailable == 1; }));
+    }
+    void TearDown() override
+    {
+        hostResetSyscalls();
+        WorkerUiTest::TearDown();
+    }
+};
+
+// An Open whose file cannot be opened, answered by Cancel in the Open Files
+// dialog that follows: the program goes on with the files, the results and
+// the edited composite it had, and Exit still asks about the edits.
+TEST_F(SessionFailureTest, FailedOpenThenCancelKeepsTheEditedComposite)
+{
+    const struct {
+        const char* name;
+        const char* fileA;
+        bool locked;
+        const char* reason;
+    } cases[] = {
+        {"missing", "missing.txt", false, "No such file or directory"},
+        {"no permission", "locked.txt", true, "Permission denied"},
+    };
+    startSession();
+    const std::string oldA = pathA, oldB = pathB;
+    putClipboardText("pasted\n");
+    command(IDM_PASTE);
+    ASSERT_EQ(compositeEdited, 1);
+    const std::vector<int32_t> chain = compositeChain();
+    const std::vector<uint32_t> shown = clientPixels();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.locked) {
+            writeFile(c.fileA, "x\n");
+            ASSERT_TRUE(hostSetSyscall("open", &openRefusingLocked));
+        }
+        std::string offered;
+        const int dialogsBefore = dialogsShown();
+        scriptDialogs({[&](HWND dialog) {
+                           WinSetDlgItemText(dialog, DID_NAME_A, c.fileA);
+                           WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_OPEN), 0);
+                       },
+                       [&](HWND dialog) {
+                           offered = itemText(dialog, DID_NAME_A);
+                           WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL_BUTTON), 0);
+                       }});
+        answerMessageBoxes({MBID_OK});
+        command(IDM_OPEN);
+        ASSERT_TRUE(pumpUntil([&] { return dialogsShown() == dialogsBefore + 2; }));
+        hostResetSyscalls();
+        EXPECT_EQ(lastMessage(), "failed to open " + folder + "/" + c.fileA + ": " + c.reason);
+        EXPECT_EQ(offered, c.fileA) << "the dialog offers the name to correct";
+        EXPECT_FALSE(quitPosted());
+        EXPECT_EQ(resultsAvailable, 1);
+        EXPECT_EQ(compositeEdited, 1);
+        EXPECT_EQ(titleOf(titleStrip), "Composite (EDITED)");
+        EXPECT_EQ(std::string(pathA), oldA);
+        EXPECT_EQ(std::string(pathB), oldB);
+        EXPECT_EQ(compositeChain(), chain);
+        EXPECT_EQ(clientPixels(), shown);
+        EXPECT_EQ(hostTestPointer(), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+    }
+    answerMessageBoxes({MBID_NO});
+    command(IDM_EXIT);
+    EXPECT_EQ(lastMessage(), "Do you want to save the changed composite?");
+    EXPECT_TRUE(quitPosted());
+}
+
+// A failed Refresh (file B deleted): behind the problem box and after it,
+// the window shows the old results exactly as they were.
+TEST_F(SessionFailureTest, FailedRefreshShowsTheOldResultsAsTheyWere)
+{
+    startSession();
+    const std::vector<uint32_t> shown = clientPixels();
+    ASSERT_GT(bluePixels(shown), 0);
+    ASSERT_EQ(std::remove(pathB), 0);
+    std::vector<uint32_t> behindTheBox;
+    scriptBoxes({[&] {
+        behindTheBox = clientPixels();
+        EXPECT_TRUE(hostTestClickModalButton("OK"));
+    }});
+    scriptDialogs({[](HWND dialog) { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL_BUTTON), 0); }});
+    command(IDM_REFRESH);
+    ASSERT_TRUE(pumpUntil([] { return dialogsShown() == 1; }));
+    EXPECT_EQ(behindTheBox, shown);
+    EXPECT_EQ(clientPixels(), shown);
+    EXPECT_EQ(resultsAvailable, 1);
+    EXPECT_FALSE(quitPosted());
+}
+
+// A reload that fails after it gave up the old results (a read error): the
+// window shows none, behind the box and after Cancel, without a wait
+// pointer; the program goes on, and Refresh compares the files it had.
+ssize_t readRefused(int, void*, size_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(SessionFailureTest, ReloadFailingAfterItsOpenShowsNoResultsAndGoesOn)
+{
+    startSession();
+    const std::string oldA = pathA, oldB = pathB;
+    ASSERT_GT(bluePixels(clientPixels()), 0);
+    ASSERT_TRUE(hostSetSyscall("read", &readRefused));
+    int blueBehindTheBox = -1;
+    scriptBoxes({[&] {
+        blueBehindTheBox = bluePixels(clientPixels());
+        EXPECT_TRUE(hostTestClickModalButton("OK"));
+    }});
+    scriptDialogs({[](HWND dialog) { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL_BUTTON), 0); }});
+    command(IDM_REFRESH);
+    ASSERT_TRUE(pumpUntil([] { return dialogsShown() == 1; }));
+    hostResetSyscalls();
+    EXPECT_EQ(lastMessage(), "error in reading " + oldA);
+    EXPECT_EQ(blueBehindTheBox, 0);
+    EXPECT_EQ(bluePixels(clientPixels()), 0);
+    EXPECT_EQ(resultsAvailable, 0);
+    EXPECT_FALSE(quitPosted());
+    EXPECT_EQ(hostTestPointer(), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+    EXPECT_EQ(std::string(pathA), oldA);
+    EXPECT_EQ(std::string(pathB), oldB);
+
+    command(IDM_REFRESH);
+    ASSERT_TRUE(pumpUntil([] { return resultsAvailable == 1; }));
+    EXPECT_GT(bluePixels(clientPixels()), 0);
 }
 
 } // namespace

@@ -10,6 +10,10 @@ if(TARGET duv)
   add_test(NAME e2e_no_display
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/no_display.py $<TARGET_FILE:duv>)
   set_tests_properties(e2e_no_display PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  # Signals end duv as a close without questions; unknown options are told.
+  add_test(NAME e2e_signals_options
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/signals_options.py $<TARGET_FILE:duv>)
+  set_tests_properties(e2e_signals_options PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
   add_test(NAME e2e_wheel_jump
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/wheel_jump.py $<TARGET_FILE:duv>)
   set_tests_properties(e2e_wheel_jump PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

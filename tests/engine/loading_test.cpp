@@ -85,7 +85,7 @@ void* mmapFailing(void*, size_t, int, int, int, off_t)
     return MAP_FAILED;
 }
 
-enum Kind { TEXT, MISSING, EMPTY, FOLDER, FIFO, ENDLESS_DEVICE };
+enum Kind { TEXT, MISSING, EMPTY, FOLDER, FIFO, ENDLESS_DEVICE, HUGE_SPARSE };
 
 struct LoadFailure {
     const char* name;
@@ -105,22 +105,24 @@ template <typename Fn> HostSyscall standIn(Fn* fn)
 }
 
 const LoadFailure loadFailures[] = {
-    {"missing A", MISSING, "", TEXT, "b\n", nullptr, nullptr, 0, "failed to open A"},
-    {"missing B", TEXT, "a\n", MISSING, "", nullptr, nullptr, 0, "failed to open B"},
-    {"both missing", MISSING, "", MISSING, "", nullptr, nullptr, 0, "failed to open A"},
-    {"empty A, missing B", EMPTY, "", MISSING, "", nullptr, nullptr, 0, "failed to open B"},
+    {"missing A", MISSING, "", TEXT, "b\n", nullptr, nullptr, 0, "failed to open A: No such file or directory"},
+    {"missing B", TEXT, "a\n", MISSING, "", nullptr, nullptr, 0, "failed to open B: No such file or directory"},
+    {"both missing", MISSING, "", MISSING, "", nullptr, nullptr, 0, "failed to open A: No such file or directory"},
+    {"empty A, missing B", EMPTY, "", MISSING, "", nullptr, nullptr, 0, "failed to open B: No such file or directory"},
     {"empty A, read B fails", EMPTY, "", TEXT, "b\n", "read", standIn(&readFailing), 1, "error in reading B"},
-    {"folder A", FOLDER, "", TEXT, "b\n", nullptr, nullptr, 0, "failed to open A"},
-    {"fifo B", TEXT, "a\n", FIFO, "", nullptr, nullptr, 0, "failed to open B"},
+    {"folder A", FOLDER, "", TEXT, "b\n", nullptr, nullptr, 0, "failed to open A: Is a directory"},
+    {"fifo B", TEXT, "a\n", FIFO, "", nullptr, nullptr, 0, "failed to open B: Operation not supported"},
     // Only the null device reads as an empty file; other devices stay refused.
-    {"zero device A", ENDLESS_DEVICE, "", TEXT, "b\n", nullptr, nullptr, 0, "failed to open A"},
-    {"zero device B", TEXT, "a\n", ENDLESS_DEVICE, "", nullptr, nullptr, 0, "failed to open B"},
+    {"zero device A", ENDLESS_DEVICE, "", TEXT, "b\n", nullptr, nullptr, 0,
+     "failed to open A: Operation not supported"},
+    {"zero device B", TEXT, "a\n", ENDLESS_DEVICE, "", nullptr, nullptr, 0,
+     "failed to open B: Operation not supported"},
     {"no status A", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 2,
      "failed to get information for A"},
     {"no status B", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 4,
      "failed to get information for B"},
-    {"4 GiB A", TEXT, "a\n\n", TEXT, "b\n", "fstat", standIn(&fstatHuge), 0,
-     "failed to get information for A"},
+    {"4 GiB A", TEXT, "a\n\n", TEXT, "b\n", "fstat", standIn(&fstatHuge), 0, "A is larger than 4 GiB"},
+    {"5 GiB sparse B", TEXT, "a\n", HUGE_SPARSE, "", nullptr, nullptr, 0, "B is larger than 4 GiB"},
     {"sum beyond 32 bits", TEXT, "aa\n\n", TEXT, "bb\n\n", "fstat", standIn(&fstatHuge), 0,
      "not enough memory to compare A and B"},
     {"no buffer", TEXT, "a\n", TEXT, "b\n", "mmap", standIn(&mmapFailing), 0,
@@ -131,11 +133,14 @@ const LoadFailure loadFailures[] = {
     {"short read B", TEXT, "abc\n", TEXT, "b\n", "read", standIn(&readShort), 2, "error in reading B"},
 };
 
+// A and B stand for the paths where a word starts with them ("GiB" stays).
 std::string expand(const char* pattern, const std::string& a, const std::string& b)
 {
     std::string text;
-    for (const char* p = pattern; *p; p++)
-        text += *p == 'A' ? a : *p == 'B' ? b : std::string(1, *p);
+    for (const char* p = pattern; *p; p++) {
+        const bool wordStart = p == pattern || p[-1] == ' ';
+        text += wordStart && *p == 'A' ? a : wordStart && *p == 'B' ? b : std::string(1, *p);
+    }
     return text;
 }
 
@@ -154,6 +159,10 @@ TEST_F(LoadTest, EveryFailureLeavesItsTextAndClosesItsFiles)
             case FOLDER: std::filesystem::create_directory(paths[i]); break;
             case FIFO: ASSERT_EQ(mkfifo(paths[i].c_str(), 0600), 0); break;
             case ENDLESS_DEVICE: paths[i] = "/dev/zero"; break;
+            // A hole takes no room on disk, so the size costs nothing.
+            case HUGE_SPARSE:
+                ASSERT_EQ(truncate(writeFile(std::string(f.name) + ".b", "").c_str(), off_t(5) << 30), 0);
+                break;
             case MISSING: break;
             }
         }
@@ -193,7 +202,7 @@ TEST_F(LoadTest, UnreadableFileFailsToOpen)
     ASSERT_TRUE(hostSetSyscall("open", &openRefusingB));
     EXPECT_EQ(loadFiles(), JOB_FAILED);
     hostResetSyscalls();
-    EXPECT_EQ(std::string(messageBuffer), "failed to open " + b);
+    EXPECT_EQ(std::string(messageBuffer), "failed to open " + b + ": Permission denied");
     EXPECT_EQ(openDescriptors(), before) << "file A must be closed";
 }
 
@@ -355,7 +364,7 @@ TEST_F(LoadTest, CompletedPathThatDoesNotFitFails)
     setPaths(writeFile("notes.txt", "a\n"), b);
     maxPathLength = uint32_t(b.size() + 9); // room for "notes.tx" and the NUL
     EXPECT_EQ(loadFiles(), JOB_FAILED);
-    EXPECT_EQ(std::string(messageBuffer), "failed to open " + b);
+    EXPECT_EQ(std::string(messageBuffer), "failed to open " + b + ": File name too long");
     EXPECT_EQ(std::string(pathB), b);
 
     maxPathLength = uint32_t(b.size() + 10);
@@ -422,7 +431,7 @@ TEST_F(LoadTest, PathLongerThanTheJobsCopyIsRefused)
     pathA = longA.data();
     maxPathLength = uint32_t(longA.size());
     EXPECT_EQ(loadFiles(), JOB_FAILED);
-    EXPECT_EQ(std::string(messageBuffer), "failed to open " + name);
+    EXPECT_EQ(std::string(messageBuffer), "failed to open " + name + ": File name too long");
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
+#include "host/base/syscalls.h"
 #include "shell/settings.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -173,7 +175,7 @@ TEST_F(WorkerTest, FailureIsAnsweredAndReloadRecovers)
     worker = std::thread(comparisonWorker, 0);
     ASSERT_TRUE(awaitAnswerTo(0));
     EXPECT_EQ(answersSoFar().back().result, JOB_FAILED);
-    EXPECT_EQ(std::string(messageBuffer), "failed to open " + folder + "/missing.txt");
+    EXPECT_EQ(std::string(messageBuffer), "failed to open " + folder + "/missing.txt: No such file or directory");
 
     // The answer to a failure is always a reload.
     writeFile("missing.txt", "b\n");
@@ -181,6 +183,54 @@ TEST_F(WorkerTest, FailureIsAnsweredAndReloadRecovers)
     ASSERT_TRUE(awaitAnswerTo(request));
     EXPECT_EQ(answersSoFar().back(), (Answer{JOB_DONE, request, request}));
     EXPECT_EQ(lineLink[1], 2);
+}
+
+// A reload gives up the results it replaces only once both new files are
+// open: a name that cannot be opened leaves them whole for the window to
+// show again; a failure after that point leaves nothing to be taken for them.
+ssize_t readRefused(int, void*, size_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(WorkerTest, FailedReloadKeepsTheResultsOnlyWhenAFileWouldNotOpen)
+{
+    const struct {
+        const char* name;
+        bool fileBMissing; // else both open and the reads fail
+        bool kept;
+    } cases[] = {
+        {"file B missing", true, true},
+        {"reading fails", false, false},
+    };
+    start("one\ntwo\n", "one\nthree\n");
+    ASSERT_TRUE(awaitAnswerTo(0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setPaths(folder + "/a.txt", folder + "/b.txt");
+        const uint32_t good = requestWork(RELOAD);
+        ASSERT_TRUE(awaitAnswerTo(good));
+        ASSERT_TRUE(resultsIntact);
+        const char* buffer = fileBuffer;
+        const std::vector<int32_t> before = composite();
+        setPaths(writeFile("c.txt", "other\n"), c.fileBMissing ? folder + "/missing.txt" : writeFile("d.txt", "x\n"));
+        // The worker waits for the post, which publishes the swap to it.
+        if (!c.fileBMissing) {
+            ASSERT_TRUE(hostSetSyscall("read", &readRefused));
+        }
+        const uint32_t failing = requestWork(RELOAD);
+        ASSERT_TRUE(awaitAnswerTo(failing));
+        hostResetSyscalls();
+        EXPECT_EQ(answersSoFar().back().result, JOB_FAILED);
+        EXPECT_EQ(bool(resultsIntact), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(fileBuffer, buffer);
+            EXPECT_EQ(std::string(fileBuffer, 8), "one\ntwo\n");
+            EXPECT_EQ(composite(), before);
+            EXPECT_EQ(std::string(lineText[before[2]], 6), "three\n");
+        }
+    }
 }
 
 TEST_F(WorkerTest, RequestDuringJobCancelsIt)

@@ -134,9 +134,8 @@ TEST_F(FilesTest, TheNullDeviceReadsAsAnEmptyFile) {
     } cases[] = {
         {"the null device", "/dev/null", OPEN_ACCESS_READONLY, nullptr, NO_ERROR},
         {"a link to it", link, OPEN_ACCESS_READONLY, nullptr, NO_ERROR},
-        {"the null device for writing", "/dev/null", OPEN_ACCESS_WRITEONLY, nullptr, ERROR_ACCESS_DENIED},
-        {"a device of another number", "/dev/null", OPEN_ACCESS_READONLY, fstatOtherMajor,
-         ERROR_ACCESS_DENIED},
+        {"the null device for writing", "/dev/null", OPEN_ACCESS_WRITEONLY, nullptr, EOPNOTSUPP},
+        {"a device of another number", "/dev/null", OPEN_ACCESS_READONLY, fstatOtherMajor, EOPNOTSUPP},
     };
     for (const Case& c : cases) {
         if (c.fstatStandIn) {

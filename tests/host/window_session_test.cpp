@@ -4,6 +4,7 @@
 #include "window_testing.h"
 
 #include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -36,6 +37,24 @@ TEST_F(SessionTest, SaveRequestIsSentToTheClientOfEveryFrame)
     hostTestProcessEvents();
     EXPECT_EQ(messagesOf(WM_SAVEAPPLICATION).size(), 2u);
     EXPECT_TRUE(messagesOf(WM_CLOSE).empty());
+}
+
+// A signal to end is a close without questions: the clients are asked to
+// save, and the message loop ends; no WM_CLOSE, which would ask.
+TEST_F(SessionTest, EndingSignalsSaveAndEndTheLoop)
+{
+    ASSERT_TRUE(hostCloseOnSignals());
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        hostTestProcessEvents();
+        received.clear();
+        ASSERT_EQ(raise(number), 0);
+        QMSG message;
+        EXPECT_FALSE(WinGetMsg(1, &message, 0, 0, 0));
+        EXPECT_EQ(message.msg, WM_QUIT);
+        EXPECT_EQ(messagesOf(WM_SAVEAPPLICATION).size(), 1u);
+        EXPECT_TRUE(messagesOf(WM_CLOSE).empty());
+    }
 }
 
 } // namespace

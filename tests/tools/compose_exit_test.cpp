@@ -78,11 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"AbsolutePaths", {"@/a.txt", "@/b.txt"}, 0, "", ""},
         ExitCase{"DashNameAfterDoubleDash", {"--", "-dash.txt", "a.txt"}, 0, "", ""},
         // Failure texts name the full, normalised path.
-        ExitCase{"MissingFileA", {"missing.txt", "b.txt"}, 2, "failed to open @/missing.txt\n", ""},
-        ExitCase{"MissingFileB", {"a.txt", "sub/../missing.txt"}, 2, "failed to open @/missing.txt\n", ""},
-        ExitCase{"MissingInDirectoryB", {"a.txt", "sub"}, 2, "failed to open @/sub/a.txt\n", ""},
-        ExitCase{"DirectoryAsFileA", {"sub", "b.txt"}, 2, "failed to open @/sub/\n", ""},
-        ExitCase{"MissingFolderThenDotDot", {"gone/../a.txt", "b.txt"}, 2, "failed to open @/gone/../a.txt\n", ""},
+        ExitCase{"MissingFileA", {"missing.txt", "b.txt"}, 2, "failed to open @/missing.txt: No such file or directory\n", ""},
+        ExitCase{"MissingFileB", {"a.txt", "sub/../missing.txt"}, 2, "failed to open @/missing.txt: No such file or directory\n", ""},
+        ExitCase{"MissingInDirectoryB", {"a.txt", "sub"}, 2, "failed to open @/sub/a.txt: No such file or directory\n", ""},
+        ExitCase{"DirectoryAsFileA", {"sub", "b.txt"}, 2, "failed to open @/sub/: Is a directory\n", ""},
+        ExitCase{"MissingFolderThenDotDot", {"gone/../a.txt", "b.txt"}, 2, "failed to open @/gone/../a.txt: No such file or directory\n", ""},
         // An empty file is a file without lines.
         ExitCase{"EmptyFileA", {"empty.txt", "b.txt"}, 0, "", ""},
         ExitCase{"EmptyFileB", {"a.txt", "empty.txt"}, 0, "", ""},
@@ -90,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         // other devices are refused.
         ExitCase{"NullDeviceA", {"/dev/null", "b.txt"}, 0, "", ""},
         ExitCase{"NullDeviceB", {"a.txt", "/dev/null"}, 0, "", ""},
-        ExitCase{"ZeroDeviceB", {"a.txt", "/dev/zero"}, 2, "failed to open /dev/zero\n", ""},
+        ExitCase{"ZeroDeviceB", {"a.txt", "/dev/zero"}, 2, "failed to open /dev/zero: Operation not supported\n", ""},
         // File A is measured first, so its problem is the one reported.
-        ExitCase{"BothMissing", {"gone1", "gone2"}, 2, "failed to open @/gone1\n", ""},
+        ExitCase{"BothMissing", {"gone1", "gone2"}, 2, "failed to open @/gone1: No such file or directory\n", ""},
         ExitCase{"UnknownOption", {"--frobnicate", "a.txt", "b.txt"}, 2, "", "unknown option --frobnicate"},
         ExitCase{"SingleDashOption", {"-x", "a.txt", "b.txt"}, 2, "", "unknown option -x"},
         ExitCase{"BadOptionValue", {"--case-sensitive=maybe", "a.txt", "b.txt"}, 2, "", "--case-sensitive needs =on or =off"},

@@ -201,7 +201,8 @@ TEST_F(CursorTest, CursorStaysInTheMiddleRowWhileTheWindowScrolls)
 struct PointerCase {
     const char* name;
     int32_t results;
-    ULONG message; // WM_PAINT or WM_MOUSEMOVE
+    int32_t awaiting; // a comparison was requested and not yet answered
+    ULONG message;    // WM_PAINT or WM_MOUSEMOVE
     LONG expected; // SPTR_*
 };
 
@@ -212,11 +213,14 @@ void PrintTo(const PointerCase& c, std::ostream* out)
 
 class PointerTest : public CursorTest, public ::testing::WithParamInterface<PointerCase> {};
 
+// The wait pointer says a comparison runs: a window left without results by
+// a failed one shows the arrow.
 TEST_P(PointerTest, ArrowWhileResultsAreShownWaitOtherwise)
 {
     const PointerCase& c = GetParam();
     showPair(numberedLines(1, 30), numberedLines(1, 30));
     resultsAvailable = c.results;
+    awaitingResults = c.awaiting;
     // The text pointer is one the viewer never sets: whatever it sets shows.
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_TEXT, FALSE));
     if (c.message == WM_PAINT) {
@@ -231,10 +235,12 @@ TEST_P(PointerTest, ArrowWhileResultsAreShownWaitOtherwise)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PointerTest,
-                         ::testing::Values(PointerCase{"PaintWithResults", 1, WM_PAINT, SPTR_ARROW},
-                                           PointerCase{"PaintWithout", 0, WM_PAINT, SPTR_WAIT},
-                                           PointerCase{"MoveWithResults", 1, WM_MOUSEMOVE, SPTR_ARROW},
-                                           PointerCase{"MoveWithout", 0, WM_MOUSEMOVE, SPTR_WAIT}),
+                         ::testing::Values(PointerCase{"PaintWithResults", 1, 0, WM_PAINT, SPTR_ARROW},
+                                           PointerCase{"PaintWithout", 0, 1, WM_PAINT, SPTR_WAIT},
+                                           PointerCase{"PaintWithoutAfterAFailure", 0, 0, WM_PAINT, SPTR_ARROW},
+                                           PointerCase{"MoveWithResults", 1, 0, WM_MOUSEMOVE, SPTR_ARROW},
+                                           PointerCase{"MoveWithout", 0, 1, WM_MOUSEMOVE, SPTR_WAIT},
+                                           PointerCase{"MoveWithoutAfterAFailure", 0, 0, WM_MOUSEMOVE, SPTR_ARROW}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

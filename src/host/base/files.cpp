@@ -86,8 +86,12 @@ APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
     struct stat st;
     if (sysFstat(fd, &st) != 0)
         return abandon(fd, errno);
+    // Refusals carry an errno, as every other failure here does, so that the
+    // caller can name the reason.
+    if (S_ISDIR(st.st_mode))
+        return abandon(fd, EISDIR);
     if (!S_ISREG(st.st_mode) && !readsAsEmptyFile(st, access))
-        return abandon(fd, ERROR_ACCESS_DENIED);
+        return abandon(fd, EOPNOTSUPP);
     int status = sysFcntl(fd, F_GETFL, 0);
     if (status < 0 || sysFcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
         return abandon(fd, errno);

@@ -266,6 +266,9 @@ struct State {
 };
 
 State& state();
+// queue.cpp: sends WM_SAVEAPPLICATION to every main window's client, as the
+// desktop session asks before it ends.
+void saveApplications();
 extern TestHooks testHooks;
 
 // Layer error numbers for WinGetLastError.

@@ -34,6 +34,11 @@ std::atomic<QObject*> queueObject{nullptr};
 
 std::unique_ptr<State> layerState = std::make_unique<State>();
 
+// The program's command line for the application (hostTakeArguments);
+// without one it starts with the program's name alone.
+int* programArgc;
+char** programArgv;
+
 // Qt ends the process with a core dump and a page of plugin advice when it
 // can start no platform: no display, or a server that refused the
 // connection. While the application is made its messages are held back; a
@@ -62,7 +67,10 @@ void startApplication()
     const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
     // The menu bar is the window's own, never the desktop's global one.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    new QApplication(state().argc, state().argv);
+    if (programArgc != nullptr)
+        new QApplication(*programArgc, programArgv);
+    else
+        new QApplication(state().argc, state().argv);
     qInstallMessageHandler(previous);
     for (const QString& text : state().startMessages)
         qWarning("%s", qPrintable(text));
@@ -113,6 +121,8 @@ bool onUiThread()
     return qApp && QThread::currentThread() == qApp->thread();
 }
 
+} // namespace
+
 // The desktop session asks every main window to save its state.
 void saveApplications()
 {
@@ -123,8 +133,6 @@ void saveApplications()
     for (HWND client : clients)
         WinSendMsg(client, WM_SAVEAPPLICATION, 0, 0);
 }
-
-} // namespace
 
 State& state()
 {
@@ -176,8 +184,16 @@ BOOL WinTerminate(HAB hab)
     state().cellFonts.clear();
     state().publicFonts.clear();
     delete qApp;
+    programArgc = nullptr;
+    programArgv = nullptr;
     layerState = std::make_unique<State>();
     return TRUE;
+}
+
+void hostTakeArguments(int* argc, char** argv)
+{
+    programArgc = argc;
+    programArgv = argv;
 }
 
 HMQ WinCreateMsgQueue(HAB hab, LONG cmsg)
