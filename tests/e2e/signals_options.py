@@ -18,7 +18,7 @@ import sys
 import shutil
 import tempfile
 
-from start_views_exit import (SKIP, find_window, run, run_script, start_xvfb, stored_record,
+from start_views_exit import (find_window, run, run_script, start_xvfb, stored_record,
                               wait_for)
 
 TEXT_A = "".join(f"line {n}\n" for n in range(1, 11))
