@@ -70,17 +70,23 @@ const char usageText[] =
     "                FILE NUMBER COLOUR BACKGROUND PARTNER<TAB>TEXT\n"
     "                FILE is A or B, NUMBER the line's number in its file,\n"
     "                PARTNER its partner's number in the other file (0: none)\n"
+    "  --brief       no output; exit 0 when the files have equal lines under\n"
+    "                the options, 1 when they differ\n"
+    "  -L TEXT, --label=TEXT\n"
+    "                accepted and ignored, so that the command line that labels\n"
+    "                the files for duv serves both programs\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
-    "Exit status: 0 done, 2 bad usage or a failed comparison.\n";
+    "Exit status: 0 done, 2 bad usage or a failed comparison; with --brief,\n"
+    "0 equal lines, 1 lines that differ, 2 trouble.\n";
 
 const char usageHint[] = "usage: duv-compose [options] FILE_A FILE_B (duv-compose --help tells more)";
 
 ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, char* problem,
                                 size_t problemSize)
 {
-    *arguments = Arguments{false, nullptr, nullptr};
+    *arguments = Arguments{false, false, nullptr, nullptr};
     bool optionsEnded = false;
     int names = 0;
     for (int i = 1; i < argc; ++i) {
@@ -96,6 +102,20 @@ ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, cha
                 return SHOW_VERSION;
             if (std::strcmp(argument, "--annotate") == 0) {
                 arguments->annotate = true;
+                continue;
+            }
+            if (std::strcmp(argument, "--brief") == 0) {
+                arguments->brief = true;
+                continue;
+            }
+            // A label is duv's title for a file; the output has none.
+            if (std::strncmp(argument, "--label=", 8) == 0)
+                continue;
+            if (std::strcmp(argument, "-L") == 0 || std::strcmp(argument, "--label") == 0) {
+                if (++i == argc) {
+                    std::snprintf(problem, problemSize, "%s needs a text", argument);
+                    return BAD_USAGE;
+                }
                 continue;
             }
             int onOff = argument[1] == '-' ? parseOnOff(argument + 2, problem, problemSize) : 0;

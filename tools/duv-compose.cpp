@@ -1,15 +1,18 @@
 // duv-compose: the command-line companion of DUV. It runs one RELOAD job of
 // the comparison engine on two files, on this thread, and writes the
 // composite to standard output exactly as the viewer's Save composite writes
-// it, or with --annotate one descriptive line per composite line.
+// it, or with --annotate one descriptive line per composite line, or with
+// --brief nothing: the exit status says whether the files' lines are equal.
 //
-// Exit status: 0 done; 2 for bad usage, a failed job (its failure text on
-// standard error) or output that could not be written.
+// Exit status: 0 done (with --brief: equal lines); 1 with --brief, lines
+// that differ; 2 for bad usage, a failed job (its failure text on standard
+// error) or output that could not be written.
 #include "arguments.h"
 #include "output.h"
 #include "project_version.h"
 
 #include "engine/fullpath.h"
+#include "engine/hashing.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
@@ -24,6 +27,7 @@
 namespace {
 
 constexpr int exitDone = 0;
+constexpr int exitDiffer = 1; // --brief: the files' lines are not the same
 constexpr int exitFailed = 2;
 constexpr HFILE standardOutput = 1;
 
@@ -73,6 +77,19 @@ int takeName(const char* which, const char* name, char* path)
     return exitFailed;
 }
 
+// Whether file A and file B of the last job hold the same lines in the same
+// order under its options, compared line by line as scripts mean equal.
+bool sameLinesInOrder()
+{
+    const LineNumber nA = lineCount[0];
+    if (lineCount[1] != nA)
+        return false;
+    for (LineNumber line = 1; line <= nA; ++line)
+        if (!sameLines(line, nA + line))
+            return false;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,6 +131,8 @@ int main(int argc, char** argv)
         return exitFailed;
     }
 
+    if (arguments.brief)
+        return sameLinesInOrder() ? exitDone : exitDiffer;
     int error = arguments.annotate ? writeAnnotated(standardOutput) : writeComposite(standardOutput);
     // Some file systems report a failed write only when the file is closed.
     if (error == 0)

@@ -19,6 +19,7 @@
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "resources/resources.h"
+#include "shell/labels.h"
 #include "shell/main.h"
 #include "shell/profile.h"
 #include "shell/settings.h"
@@ -245,13 +246,15 @@ void setFrameTitle(HWND client)
     // smallAlloc may show a problem box, whose message loop must not run
     // while the paths are locked.
     lockPaths();
-    const ULONG size = ULONG(std::strlen(pathA) + std::strlen(pathB) + 11);
+    viewTitles[VIEW_FILE_A] = fileTitle(0, pathA);
+    viewTitles[VIEW_FILE_B] = fileTitle(1, pathB);
+    const ULONG size = ULONG(std::strlen(viewTitles[VIEW_FILE_A]) + std::strlen(viewTitles[VIEW_FILE_B]) + 11);
     unlockPaths();
     char* title = static_cast<char*>(smallAlloc(size));
     if (title == nullptr)
         return;
     lockPaths();
-    std::snprintf(title, size, "DUV %s %s", pathA, pathB);
+    std::snprintf(title, size, "DUV %s %s", viewTitles[VIEW_FILE_A], viewTitles[VIEW_FILE_B]);
     unlockPaths();
     WinSetWindowText(WinQueryWindow(client, QW_PARENT), title);
     smallFree(title, size);
@@ -361,9 +364,11 @@ MRESULT compareDone(HWND client)
     // What a reload replaced: the text of lines pasted into the old results.
     releasePastedText();
     copyPaths(pathA, pathB, shownPathA, shownPathB);
+    noteComparedFiles(pathA, pathB);
     overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
     forgetOverviewBars();
     setFrameTitle(client);
+    showViewTitle(currentView);
     WinInvalidateRect(client, nullptr, TRUE);
     return 0;
 }

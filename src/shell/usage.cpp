@@ -4,14 +4,15 @@
 #include "shell/usage.h"
 
 #include "project_version.h"
+#include "shell/labels.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr char usageLines[] = "Usage: duv [FILE_A [FILE_B]]\n"
-                              "       duv -- FILE_A FILE_B\n";
+constexpr char usageLines[] = "Usage: duv [-L LABEL_A [-L LABEL_B]] [FILE_A [FILE_B]]\n"
+                              "       duv [-L LABEL_A [-L LABEL_B]] -- FILE_A FILE_B\n";
 
 constexpr char helpText[] =
     "\n"
@@ -20,15 +21,31 @@ constexpr char helpText[] =
     "names the Open Files dialog asks for the files. When FILE_B is a\n"
     "directory, the file of FILE_A's name in it is compared.\n"
     "\n"
+    "  -L TEXT, --label=TEXT\n"
+    "              the title to show for file A (the first one) or file B\n"
+    "              (the second) instead of its name\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "  --          what follows are names, even those that start with '-'\n"
     "\n"
     "The options of Qt programs (such as -style NAME) are taken as Qt takes them.\n";
 
+constexpr char labelOption[] = "--label=";
+
 bool isOption(const char* argument)
 {
     return argument[0] == '-' && argument[1] != '\0';
+}
+
+// Tells what is wrong with the command line, then the usage, on standard
+// error; returns the status to end with.
+int usageProblem(const char* format, const char* argument)
+{
+    std::fputs("duv: ", stderr);
+    std::fprintf(stderr, format, argument);
+    std::fputs("\n", stderr);
+    std::fputs(usageLines, stderr);
+    return unknownOptionStatus;
 }
 
 } // namespace
@@ -70,17 +87,30 @@ int takeOptions(int* argc, char** argv)
     if (answerOptions(*argc, argv))
         return 1;
     const int dashes = firstDashes(*argc, argv);
+    int labels = 0;
+    int kept = 1;
     for (int i = 1; i < dashes; ++i) {
-        if (isOption(argv[i])) {
-            std::fprintf(stderr, "duv: unknown option '%s'\n", argv[i]);
-            std::fputs(usageLines, stderr);
-            return unknownOptionStatus;
+        const char* label = nullptr;
+        if (std::strcmp(argv[i], "-L") == 0 || std::strcmp(argv[i], "--label") == 0) {
+            if (i + 1 == dashes)
+                return usageProblem("%s needs a text", argv[i]);
+            label = argv[++i];
+        } else if (std::strncmp(argv[i], labelOption, sizeof labelOption - 1) == 0) {
+            label = argv[i] + sizeof labelOption - 1;
+        } else if (isOption(argv[i])) {
+            return usageProblem("unknown option '%s'", argv[i]);
+        } else {
+            argv[kept++] = argv[i];
+            continue;
         }
+        if (labels == 2)
+            return usageProblem("more than two labels: '%s'", label);
+        fileLabels[labels++] = label;
     }
-    if (dashes < *argc) {
-        for (int k = dashes; k < *argc; ++k)
-            argv[k] = argv[k + 1];
-        --*argc;
-    }
+    // The first "--" goes; every argument after it is a name.
+    for (int k = dashes + 1; k < *argc; ++k)
+        argv[kept++] = argv[k];
+    argv[kept] = nullptr;
+    *argc = kept;
     return 0;
 }

@@ -1,7 +1,8 @@
 // What the command line may hold besides the two names: --help and
 // --version, answered on standard output before any window opens, "--",
-// after which every argument is a name, even one that starts with '-', and
-// the toolkit's own options, which it takes out itself. Any other argument
+// after which every argument is a name, even one that starts with '-', the
+// labels of the two files (-L TEXT, --label TEXT, --label=TEXT), and the
+// toolkit's own options, which it takes out itself. Any other argument
 // starting with '-' (a lone "-" is a name) is an unknown option.
 #pragma once
 
@@ -18,8 +19,9 @@ int firstDashes(int argc, char** argv);
 // the arguments from the first "--" (at dashes) on down behind what it left,
 // and returns the new count.
 int joinAfterToolkit(int toolkitArgc, int dashes, int argc, char** argv);
-// Answers as answerOptions (1); or tells of the first unknown option on
-// standard error ("duv: unknown option 'X'" and the usage lines) and returns
-// unknownOptionStatus; or removes the first "--" from argv (shortening
-// *argc) and returns 0 for start-up to go on with the names.
+// Answers as answerOptions (1); or tells of the first unknown option (or a
+// label without its text, or a third label) on standard error ("duv:
+// unknown option 'X'" and the usage lines) and returns unknownOptionStatus;
+// or takes the labels into fileLabels, removes them and the first "--" from
+// argv (shortening *argc) and returns 0 for start-up to go on with the names.
 int takeOptions(int* argc, char** argv);

@@ -11,6 +11,7 @@
 #include "engine/worker.h"
 #include "resources/resources.h"
 #include "host/window/hosttest.h"
+#include "shell/labels.h"
 #include "shell/main.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"
@@ -119,6 +120,34 @@ TEST_F(ClientTest, ResultsResetEveryViewAndTitleTheFrame)
     EXPECT_EQ(overviewScale, 6);
     EXPECT_EQ(compositeEdited, 0);
     EXPECT_EQ(text(frameWindow), std::string("DUV ") + pathA + " " + pathB);
+}
+
+// The command line's labels stand for the files they were given for, in the
+// frame's title and in File A's and File B's title strip, through a
+// Refresh; a file compared later in the place of one shows its own name.
+TEST_F(ClientTest, LabelsTitleTheFilesTheyWereGivenFor)
+{
+    fileLabels[0] = "f.c (old)";
+    fileLabels[1] = "f.c (new)";
+    compare();
+    EXPECT_EQ(text(frameWindow), "DUV f.c (old) f.c (new)");
+    command(IDM_FILE_A);
+    EXPECT_EQ(text(titleStrip), "f.c (old)");
+    command(IDM_FILE_B);
+    EXPECT_EQ(text(titleStrip), "f.c (new)");
+    command(IDM_REFRESH);
+    finishComparison(RELOAD);
+    EXPECT_EQ(text(titleStrip), "f.c (new)");
+    EXPECT_EQ(text(frameWindow), "DUV f.c (old) f.c (new)");
+
+    const std::string other = writeFile("c.txt", textA);
+    std::strcpy(pathB, other.c_str());
+    finishComparison(RELOAD);
+    EXPECT_EQ(text(titleStrip), other);
+    EXPECT_EQ(text(frameWindow), "DUV f.c (old) " + other);
+    command(IDM_FILE_A);
+    EXPECT_EQ(text(titleStrip), "f.c (old)");
+    fileLabels[0] = fileLabels[1] = nullptr;
 }
 
 TEST_F(ClientTest, StaleAnswersAreIgnored)

@@ -1,9 +1,11 @@
 // The command line's options: --help and --version are answered and end the
 // program, an unknown option is told on standard error with the usage lines
-// and ends it with status 2, the first "--" is taken out so that names after
-// it may start with '-', and the rest are names.
+// and ends it with status 2, the labels of the two files are taken, the
+// first "--" is taken out so that names after it may start with '-', and
+// the rest are names.
 #include "apptest.h"
 
+#include "shell/labels.h"
 #include "shell/usage.h"
 
 #include <ostream>
@@ -16,7 +18,8 @@ struct OptionsCase {
     const char* name;
     std::vector<std::string> arguments; // after the program's name
     int answered;
-    std::vector<std::string> names;     // what start-up goes on with
+    std::vector<std::string> names;     // what start-up goes on with, or the problem told
+    std::vector<std::string> labels = {}; // of file A, then file B
 };
 
 void PrintTo(const OptionsCase& c, std::ostream* out)
@@ -36,6 +39,7 @@ TEST_P(OptionsTest, OptionsAreTakenOutOrAnswered)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     int argc = int(storage.size());
+    fileLabels[0] = fileLabels[1] = nullptr;
 
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -46,9 +50,9 @@ TEST_P(OptionsTest, OptionsAreTakenOutOrAnswered)
     EXPECT_EQ(answered, c.answered);
     if (answered == unknownOptionStatus) {
         EXPECT_EQ(out, "");
-        EXPECT_EQ(err, "duv: unknown option '" + c.names.front() + "'\n"
-                       "Usage: duv [FILE_A [FILE_B]]\n"
-                       "       duv -- FILE_A FILE_B\n");
+        EXPECT_EQ(err, "duv: " + c.names.front() + "\n"
+                       "Usage: duv [-L LABEL_A [-L LABEL_B]] [FILE_A [FILE_B]]\n"
+                       "       duv [-L LABEL_A [-L LABEL_B]] -- FILE_A FILE_B\n");
         return;
     }
     EXPECT_EQ(err, "");
@@ -62,6 +66,12 @@ TEST_P(OptionsTest, OptionsAreTakenOutOrAnswered)
         names.push_back(argv[size_t(i)]);
     EXPECT_EQ(names, c.names);
     EXPECT_EQ(argv[size_t(argc)], nullptr);
+    std::vector<std::string> labels;
+    for (const char* label : fileLabels)
+        if (label != nullptr)
+            labels.push_back(label);
+    EXPECT_EQ(labels, c.labels);
+    fileLabels[0] = fileLabels[1] = nullptr;
 }
 
 // names: what start-up goes on with, or the option told as unknown.
@@ -76,9 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"DashesBetweenNames", {"a.txt", "--", "-b"}, 0, {"a.txt", "-b"}},
                       OptionsCase{"OnlyTheFirstDashesGo", {"--", "--", "b"}, 0, {"--", "b"}},
                       OptionsCase{"LoneDashIsAName", {"-", "b"}, 0, {"-", "b"}},
-                      OptionsCase{"UnknownLongOption", {"--bogus", "a", "b"}, 2, {"--bogus"}},
-                      OptionsCase{"UnknownShortOptionAfterNames", {"a", "b", "-x"}, 2, {"-x"}},
-                      OptionsCase{"QtOptionNotTakenByQt", {"-style", "x", "a"}, 2, {"-style"}}),
+                      OptionsCase{"UnknownLongOption", {"--bogus", "a", "b"}, 2, {"unknown option '--bogus'"}},
+                      OptionsCase{"UnknownShortOptionAfterNames", {"a", "b", "-x"}, 2, {"unknown option '-x'"}},
+                      OptionsCase{"QtOptionNotTakenByQt", {"-style", "x", "a"}, 2, {"unknown option '-style'"}},
+                      OptionsCase{"LabelsOfBothFiles", {"-L", "a (old)", "-L", "b (new)", "a", "b"}, 0, {"a", "b"},
+                                  {"a (old)", "b (new)"}},
+                      OptionsCase{"LabelsInEveryForm", {"a", "--label=x", "--label", "-y", "b"}, 0, {"a", "b"},
+                                  {"x", "-y"}},
+                      OptionsCase{"OneLabel", {"-L", "old", "a", "b"}, 0, {"a", "b"}, {"old"}},
+                      OptionsCase{"LabelBeforeDashes", {"-L", "x", "--", "-L", "b"}, 0, {"-L", "b"}, {"x"}},
+                      OptionsCase{"LabelWithoutText", {"a", "b", "-L"}, 2, {"-L needs a text"}},
+                      OptionsCase{"ThirdLabel", {"-L", "1", "-L", "2", "-L", "3", "a"}, 2,
+                                  {"more than two labels: '3'"}}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
 // The toolkit is given what comes before the first "--" and takes its own

@@ -6,7 +6,8 @@ SIGTERM, SIGINT and SIGHUP, each sent to duv holding an edited composite,
 end it with status 0 without a question, and the settings are written to
 the profile. `duv --bogus a b` tells of the unknown option on standard error
 and ends with status 2 without a window; Qt's own options (-style NAME)
-are left to Qt, so `duv -style fusion a b` compares a and b.
+are left to Qt, so `duv -style fusion a b` compares a and b. Labels given
+with -L and --label= title the frame instead of the files' names.
 
 Usage: signals_options.py PATH_TO_DUV. Exits 77 (skipped) when Xvfb or
 xdotool is missing.
@@ -89,6 +90,23 @@ def check_options(duv):
             print(f"FAIL: duv -style fusion ended with {code}")
             return 1
         print("-style fusion: left to Qt, a.txt and b.txt compared")
+
+        # Labels, as git difftool passes them, title the frame for the files.
+        program = subprocess.Popen([duv, "-L", "f.c (old)", "--label=f.c (new)", "a.txt", "b.txt"], env=env,
+                                   cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        try:
+            title = "DUV f.c (old) f.c (new)"
+            wait_for(f"the frame title {title!r}", lambda: find_window(title, env))
+            program.send_signal(signal.SIGTERM)
+            code = program.wait(timeout=20)
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+        if code != 0:
+            print(f"FAIL: duv with labels ended with {code}")
+            return 1
+        print("-L and --label: the frame titled with the labels")
         return 0
     finally:
         server.send_signal(signal.SIGTERM)

@@ -98,6 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"BadOptionValue", {"--case-sensitive=maybe", "a.txt", "b.txt"}, 2, "", "--case-sensitive needs =on or =off"},
         ExitCase{"OptionWithoutValue", {"--ignore-all-blanks", "a.txt", "b.txt"}, 2, "", "--ignore-all-blanks needs =on or =off"},
         ExitCase{"AnnotateTakesNoValue", {"--annotate=on", "a.txt", "b.txt"}, 2, "", "unknown option --annotate=on"},
+        ExitCase{"BriefTakesNoValue", {"--brief=on", "a.txt", "b.txt"}, 2, "", "unknown option --brief=on"},
+        ExitCase{"LabelWithoutText", {"a.txt", "b.txt", "-L"}, 2, "", "-L needs a text"},
+        ExitCase{"BriefOfAMissingFile", {"--brief", "a.txt", "missing.txt"}, 2,
+                 "failed to open @/missing.txt: No such file or directory\n", ""},
         ExitCase{"NoArguments", {}, 2, "", "missing FILE_A and FILE_B"},
         ExitCase{"MissingFileBArgument", {"a.txt"}, 2, "", "missing FILE_B"},
         ExitCase{"TooManyNames", {"a.txt", "b.txt", "c.txt"}, 2, "", "too many file names: c.txt"},
@@ -106,6 +110,64 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"PathTooLongOnceFull", {"a.txt", tooLongOnceFull}, 2, "",
                  "FILE_B: path too long - must be less than 4096 bytes"}),
     [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+// --brief answers whether the two files hold the same lines in the same
+// order under the options, as cmp -s and diff -q answer in scripts: 0
+// equal, 1 different, nothing written.
+TEST(ComposeExit, BriefSaysWhetherTheLinesAreEqual)
+{
+    const struct {
+        const char* what;
+        std::string a, b;
+        std::vector<std::string> options;
+        int status;
+    } cases[] = {
+        {"the same bytes", "one\ntwo\n", "one\ntwo\n", {}, 0},
+        {"both empty", "", "", {}, 0},
+        {"a line changed", "one\ntwo\n", "one\nTWO\n", {}, 1},
+        {"a line more", "one\n", "one\none\n", {}, 1},
+        {"lines in another order", "one\ntwo\n", "two\none\n", {}, 1},
+        {"blanks, ignored by default", "a b\n", "ab\n", {}, 0},
+        {"blanks that count", "a b\n", "ab\n", {"--ignore-all-blanks=off"}, 1},
+        {"case ignored", "Alpha\n", "alpha\n", {"--case-sensitive=off"}, 0},
+        {"case that counts", "Alpha\n", "alpha\n", {}, 1},
+        {"CR LF against LF", "one\r\ntwo\r\n", "one\ntwo\n", {}, 0},
+        {"no final line end", "one\ntwo", "one\ntwo\n", {}, 0},
+        {"repeated lines, blanks differing", "x \nx\n", "x\nx \n", {}, 0},
+        {"repeated lines differing", "x\nx\n", "x\ny\n", {}, 1},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        folder.write("a", c.a);
+        folder.write("b", c.b);
+        std::vector<std::string> args = c.options;
+        for (const char* arg : {"--brief", "a", "b"})
+            args.push_back(arg);
+        ComposeRun run = runCompose(args, folder.path);
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_EQ(run.err, "") << c.what;
+    }
+}
+
+// Labels are duv's titles for the files: duv-compose takes them in every
+// form and writes the same output as without them.
+TEST(ComposeExit, LabelsAreAcceptedAndChangeNothing)
+{
+    TempFolder folder;
+    folder.write("a", "one\ntwo\n");
+    folder.write("b", "one\nthree\n");
+    const ComposeRun plain = runCompose({"a", "b"}, folder.path);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-L", "a (old)", "-L", "b (new)", "a", "b"},
+          std::vector<std::string>{"--label=a (old)", "a", "--label", "b (new)", "b"},
+          std::vector<std::string>{"a", "-L", "-x", "b"}}) {
+        const ComposeRun labelled = runCompose(args, folder.path);
+        EXPECT_EQ(labelled.status, 0) << labelled.err;
+        EXPECT_EQ(labelled.out, plain.out) << args[0];
+    }
+}
 
 // A working folder deeper than any full name can be: the tool says the path
 // is too long, not a bare error number.
@@ -134,7 +196,8 @@ TEST(ComposeExit, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(help.out.rfind("usage: duv-compose [options] FILE_A FILE_B\n", 0), 0u) << help.out;
     for (const char* option : {"--ignore-leading-blanks=on|off", "--ignore-trailing-blanks=on|off",
                                "--ignore-all-blanks=on|off", "--case-sensitive=on|off",
-                               "--interleave-unmatched=on|off", "--annotate", "--version"})
+                               "--interleave-unmatched=on|off", "--annotate", "--brief", "--label=TEXT",
+                               "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     // --help wins even before missing file names.
