@@ -57,6 +57,20 @@ def ends_on(number):
     return check
 
 
+def status_once_titled(command, title, env, work):
+    """Starts duv, waits for its frame titled so, ends it with SIGTERM and
+    returns its exit status."""
+    program = subprocess.Popen(command, env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        wait_for(f"the frame title {title!r}", lambda: find_window(title, env))
+        program.send_signal(signal.SIGTERM)
+        return program.wait(timeout=20)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
 def check_options(duv):
     work = tempfile.mkdtemp(prefix="duv-e2e-")
     server, display = start_xvfb()
@@ -75,34 +89,16 @@ def check_options(duv):
             return 1
         print("--bogus: status 2 and the usage lines")
 
-        program = subprocess.Popen([duv, "-style", "fusion", "a.txt", "b.txt"], env=env, cwd=work,
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        try:
-            title = f"DUV {work}/a.txt {work}/b.txt"
-            wait_for(f"the frame title {title!r}", lambda: find_window(title, env))
-            program.send_signal(signal.SIGTERM)
-            code = program.wait(timeout=20)
-        finally:
-            if program.poll() is None:
-                program.kill()
-                program.wait()
+        code = status_once_titled([duv, "-style", "fusion", "a.txt", "b.txt"],
+                                  f"DUV {work}/a.txt {work}/b.txt", env, work)
         if code != 0:
             print(f"FAIL: duv -style fusion ended with {code}")
             return 1
         print("-style fusion: left to Qt, a.txt and b.txt compared")
 
         # Labels, as git difftool passes them, title the frame for the files.
-        program = subprocess.Popen([duv, "-L", "f.c (old)", "--label=f.c (new)", "a.txt", "b.txt"], env=env,
-                                   cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        try:
-            title = "DUV f.c (old) f.c (new)"
-            wait_for(f"the frame title {title!r}", lambda: find_window(title, env))
-            program.send_signal(signal.SIGTERM)
-            code = program.wait(timeout=20)
-        finally:
-            if program.poll() is None:
-                program.kill()
-                program.wait()
+        code = status_once_titled([duv, "-L", "f.c (old)", "--label=f.c (new)", "a.txt", "b.txt"],
+                                  "DUV f.c (old) f.c (new)", env, work)
         if code != 0:
             print(f"FAIL: duv with labels ended with {code}")
             return 1
