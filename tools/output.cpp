@@ -90,7 +90,8 @@ int writeComposite(HFILE file)
                 emit(spanStart, spanLength);
                 // Only a span's last line can lack its line end.
                 const char* end = nullptr;
-                emit(end, lineEndToAdd(spanLast, &end));
+                if (const uint32_t added = lineEndToAdd(spanLast, &end); added > 0)
+                    emit(end, added);
             }
             spanStart = text;
             spanLength = 0;
