@@ -165,6 +165,27 @@ void finishComparison(WorkLevel level)
     ASSERT_EQ(resultsAvailable, 1);
 }
 
+void putClipboardText(const char* text)
+{
+    PVOID block = nullptr;
+    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 64, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
+              NO_ERROR);
+    std::strcpy(static_cast<char*>(block), text);
+    WinOpenClipbrd(anchorBlock);
+    WinEmptyClipbrd(anchorBlock);
+    ASSERT_TRUE(WinSetClipbrdData(anchorBlock, uintptr_t(block), CF_TEXT, CFI_POINTER));
+    WinCloseClipbrd(anchorBlock);
+}
+
+std::vector<uint32_t> clientPixels()
+{
+    std::vector<uint32_t> pixels;
+    LONG width = 0, height = 0;
+    pumpEvents();
+    EXPECT_TRUE(hostTestGrab(clientWindow, &pixels, &width, &height));
+    return pixels;
+}
+
 std::string windowText(HWND window)
 {
     char text[512] = {};

@@ -43,6 +43,10 @@ void runJob(WorkLevel level);
 void finishComparison(WorkLevel level);
 // A window's text.
 std::string windowText(HWND window);
+// The clipboard holds text, as another program leaves it.
+void putClipboardText(const char* text);
+// The client's pixels once pending events have run (hostTestGrab's layout).
+std::vector<uint32_t> clientPixels();
 
 class AppTest : public ::testing::Test {
 protected:

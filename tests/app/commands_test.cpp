@@ -369,15 +369,6 @@ int bluePixelsInTheTextArea()
     return count;
 }
 
-std::vector<uint32_t> clientPixels()
-{
-    std::vector<uint32_t> pixels;
-    LONG width = 0, height = 0;
-    pumpEvents();
-    EXPECT_TRUE(hostTestGrab(clientWindow, &pixels, &width, &height));
-    return pixels;
-}
-
 HPOINTER systemPointer(LONG id)
 {
     return WinQuerySysPointer(HWND_DESKTOP, id, FALSE);
@@ -432,18 +423,6 @@ TEST_F(ClientTest, EditsGivenUpAreNotAskedAboutAgain)
     command(IDM_EXIT);
     EXPECT_EQ(lastMessage(), "");
     EXPECT_TRUE(quitPosted());
-}
-
-void putClipboardText(const char* text)
-{
-    PVOID block = nullptr;
-    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 64, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
-              NO_ERROR);
-    std::strcpy(static_cast<char*>(block), text);
-    WinOpenClipbrd(anchorBlock);
-    WinEmptyClipbrd(anchorBlock);
-    ASSERT_TRUE(WinSetClipbrdData(anchorBlock, uintptr_t(block), CF_TEXT, CFI_POINTER));
-    WinCloseClipbrd(anchorBlock);
 }
 
 void emptyClipboard()

@@ -136,15 +136,6 @@ void command(USHORT id)
     pumpEvents();
 }
 
-std::vector<uint32_t> clientPixels()
-{
-    std::vector<uint32_t> pixels;
-    LONG width = 0, height = 0;
-    pumpEvents();
-    EXPECT_TRUE(hostTestGrab(clientWindow, &pixels, &width, &height));
-    return pixels;
-}
-
 // Pixels of matched foreground #1 (blue): shown results have some.
 int bluePixels(const std::vector<uint32_t>& pixels)
 {
@@ -152,18 +143,6 @@ int bluePixels(const std::vector<uint32_t>& pixels)
     for (uint32_t pixel : pixels)
         count += pixel == 0x0000FF;
     return count;
-}
-
-void putClipboardText(const char* text)
-{
-    PVOID block = nullptr;
-    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 64, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
-              NO_ERROR);
-    std::strcpy(static_cast<char*>(block), text);
-    WinOpenClipbrd(anchorBlock);
-    WinEmptyClipbrd(anchorBlock);
-    ASSERT_TRUE(WinSetClipbrdData(anchorBlock, uintptr_t(block), CF_TEXT, CFI_POINTER));
-    WinCloseClipbrd(anchorBlock);
 }
 
 std::vector<int32_t> compositeChain()
