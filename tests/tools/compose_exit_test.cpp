@@ -237,6 +237,11 @@ TEST(ComposeExit, LineLimitIsAFailure)
 // names of both files.
 TEST(ComposeExit, UnderALimitOnAddressSpace)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // A duv-compose built beside this test has AddressSanitizer's shadow
+    // memory, terabytes of address space that no such limit allows.
+    GTEST_SKIP() << "built with AddressSanitizer";
+#endif
     constexpr size_t limit = size_t(256) << 20;
     TempFolder folder;
     folder.write("a", "x\ny\n");
