@@ -62,7 +62,13 @@ def status_once_titled(command, title, env, work):
     returns its exit status."""
     program = subprocess.Popen(command, env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     try:
-        wait_for(f"the frame title {title!r}", lambda: find_window(title, env))
+        # A loaded machine measures the fonts slowly at a start with no font cache.
+        try:
+            wait_for(f"the frame title {title!r}", lambda: find_window(title, env), seconds=60.0)
+        except AssertionError:
+            program.kill()
+            print(program.communicate()[0].decode(errors="replace"))
+            raise
         program.send_signal(signal.SIGTERM)
         return program.wait(timeout=20)
     finally:
