@@ -10,7 +10,7 @@
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "resources/resources.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "shell/labels.h"
 #include "shell/main.h"
 #include "shell/settings.h"

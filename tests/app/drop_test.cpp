@@ -8,7 +8,7 @@
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "shell/main.h"
 #include "viewer/layout.h"
 

@@ -5,7 +5,7 @@
 #include "commands/editing.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "shell/main.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"

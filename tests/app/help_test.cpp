@@ -13,7 +13,7 @@
 #include "dialogs/opendlg.h"
 #include "dialogs/tabdlg.h"
 #include "engine/loading.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
 #include "shell/main.h"
 #include "shell/settings.h"

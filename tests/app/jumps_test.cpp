@@ -6,7 +6,7 @@
 
 #include "commands/commands.h"
 #include "engine/linetable.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
 #include "shell/main.h"
 #include "shell/settings.h"

@@ -11,7 +11,7 @@
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "host/base/syscalls.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
 #include "shell/main.h"
 #include "viewer/layout.h"

@@ -10,7 +10,7 @@
 #include "engine/worker.h"
 #include "resources/resources.h"
 #include "host/base/syscalls.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "shell/main.h"
 #include "shell/settings.h"
 #include "commands/editing.h"

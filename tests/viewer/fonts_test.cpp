@@ -9,7 +9,7 @@
 #include "dialogs/fonts.h"
 #include "engine/linetable.h"
 #include "host/base/syscalls.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "shell/settings.h"
 
 #include <algorithm>

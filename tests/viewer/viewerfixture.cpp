@@ -8,7 +8,7 @@
 #include "dialogs/fonts.h"
 #include "engine/linetable.h"
 #include "resources/resources.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "shell/main.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
