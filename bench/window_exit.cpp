@@ -6,6 +6,7 @@
 // usage: duv-bench-exit FILE_A FILE_B
 #include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
+#include "shell/handles.h"
 #include "shell/main.h"
 #include "viewer/layout.h"
 

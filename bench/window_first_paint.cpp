@@ -5,6 +5,7 @@
 //
 // usage: duv-bench-first-paint FILE_A FILE_B
 #include "host/window/testing/hosttest.h"
+#include "shell/handles.h"
 #include "shell/main.h"
 #include "viewer/layout.h"
 

@@ -9,8 +9,10 @@
 #include "engine/worker.h"
 #include "resources/resources.h"
 #include "host/window/testing/hosttest.h"
+#include "shell/handles.h"
 #include "shell/main.h"
 #include "shell/settings.h"
+#include "shell/smallheap.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 

@@ -11,6 +11,7 @@
 #include "engine/worker.h"
 #include "resources/resources.h"
 #include "host/window/testing/hosttest.h"
+#include "shell/handles.h"
 #include "shell/main.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"

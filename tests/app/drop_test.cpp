@@ -9,7 +9,7 @@
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "host/window/testing/hosttest.h"
-#include "shell/main.h"
+#include "shell/handles.h"
 #include "viewer/layout.h"
 
 #include <string>

@@ -15,7 +15,8 @@
 #include "engine/loading.h"
 #include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
-#include "shell/main.h"
+#include "shell/handles.h"
+#include "shell/problem.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"
 

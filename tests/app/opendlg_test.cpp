@@ -13,7 +13,7 @@
 #include "host/base/syscalls.h"
 #include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
-#include "shell/main.h"
+#include "shell/handles.h"
 #include "viewer/layout.h"
 
 #include <dirent.h>

@@ -11,6 +11,7 @@
 #include "resources/resources.h"
 #include "host/base/syscalls.h"
 #include "host/window/testing/hosttest.h"
+#include "shell/handles.h"
 #include "shell/main.h"
 #include "shell/settings.h"
 #include "commands/editing.h"
