@@ -4,8 +4,9 @@
 // duv closes only when the user asks.
 //
 // usage: duv-bench-exit FILE_A FILE_B
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
+#include "shell/handles.h"
 #include "shell/main.h"
 #include "viewer/layout.h"
 

@@ -4,7 +4,8 @@
 // shipped duv has no such exit.
 //
 // usage: duv-bench-first-paint FILE_A FILE_B
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
+#include "shell/handles.h"
 #include "shell/main.h"
 #include "viewer/layout.h"
 

@@ -10,9 +10,10 @@
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "resources/resources.h"
-#include "host/window/hosttest.h"
-#include "shell/main.h"
+#include "host/window/testing/hosttest.h"
+#include "shell/handles.h"
 #include "shell/settings.h"
+#include "shell/smallheap.h"
 #include "viewer/layout.h"
 
 #include <chrono>

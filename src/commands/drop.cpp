@@ -9,7 +9,8 @@
 #include "commands/commands.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
-#include "shell/main.h"
+#include "shell/paths.h"
+#include "shell/smallheap.h"
 
 #include <cstring>
 

@@ -8,7 +8,8 @@
 #include "commands/commands.h"
 #include "commands/editing.h"
 #include "engine/linetable.h"
-#include "shell/main.h"
+#include "shell/handles.h"
+#include "shell/problem.h"
 #include "viewer/layout.h"
 
 #include <cerrno>

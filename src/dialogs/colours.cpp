@@ -7,10 +7,10 @@
 #include "dialogs/colours.h"
 
 #include "dialogs/dialogroom.h"
-#include "dialogs/fonts.h"
 #include "resources/resources.h"
-#include "shell/main.h"
+#include "shell/handles.h"
 #include "shell/settings.h"
+#include "viewer/fontlist.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "dialogs/help.h"
 
 #include "resources/resources.h"
-#include "shell/main.h"
+#include "shell/handles.h"
 
 namespace {
 

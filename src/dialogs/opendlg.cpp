@@ -8,7 +8,10 @@
 #include "dialogs/colours.h"
 #include "engine/loading.h"
 #include "resources/resources.h"
-#include "shell/main.h"
+#include "shell/handles.h"
+#include "shell/paths.h"
+#include "shell/problem.h"
+#include "shell/smallheap.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "dialogs/tabdlg.h"
 
 #include "resources/resources.h"
-#include "shell/main.h"
+#include "shell/handles.h"
 #include "shell/settings.h"
 
 namespace {

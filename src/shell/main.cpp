@@ -2,32 +2,22 @@
 // layer, reads the settings, settles the two paths from the command line or
 // the Open Files dialog, starts the comparison worker, opens the main window
 // while the worker compares, and runs the message loop; shutdown takes
-// things down in reverse order from whichever step was reached. Also here:
-// the small heap for path-sized buffers and the "Problem" box through which
-// every problem is shown.
+// things down in reverse order from whichever step was reached.
 #include "shell/main.h"
 
 #include "commands/commands.h"
 #include "dialogs/help.h"
 #include "dialogs/opendlg.h"
-#include "engine/fullpath.h"
-#include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "resources/resources.h"
+#include "shell/handles.h"
+#include "shell/paths.h"
 #include "shell/profile.h"
+#include "shell/smallheap.h"
 #include "shell/usage.h"
 
 #include <atomic>
-#include <cstdio>
-#include <cstring>
-
-HAB anchorBlock;
-HMQ messageQueue;
-HWND helpInstance;
-HWND frameWindow;
-HWND clientWindow;
-PVOID smallHeap;
 
 namespace {
 
@@ -60,14 +50,6 @@ void postComparisonResult(JobResult result, uint32_t request)
 
 namespace {
 
-// Room for eight path buffers of PATH_MAX at once (the two paths, a
-// temporary one and the Open Files dialog's three, with room to spare) and
-// a page for the sub-allocator's own bookkeeping.
-constexpr ULONG smallHeapSize = 9 * 4096;
-
-constexpr char problemTitle[] = "Problem";
-constexpr char pathTooLongText[] = "path too long - must be less than %u bytes";
-
 // Where shutdown starts; each step also runs every step after it.
 enum ShutdownStep { DESTROY_WINDOW, UNSET_HEAP, DESTROY_HELP, DESTROY_QUEUE, TERMINATE };
 
@@ -75,29 +57,6 @@ enum ShutdownStep { DESTROY_WINDOW, UNSET_HEAP, DESTROY_HELP, DESTROY_QUEUE, TER
 // first "--". It keeps a reference to the count until WinTerminate.
 int toolkitArgc;
 int exitStatus;
-
-} // namespace
-
-// Copies an argument into a path buffer whole. An argument that does not fit
-// is refused: the user sees why and chooses in the Open Files dialog, which
-// starts from the current directory.
-int takeArgument(const char* argument, char* path)
-{
-    if (std::strlen(argument) >= maxPathLength) {
-        showPathTooLong();
-        return currentDirectoryPath(path) ? PATH_ASK : PATH_ABORT;
-    }
-    std::strcpy(path, argument);
-    return resolvePath(path);
-}
-
-int endsWithSlash(const char* path)
-{
-    const size_t length = std::strlen(path);
-    return length > 0 && path[length - 1] == '/';
-}
-
-namespace {
 
 ShutdownStep runUntilShutdown(int argc, char** argv, int dashes)
 {
@@ -198,30 +157,6 @@ int runProgram(int argc, char** argv)
     return exitStatus;
 }
 
-BOOL createSmallHeap()
-{
-    if (DosAllocMem(&smallHeap, smallHeapSize, PAG_WRITE) != NO_ERROR)
-        return FALSE;
-    DosSubSetMem(smallHeap, DOSSUB_INIT | DOSSUB_SPARSE_OBJ, smallHeapSize);
-    return TRUE;
-}
-
-int pathsFromCommandLine(int argc, char** argv)
-{
-    int status = argc < 2 ? (currentDirectoryPath(pathA) ? PATH_ASK : PATH_ABORT)
-                          : takeArgument(argv[1], pathA);
-    if (status == PATH_ABORT)
-        return status;
-    if (argc < 3) {
-        std::strcpy(pathB, pathA);
-        return PATH_ASK;
-    }
-    // A directory as file A cannot be compared: the user chooses a file.
-    if (endsWithSlash(pathA))
-        status = PATH_ASK;
-    return status | takeArgument(argv[2], pathB);
-}
-
 BOOL createMainWindow()
 {
     if (!WinRegisterClass(anchorBlock, "DUV", CLIENTWNDPROC, CS_SIZEREDRAW, 0))
@@ -238,88 +173,4 @@ BOOL createMainWindow()
     clientReady.store(true);
     deliverHeldAnswer();
     return TRUE;
-}
-
-int resolvePath(char* path)
-{
-    APIRET failure = NO_ERROR;
-    switch (fullPath(path, path, &failure)) {
-    case FULL_PATH_FILE:
-    case FULL_PATH_DIRECTORY:
-        return PATH_OK;
-    case FULL_PATH_MISSING:
-        std::snprintf(messageBuffer, messageBufferSize, "Can't find %s", path);
-        showProblem(messageBuffer);
-        break;
-    case FULL_PATH_TOO_LONG:
-        // Also a current directory too deep for any full name below it.
-        showPathTooLong();
-        break;
-    case FULL_PATH_FAILED:
-        std::snprintf(messageBuffer, messageBufferSize, "Cannot query %s", path);
-        showProblem(messageBuffer);
-        return PATH_ASK;
-    }
-    return currentDirectoryPath(path) ? PATH_ASK : PATH_ABORT;
-}
-
-int currentDirectoryPath(char* path)
-{
-    char* directory = static_cast<char*>(smallAlloc(maxPathLength));
-    if (directory == nullptr)
-        return 0;
-    ULONG disk, drives;
-    DosQueryCurrentDisk(&disk, &drives);
-    ULONG size = maxPathLength;
-    // A current directory that cannot be had (removed, say) leaves the root.
-    if (DosQueryCurrentDir(disk, directory, &size) != NO_ERROR)
-        directory[0] = '\0';
-    const size_t length = std::strlen(directory);
-    // '/', the directory and its '/' must fit with the NUL.
-    const int fits = length + 3 <= maxPathLength;
-    if (fits)
-        std::snprintf(path, maxPathLength, length > 0 ? "/%s/" : "/", directory);
-    smallFree(directory, maxPathLength);
-    if (!fits)
-        showPathTooLong();
-    return fits;
-}
-
-void* smallAlloc(ULONG size)
-{
-    PVOID block = nullptr;
-    const APIRET rc = DosSubAllocMem(smallHeap, &block, size);
-    if (rc == NO_ERROR)
-        return block;
-    // Not messageBuffer: a comparison may own it while this runs.
-    char text[64];
-    std::snprintf(text, sizeof text, "can't allocate %u bytes rc=%u", unsigned(size), unsigned(rc));
-    showProblem(text);
-    return nullptr;
-}
-
-void smallFree(void* block, ULONG size)
-{
-    DosSubFreeMem(smallHeap, block, size);
-}
-
-ULONG showProblem(const char* text)
-{
-    return WinMessageBox(HWND_DESKTOP, frameWindow, text, problemTitle, MSGBOX_PROBLEM,
-                         MB_OK | MB_ICONEXCLAMATION);
-}
-
-void showApiError(const char* callName)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "%s error number 0x%x", callName,
-                  unsigned(WinGetLastError(anchorBlock)));
-    showProblem(text);
-}
-
-void showPathTooLong()
-{
-    char text[64];
-    std::snprintf(text, sizeof text, pathTooLongText, unsigned(maxPathLength));
-    showProblem(text);
 }

@@ -3,9 +3,9 @@
 // failed write loses the changes silently.
 #include "shell/profile.h"
 
-#include "dialogs/fonts.h"
-#include "shell/main.h"
+#include "shell/handles.h"
 #include "shell/settings.h"
+#include "viewer/fontlist.h"
 
 #include <cstring>
 #include <initializer_list>

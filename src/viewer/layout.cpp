@@ -4,10 +4,11 @@
 // the mouse pointer rule. Every other viewer unit reads viewerLayout.
 #include "viewer/layout.h"
 
-#include "dialogs/fonts.h"
 #include "engine/loading.h"
-#include "shell/main.h"
+#include "shell/handles.h"
+#include "shell/problem.h"
 #include "shell/settings.h"
+#include "viewer/fontlist.h"
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
 

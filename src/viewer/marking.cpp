@@ -10,7 +10,7 @@
 #include "viewer/marking.h"
 
 #include "engine/linetable.h"
-#include "shell/main.h"
+#include "shell/handles.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 

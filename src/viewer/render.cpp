@@ -7,9 +7,9 @@
 // rectangle, each filled with its background.
 #include "viewer/render.h"
 
-#include "dialogs/fonts.h"
 #include "engine/linetable.h"
 #include "shell/settings.h"
+#include "viewer/fontlist.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 #include "viewer/overview.h"

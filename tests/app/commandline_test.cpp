@@ -3,7 +3,9 @@
 #include "apptest.h"
 
 #include "engine/loading.h"
-#include "shell/main.h"
+#include "shell/paths.h"
+#include "shell/problem.h"
+#include "shell/smallheap.h"
 
 #include <cstring>
 #include <string>

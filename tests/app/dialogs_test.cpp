@@ -15,10 +15,11 @@
 #include "dialogs/fonts.h"
 #include "dialogs/tabdlg.h"
 #include "engine/linetable.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
-#include "shell/main.h"
+#include "shell/handles.h"
 #include "shell/settings.h"
+#include "viewer/fontlist.h"
 #include "viewer/layout.h"
 
 #include <algorithm>

@@ -8,8 +8,8 @@
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
-#include "host/window/hosttest.h"
-#include "shell/main.h"
+#include "host/window/testing/hosttest.h"
+#include "shell/handles.h"
 #include "viewer/layout.h"
 
 #include <string>

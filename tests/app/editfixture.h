@@ -6,7 +6,7 @@
 #include "apptest.h"
 
 #include "engine/linetable.h"
-#include "shell/main.h"
+#include "shell/handles.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "commands/commands.h"
 #include "engine/worker.h"
 #include "host/base/syscalls.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"

@@ -13,9 +13,10 @@
 #include "dialogs/opendlg.h"
 #include "dialogs/tabdlg.h"
 #include "engine/loading.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
-#include "shell/main.h"
+#include "shell/handles.h"
+#include "shell/problem.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"
 

@@ -6,9 +6,9 @@
 
 #include "commands/commands.h"
 #include "engine/linetable.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
-#include "shell/main.h"
+#include "shell/handles.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"

@@ -6,7 +6,7 @@
 #include "editfixture.h"
 
 #include "commands/commands.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
 #include "viewer/layout.h"
 #include "viewer/marking.h"

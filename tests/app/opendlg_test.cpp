@@ -11,9 +11,9 @@
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "host/base/syscalls.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
-#include "shell/main.h"
+#include "shell/handles.h"
 #include "viewer/layout.h"
 
 #include <dirent.h>

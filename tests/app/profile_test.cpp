@@ -4,9 +4,9 @@
 // the current font when the record is written.
 #include "apptest.h"
 
-#include "dialogs/fonts.h"
 #include "shell/profile.h"
 #include "shell/settings.h"
+#include "viewer/fontlist.h"
 
 #include <cstring>
 #include <vector>

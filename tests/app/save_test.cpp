@@ -7,7 +7,7 @@
 
 #include "commands/commands.h"
 #include "host/base/syscalls.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
 #include "viewer/layout.h"
 #include "viewer/marking.h"

@@ -12,6 +12,7 @@
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "resources/resources.h"
+#include "shell/handles.h"
 #include "shell/main.h"
 
 #include <atomic>

@@ -6,7 +6,7 @@
 // another kind), and every one of them can be followed. Any difference
 // aborts; a crash or a sanitizer report is a finding as well.
 #include "host/host.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -44,3 +44,12 @@ add_executable(window_screens_tests
     ${CMAKE_SOURCE_DIR}/tests/host/window_screens_test.cpp)
 target_link_libraries(window_screens_tests PRIVATE duv_hosttest GTest::gtest)
 gtest_discover_tests(window_screens_tests DISCOVERY_TIMEOUT 60)
+
+# The program ships nothing of the layer's test-only folder: no source
+# outside it includes it, and build/duv holds none of its calls (while it
+# does hold the layer's own, so an empty listing cannot pass).
+if(TARGET duv)
+  add_test(NAME layer_testing_apart
+           COMMAND sh -c "test -z \"$(grep -rl --exclude-dir=testing '#include \"host/window/testing/' \"$0/src\" \"$0/tools\")\" && symbols=$(nm -C \"$1\") && printf '%s\\n' \"$symbols\" | grep -q WinMessageBox && ! printf '%s\\n' \"$symbols\" | grep -q hostTest"
+                   ${CMAKE_SOURCE_DIR} $<TARGET_FILE:duv>)
+endif()

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "host/host.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // paint and every mouse move.
 #include "viewer/viewerfixture.h"
 
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "engine/linetable.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"

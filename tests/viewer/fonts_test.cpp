@@ -6,11 +6,11 @@
 // had.
 #include "viewer/viewerfixture.h"
 
-#include "dialogs/fonts.h"
 #include "engine/linetable.h"
 #include "host/base/syscalls.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "shell/settings.h"
+#include "viewer/fontlist.h"
 
 #include <algorithm>
 #include <cerrno>

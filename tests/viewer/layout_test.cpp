@@ -5,8 +5,8 @@
 // cannot be made.
 #include "viewer/viewerfixture.h"
 
-#include "dialogs/fonts.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
+#include "viewer/fontlist.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 

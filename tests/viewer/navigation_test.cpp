@@ -5,7 +5,7 @@
 #include "viewer/viewerfixture.h"
 
 #include "engine/linetable.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 

@@ -6,7 +6,7 @@
 #include "viewer/viewerfixture.h"
 
 #include "engine/linetable.h"
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"

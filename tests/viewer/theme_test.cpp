@@ -4,7 +4,7 @@
 // legible, and the connectors between the overview bars stay visible.
 #include "viewer/viewerfixture.h"
 
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"
 

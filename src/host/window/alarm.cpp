@@ -1,5 +1,6 @@
-// The audible alarm: the desktop's beep, and a count that tests read.
+// The audible alarm: the desktop's beep.
 #include "host/window/layer.h"
+#include "host/window/testseam.h"
 
 #include <QApplication>
 
@@ -9,7 +10,7 @@ BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType)
 {
     if (rgfType > WA_ERROR)
         return BOOL(fail(PMERR_INVALID_PARAMETER));
-    ++state().alarms;
+    testseam::alarmSounded();
     QApplication::beep();
     return TRUE;
 }

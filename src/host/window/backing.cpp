@@ -7,6 +7,16 @@
 // is then painted anew. A hidden client has no pixels: it is painted whole
 // when shown. One whose store is no image of 32-bit pixels at the screen's
 // device pixel ratio keeps an image of its own, which its paint events copy.
+//
+// Only public Qt calls are used, in the way Qt itself uses them. The store's
+// paintDevice() is, on the raster platforms (xcb, offscreen, wayland), the
+// QImage Qt flushes; its bits() are what QPainter takes when it begins on
+// the store, and since nothing else holds that image they are its own
+// memory. The client's view is a QImage over them, used only between a
+// beginPaint and its endPaint, while the device is valid, and looked up
+// again at each: memory that moved (a store made anew, or an image that was
+// shared and so copied by bits()) is painted whole. A store that is no such
+// image leaves the client an image of its own.
 #include "host/window/layer.h"
 
 #include <QBackingStore>
@@ -119,8 +129,7 @@ void attachPixels(Window* w)
         return;
     }
     const qsizetype line = image->bytesPerLine();
-    // Not bits(): the store's image must never be detached from the store.
-    auto* first = const_cast<uchar*>(image->constBits()) + shown.top() * line + shown.left() * pixelBytes;
+    uchar* first = image->bits() + shown.top() * line + shown.left() * pixelBytes;
     if (w->storeView && w->backing.constBits() == first && w->backing.size() == shown.size() &&
         w->backing.bytesPerLine() == line && w->backing.devicePixelRatio() == ratio)
         return;

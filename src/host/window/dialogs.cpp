@@ -5,13 +5,13 @@
 // and runs a nested modal loop until WinDismissDlg. WinDefDlgProc gives the
 // default keys: Esc cancels, Enter presses the default button.
 #include "host/window/layer.h"
+#include "host/window/testseam.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 namespace host {
 
@@ -130,8 +130,7 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
             WinSetFocus(HWND_DESKTOP, focus);
         QEventLoop loop;
         dialog->loop = &loop;
-        if (testHooks.modalStarted)
-            QTimer::singleShot(0, &loop, [hwnd] { testHooks.modalStarted(hwnd); });
+        testseam::modalStarting(&loop, hwnd);
         if (!dialog->dismissed)
             loop.exec(QEventLoop::DialogExec);
         dialog = find(hwnd);

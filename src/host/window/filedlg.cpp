@@ -4,6 +4,7 @@
 // name selected. FDS_HELPBUTTON adds a Help button that hands the owner's
 // help request to its frame's help instance and leaves the dialog open.
 #include "host/window/layer.h"
+#include "host/window/testseam.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
-#include <QTimer>
 
 namespace host {
 
@@ -63,7 +63,7 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, FILEDLG* pfild)
     pfild->lReturn = DID_CANCEL;
     pfild->lSRC = 0;
     std::string chosen;
-    if (testHooks.scriptedFileName && testHooks.scriptedFileName(pfild, &chosen)) {
+    if (testseam::answersFileDialog(pfild, &chosen)) {
         if (!chosen.empty() && storeName(pfild, chosen))
             pfild->lReturn = DID_OK;
         return HWND_DESKTOP;
@@ -85,8 +85,7 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, FILEDLG* pfild)
     dialog.setProperty(messageBoxHelpId, uint(fileDialogWindowId));
     if (pfild->fl & FDS_HELPBUTTON)
         addHelpButton(dialog, hwndOwner);
-    if (testHooks.modalStarted)
-        QTimer::singleShot(0, &dialog, [] { testHooks.modalStarted(0); });
+    testseam::modalStarting(&dialog, 0);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return HWND_DESKTOP;
     if (!storeName(pfild, QFile::encodeName(dialog.selectedFiles().first()).toStdString())) {

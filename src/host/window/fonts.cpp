@@ -5,6 +5,7 @@
 // Logical fonts of a presentation space are Qt fonts by lcid; the metrics
 // reported are Qt's, in whole pixels.
 #include "host/window/layer.h"
+#include "host/window/testseam.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -148,12 +149,12 @@ const std::vector<PublicFont>& publicFonts()
         const QByteArray key = fontSetupKey(resolution);
         if (!readFontCache(key, s.publicFonts)) {
             measureApart([&fonts = s.publicFonts] { listPublicFonts(fonts); });
-            ++s.fontMeasures;
+            testseam::fontsMeasured();
             writeFontCache(key, s.publicFonts);
         }
     } else {
         measureApart([&fonts = s.publicFonts] { measurePublicFonts(fonts); });
-        ++s.fontMeasures;
+        testseam::fontsMeasured();
     }
     s.fontsMeasuredAt = resolution;
     return s.publicFonts;
@@ -292,8 +293,7 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, LONG* pcFonts, LO
     for (LONG i = 0; i < given; ++i) {
         FONTMETRICS m = fonts[size_t(matches[size_t(i)] - 1)].metrics;
         addResolution(&m);
-        if (testHooks.fontListed)
-            testHooks.fontListed(&m);
+        testseam::fontListed(&m);
         std::memcpy(out + size_t(i) * size_t(lMetricsLength), &m, length);
     }
     *pcFonts = given;

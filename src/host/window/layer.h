@@ -213,19 +213,6 @@ struct PublicFont {
     FONTMETRICS metrics;
 };
 
-// Calls into the test and benchmark builds. Their unit sets them when it is
-// linked in, before main; build/duv never links it, so they stay null there.
-struct TestHooks {
-    bool (*scriptedAnswer)(ULONG* result) = nullptr; // answers a message box without showing it
-    void (*messageBoxShown)(PCSZ text, ULONG style, ULONG idWindow) = nullptr;
-    void (*modalStarted)(HWND dialog) = nullptr;     // inside a dialog's or box's modal loop
-    void (*painted)(HWND hwnd) = nullptr;            // after a window handled WM_PAINT
-    // Notes what a file dialog was asked to show; true when a test scripted
-    // its answer (an empty name for Cancel).
-    bool (*scriptedFileName)(const FILEDLG* request, std::string* name) = nullptr;
-    void (*fontListed)(FONTMETRICS* metrics) = nullptr; // may change a record GpiQueryFonts hands out
-};
-
 // Everything the layer keeps between calls. WinTerminate ends it, and the
 // next WinInitialize starts from a fresh record.
 struct State {
@@ -248,17 +235,13 @@ struct State {
     std::vector<PublicFont> publicFonts;    // listed or read from the cache once, at the first query
     bool publicFontsListed = false;
     std::pair<int, int> fontsMeasuredAt;    // the resolution of their metrics
-    int fontMeasures = 0;                   // how often they were measured, for tests
     std::vector<std::unique_ptr<CellFont>> cellFonts; // every font drawn with, measured once
 
     // Input.
     QKeyEvent* currentKey = nullptr; // the key event an entry field is handling
     bool passingToQt = false;        // that event is on its way to Qt's editor
     bool waiting = false;            // the wait pointer overrides the cursor
-    HPOINTER lastPointer = 0;        // the pointer last given to WinSetPointer
     QPointer<QWidget> captured;      // the widget holding the mouse capture
-
-    ULONG alarms = 0; // how many times WinAlarm sounded, for tests
 
     // Clipboard: the text handed out while it is open.
     bool clipboardOpen = false;
@@ -269,7 +252,6 @@ State& state();
 // queue.cpp: sends WM_SAVEAPPLICATION to every main window's client, as the
 // desktop session asks before it ends.
 void saveApplications();
-extern TestHooks testHooks;
 
 // Layer error numbers for WinGetLastError.
 constexpr ULONG PMERR_INVALID_HWND = 0x1001;
@@ -413,7 +395,6 @@ void showCursor(Window* w);
 void dropCursor(Window* w);
 
 // pointers.cpp
-HPOINTER pointerSet(); // the pointer last given to WinSetPointer, 0 before any
 QWidget* captureWidget(); // the widget of WinSetCapture's window, null when none
 // Ends the capture and sends its window the button release it waited for.
 void loseCapture();

@@ -5,11 +5,11 @@
 // Esc answers Cancel where the box has a Cancel button and nothing otherwise,
 // except in a box with OK alone, where it answers OK.
 #include "host/window/layer.h"
+#include "host/window/testseam.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 namespace host {
 
@@ -80,10 +80,8 @@ using namespace host;
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle)
 {
-    if (testHooks.messageBoxShown)
-        testHooks.messageBoxShown(pszText, flStyle, idWindow);
     ULONG scripted;
-    if (testHooks.scriptedAnswer && testHooks.scriptedAnswer(&scripted))
+    if (testseam::answersMessageBox(pszText, flStyle, idWindow, &scripted))
         return scripted;
     if (!qApp) {
         fail(PMERR_NO_APPLICATION);
@@ -107,8 +105,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         box.setEscapeButton(ok);
     else
         box.installEventFilter(new EscapeFilter(&box));
-    if (testHooks.modalStarted)
-        QTimer::singleShot(0, &box, [] { testHooks.modalStarted(0); });
+    testseam::modalStarting(&box, 0);
     box.exec();
     QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
     for (const Answer& answer : answers)

@@ -12,6 +12,7 @@
 // coordinate of the layer stays in device-independent pixels, so text and
 // lines are drawn at the screen's own resolution.
 #include "host/window/layer.h"
+#include "host/window/testseam.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -374,8 +375,7 @@ void paintPending(Window* w)
         return;
     const HWND hwnd = w->handle;
     WinSendMsg(hwnd, WM_PAINT, 0, 0);
-    if (testHooks.painted)
-        testHooks.painted(hwnd);
+    testseam::painted(hwnd);
 }
 
 } // namespace host

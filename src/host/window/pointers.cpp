@@ -4,6 +4,7 @@
 // holds the capture gets its button release also when the release cannot
 // reach it (hostwidget.cpp says when).
 #include "host/window/layer.h"
+#include "host/window/testseam.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -19,11 +20,6 @@ constexpr HPOINTER textPointer = 2;
 constexpr HPOINTER waitPointer = 3;
 
 } // namespace
-
-HPOINTER pointerSet()
-{
-    return state().lastPointer;
-}
 
 QWidget* captureWidget()
 {
@@ -73,7 +69,7 @@ BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew)
     else if (!wait && state().waiting)
         QGuiApplication::restoreOverrideCursor();
     state().waiting = wait;
-    state().lastPointer = hptrNew;
+    testseam::pointerSet(hptrNew);
     return TRUE;
 }
 

@@ -139,8 +139,6 @@ State& state()
     return *layerState;
 }
 
-TestHooks testHooks;
-
 } // namespace host
 
 using namespace host;

@@ -1,6 +1,7 @@
 # The host window layer on Qt 6 Widgets: the only code that includes Qt.
-# duv_hosttest adds the test-only calls of hosttest.h and the hooks behind
-# them; tests and benchmarks link it, the program never does.
+# duv_hosttest is the folder testing/: the test-only calls of hosttest.h and
+# the test side of the layer's seam (testseam.h); tests and benchmarks link
+# it, the program never does.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 # The font cache stamps the font setup through fontconfig, as Qt reads it.
 find_package(Fontconfig REQUIRED)
@@ -41,5 +42,5 @@ add_library(duv_host STATIC
 target_include_directories(duv_host PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(duv_host PUBLIC Qt6::Widgets duv_base PRIVATE Fontconfig::Fontconfig)
 
-add_library(duv_hosttest STATIC ${DUV_HOST_DIR}/hosttest.cpp ${DUV_HOST_DIR}/testhooks.cpp)
+add_library(duv_hosttest STATIC ${DUV_HOST_DIR}/testing/hosttest.cpp ${DUV_HOST_DIR}/testing/hooks.cpp)
 target_link_libraries(duv_hosttest PUBLIC duv_host Qt6::Test)

@@ -4,8 +4,9 @@
 // cursor and the mouse pointer, controls and menu items found by id, pending
 // events run, input simulated through the same path as real input, the
 // session's save request, modal boxes answered without blocking and a call
-// after each paint. The unit that holds them is linked into the tests and
-// benchmarks only.
+// after each paint. They live in this folder, which the tests and benchmarks
+// link and the program never does; the layer reaches them only through the
+// calls of testseam.h.
 #pragma once
 
 #include "host/host.h"
@@ -136,7 +137,7 @@ void hostTestOnFontListed(void (*hook)(FONTMETRICS* metrics));
 // The public fonts are listed anew at the next query, as at the
 // application's start: read from the font cache when it holds them.
 void hostTestForgetFonts();
-// How many times the public fonts were measured since the application started.
+// How many times the public fonts were measured since the process began.
 LONG hostTestFontMeasures();
 
 // What another program sees on the clipboard as plain text (UTF-8), and

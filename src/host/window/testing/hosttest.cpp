@@ -1,7 +1,8 @@
-// Test-only calls of the window layer (see hosttest.h). Input goes through
+// Test-only calls of the window layer (see hosttest.h) that drive it and look
+// into it; hooks.cpp holds those behind the layer's seam. Input goes through
 // QTest's simulation, which takes the same route as real input: Qt's
 // shortcut override first, then delivery to the widget and its parents.
-#include "host/window/hosttest.h"
+#include "host/window/testing/hosttest.h"
 #include "host/window/helpwindow.h"
 
 #include <QAbstractButton>
@@ -223,11 +224,6 @@ BOOL hostTestCursor(HWND hwnd, HostTestCursor* cursor)
     return TRUE;
 }
 
-HPOINTER hostTestPointer()
-{
-    return pointerSet();
-}
-
 void hostTestSessionSave()
 {
     // Only Qt makes session managers; the layer's handler never reads the
@@ -367,11 +363,6 @@ BOOL hostTestDropFiles(HWND hwnd, const std::vector<const char*>& names)
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(w->widget, &drop);
     return TRUE;
-}
-
-ULONG hostTestAlarms()
-{
-    return state().alarms;
 }
 
 void hostTestScroll(HWND scrollBar, USHORT command, USHORT position)
@@ -550,9 +541,4 @@ void hostTestForgetFonts()
 {
     state().publicFonts.clear();
     state().publicFontsListed = false;
-}
-
-LONG hostTestFontMeasures()
-{
-    return state().fontMeasures;
 }

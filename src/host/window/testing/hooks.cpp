@@ -1,11 +1,13 @@
-// The test and benchmark builds' side of the layer's hooks: a queue of
+// The test build's side of the layer's seam (testseam.h): a queue of
 // scripted message box answers, one of file dialog answers, the last box and
 // file dialog asked for, a one-shot call from inside the next modal loop, a
-// call after every paint and a change to the public fonts' records. Linking
-// this unit installs the hooks before main; build/duv does not link it, so
-// the shipped program answers every box through the user.
-#include "host/window/hosttest.h"
+// call after every paint, a change to the public fonts' records, and the
+// alarms, font measurements and pointer the layer reports. Linking this unit
+// fills in the seam's calls before main; build/duv does not link it, so the
+// shipped program answers every box through the user.
 #include "host/window/layer.h"
+#include "host/window/testing/hosttest.h"
+#include "host/window/testseam.h"
 
 #include <deque>
 
@@ -28,21 +30,20 @@ struct {
     std::string initialName;
     ULONG style = 0;
 } lastFileDialog;
+ULONG alarms = 0;       // since the process began
+LONG fontMeasures = 0;  // since the process began
+HPOINTER lastPointer = 0;
 
-bool takeScriptedAnswer(ULONG* result)
+bool answerMessageBox(PCSZ text, ULONG style, ULONG idWindow, ULONG* result)
 {
+    lastBox.text = text ? text : "";
+    lastBox.style = style;
+    lastBox.idWindow = idWindow;
     if (scriptedAnswers.empty())
         return false;
     *result = scriptedAnswers.front();
     scriptedAnswers.pop_front();
     return true;
-}
-
-void recordMessageBox(PCSZ text, ULONG style, ULONG idWindow)
-{
-    lastBox.text = text ? text : "";
-    lastBox.style = style;
-    lastBox.idWindow = idWindow;
 }
 
 void runModalHook(HWND dialog)
@@ -53,7 +54,7 @@ void runModalHook(HWND dialog)
         hook(dialog);
 }
 
-bool takeScriptedFileName(const FILEDLG* request, std::string* name)
+bool answerFileDialog(const FILEDLG* request, std::string* name)
 {
     lastFileDialog.title = request->pszTitle ? request->pszTitle : "";
     lastFileDialog.initialName = request->szFullFile;
@@ -77,13 +78,17 @@ void runFontHook(FONTMETRICS* metrics)
         fontHook(metrics);
 }
 
-const bool hooksInstalled = [] {
-    testHooks.scriptedAnswer = takeScriptedAnswer;
-    testHooks.messageBoxShown = recordMessageBox;
-    testHooks.modalStarted = runModalHook;
-    testHooks.painted = runPaintHook;
-    testHooks.scriptedFileName = takeScriptedFileName;
-    testHooks.fontListed = runFontHook;
+const bool seamFilledIn = [] {
+    testseam::calls = testseam::Calls{
+        .messageBox = answerMessageBox,
+        .fileDialog = answerFileDialog,
+        .modalStarted = runModalHook,
+        .painted = runPaintHook,
+        .fontListed = runFontHook,
+        .fontsMeasured = [] { ++fontMeasures; },
+        .alarmSounded = [] { ++alarms; },
+        .pointerSet = [](HPOINTER pointer) { lastPointer = pointer; },
+    };
     return true;
 }();
 
@@ -132,4 +137,19 @@ void hostTestOnPaint(void (*hook)(HWND hwnd))
 void hostTestOnFontListed(void (*hook)(FONTMETRICS* metrics))
 {
     fontHook = hook;
+}
+
+ULONG hostTestAlarms()
+{
+    return alarms;
+}
+
+LONG hostTestFontMeasures()
+{
+    return fontMeasures;
+}
+
+HPOINTER hostTestPointer()
+{
+    return lastPointer;
 }
