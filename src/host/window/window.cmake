@@ -41,5 +41,6 @@ add_library(duv_host STATIC
 target_include_directories(duv_host PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(duv_host PUBLIC Qt6::Widgets duv_base PRIVATE Fontconfig::Fontconfig)
 
-add_library(duv_hosttest STATIC ${DUV_HOST_DIR}/hosttest.cpp ${DUV_HOST_DIR}/testhooks.cpp)
+add_library(duv_hosttest STATIC ${DUV_HOST_DIR}/hosttest.cpp ${DUV_HOST_DIR}/testhooks.cpp
+    ${DUV_HOST_DIR}/testtimers.cpp)
 target_link_libraries(duv_hosttest PUBLIC duv_host Qt6::Test)
