@@ -20,7 +20,7 @@ if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
       ${CMAKE_SOURCE_DIR}/tests/app/jumps_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/drop_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/options_test.cpp)
-  target_link_libraries(app_tests PRIVATE duv_app duv_hosttest GTest::gtest_main)
+  target_link_libraries(app_tests PRIVATE duv_app duv_hosttest duv_testsupport GTest::gtest_main)
   # The About test compares with the version the build defines.
   target_include_directories(app_tests PRIVATE ${CMAKE_BINARY_DIR}/generated)
   # The help tests read the help library the build puts beside the program.
@@ -33,7 +33,7 @@ if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
   add_executable(app_startup_tests
       ${CMAKE_SOURCE_DIR}/tests/app/apptest.cpp
       ${CMAKE_SOURCE_DIR}/tests/app/startup_test.cpp)
-  target_link_libraries(app_startup_tests PRIVATE duv_app duv_hosttest GTest::gtest_main)
+  target_link_libraries(app_startup_tests PRIVATE duv_app duv_hosttest duv_testsupport GTest::gtest_main)
   gtest_discover_tests(app_startup_tests DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 60)
 endif()

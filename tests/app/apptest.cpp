@@ -20,7 +20,6 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -241,9 +240,6 @@ void expectNoUnexpectedModals()
 
 void AppTest::SetUp()
 {
-    char pattern[] = "/tmp/duv-app-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
     configHome = freshTestState(folder);
     startLayerOnce();
     forgetMessages();
@@ -252,21 +248,16 @@ void AppTest::SetUp()
 void AppTest::TearDown()
 {
     expectNoUnexpectedModals();
-    std::filesystem::remove_all(folder);
 }
 
 std::string AppTest::writeFile(const std::string& name, const std::string& bytes)
 {
-    const std::string path = folder + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    return scratch.file(name, bytes);
 }
 
 std::string AppTest::makeFolder(const std::string& name)
 {
-    const std::string path = folder + "/" + name;
-    std::filesystem::create_directories(path);
-    return path;
+    return scratch.dir(name);
 }
 
 void MainWindowTest::SetUp()

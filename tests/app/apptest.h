@@ -8,6 +8,7 @@
 
 #include "engine/worker.h"
 #include "host/host.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,8 @@ protected:
     // Makes a folder in the test's folder; returns its full path.
     std::string makeFolder(const std::string& name);
 
-    std::string folder;     // fixture files, removed afterwards
+    TempFolder scratch{"duv-app"};
+    const std::string folder = scratch.path(); // fixture files, removed afterwards
     std::string configHome; // the user profile's folder
 };
 

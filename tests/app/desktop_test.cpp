@@ -16,11 +16,14 @@
 #include "shell/settings.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
+#include "support/printing.h"
 
 #include <cstring>
 #include <ostream>
 
 namespace {
+
+using support::PrintTo;
 
 class DesktopTest : public MainWindowTest {
 protected:
@@ -48,11 +51,6 @@ struct RequestCase {
     WorkLevel level;
     bool edited; // the overwrite question comes and is answered Yes
 };
-
-void PrintTo(const RequestCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class PointerTest : public DesktopTest, public ::testing::WithParamInterface<RequestCase> {};
 

@@ -21,6 +21,7 @@
 #include "shell/settings.h"
 #include "viewer/fontlist.h"
 #include "viewer/layout.h"
+#include "support/printing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+using support::PrintTo;
 
 constexpr uint32_t blue = 0x0000FF, yellow = 0xFFFF00, white = 0xFFFFFF, black = 0x000000, red = 0xFF0000,
                    green = 0x00FF00;
@@ -238,20 +241,6 @@ TEST_F(FontDialogTest, DoubleClickOnlySelects)
     EXPECT_EQ(currentFont, before);
 }
 
-TEST_F(FontDialogTest, SetFromTheMenuUsesTheNewFontAtOnce)
-{
-    const LONG lineHeight = viewerLayout.lineHeight;
-    scriptDialogs({[&](HWND dialog) {
-        select(dialog, DID_FONT_LIST, 0); // the largest size
-        click(dialog, DID_SET);
-    }});
-    WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(IDM_FONT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
-    pumpEvents();
-    EXPECT_EQ(currentFont, fontList);
-    EXPECT_GT(viewerLayout.lineHeight, lineHeight);
-    EXPECT_EQ(dialogsShown(), 1);
-}
-
 TEST_F(FontDialogTest, AnEmptyListOffersNothingAndSetKeepsNoFont)
 {
     FontEntry* const list = fontList;
@@ -449,19 +438,6 @@ TEST_F(ColourDialogTest, DefaultColoursFromTheDialogListTheStoredColours)
     EXPECT_EQ(dialogsShown(), 2);
 }
 
-TEST_F(ColourDialogTest, SetFromTheMenuRepaintsWithTheNewColours)
-{
-    scriptDialogs({[&](HWND dialog) {
-        select(dialog, DID_USES, 7);
-        select(dialog, DID_COLOUR_NAMES, 5); // Cyan behind matched lines
-        click(dialog, DID_SET);
-    }});
-    WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(IDM_COLOURS), MPFROM2SHORT(CMDSRC_MENU, FALSE));
-    EXPECT_EQ(settings.colours[7], CLR_CYAN);
-    RECTL invalid;
-    EXPECT_TRUE(hostTestInvalidRect(clientWindow, &invalid));
-}
-
 LONG spinValue(HWND dialog)
 {
     LONG value = -1;
@@ -632,18 +608,68 @@ TEST_F(MainWindowTest, TheTabWidthAndBoldKeptAfterCancelRepaintEveryRow)
     }
 }
 
-TEST_F(TabDialogTest, TheMenuCommandMeasuresTheRangeAtTheNewWidth)
+// What the window showed before a command of the Options menu.
+struct Before {
+    LONG lineHeight;
+    LONG maxLineWidth;
+};
+
+struct MenuCase {
+    const char* name;
+    USHORT command;
+    void (*script)(HWND dialog);        // the user's choice, then Set
+    void (*expect)(const Before& shown); // what has changed once the command returns
+};
+
+const MenuCase menuCases[] = {
+    {"the largest font", IDM_FONT,
+     [](HWND dialog) {
+         select(dialog, DID_FONT_LIST, 0);
+         click(dialog, DID_SET);
+     },
+     [](const Before& shown) {
+         EXPECT_EQ(currentFont, fontList);
+         EXPECT_GT(viewerLayout.lineHeight, shown.lineHeight);
+     }},
+    {"cyan behind matched lines", IDM_COLOURS,
+     [](HWND dialog) {
+         select(dialog, DID_USES, 7);
+         select(dialog, DID_COLOUR_NAMES, 5);
+         click(dialog, DID_SET);
+     },
+     [](const Before&) { EXPECT_EQ(settings.colours[7], CLR_CYAN); }},
+    // The range of the widest line is measured again at the new width.
+    {"a TAB width of 8", IDM_TAB,
+     [](HWND dialog) {
+         WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_SETCURRENTVALUE, MPFROMLONG(8), 0);
+         click(dialog, DID_SET);
+     },
+     [](const Before& shown) {
+         EXPECT_EQ(shown.maxLineWidth, 20 * 4 + 2 + 7);
+         EXPECT_EQ(maxLineWidth, 20 * 8 + 2 + 7);
+     }},
+};
+
+class OptionsMenuTest : public MainWindowTest, public ::testing::WithParamInterface<MenuCase> {};
+
+// Set in a dialog of the Options menu takes effect at once: the window
+// works with the new setting and is painted again.
+TEST_P(OptionsMenuTest, SetTakesEffectAtOnce)
 {
+    const MenuCase& c = GetParam();
     const std::string text = std::string(20, '\t') + "x\n" + std::string(30, 'w') + "\n";
     compareTexts(text, text);
-    ASSERT_EQ(maxLineWidth, 20 * 4 + 2 + 7);
-    scriptDialogs({[&](HWND dialog) {
-        WinSendDlgItemMsg(dialog, DID_TAB_WIDTH, SPBM_SETCURRENTVALUE, MPFROMLONG(8), 0);
-        click(dialog, DID_SET);
-    }});
-    WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(IDM_TAB), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
-    EXPECT_EQ(maxLineWidth, 20 * 8 + 2 + 7);
+    pumpEvents();
+    const Before shown{viewerLayout.lineHeight, maxLineWidth};
+    scriptDialogs({c.script});
+    WinSendMsg(clientWindow, WM_COMMAND, MPFROMSHORT(c.command), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    EXPECT_EQ(dialogsShown(), 1);
+    c.expect(shown);
+    RECTL invalid;
+    EXPECT_TRUE(hostTestInvalidRect(clientWindow, &invalid)) << "nothing is painted again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, OptionsMenuTest, ::testing::ValuesIn(menuCases));
 
 TEST_F(MainWindowTest, AboutShowsTheVersionAndClosesWithOkOrEsc)
 {

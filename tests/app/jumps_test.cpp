@@ -12,6 +12,7 @@
 #include "shell/settings.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
+#include "support/printing.h"
 
 #include <cstring>
 #include <ostream>
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using support::PrintTo;
 
 // Three common blocks (h, m, t), a block that moved (M), a changed line
 // (old/new) and lines at the end that only one file has. The composite, by
@@ -76,11 +79,6 @@ struct DifferenceCase {
     std::vector<int32_t> stops;   // the cursor after each press, until it stops
 };
 
-void PrintTo(const DifferenceCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class DifferenceTest : public JumpTest, public ::testing::WithParamInterface<DifferenceCase> {};
 
 TEST_P(DifferenceTest, F7StopsAtEachDifferenceAndBeepsAtTheEnd)
@@ -134,11 +132,6 @@ struct PartnerCase {
     int32_t view2;    // the view shown afterwards
     int32_t to;       // its cursor position; 0 = a beep and nothing moves
 };
-
-void PrintTo(const PartnerCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class PartnerTest : public JumpTest, public ::testing::WithParamInterface<PartnerCase> {};
 

@@ -13,9 +13,7 @@
 #include "viewer/navigation.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -28,10 +26,13 @@ std::string numberedLines(int count)
     return text;
 }
 
-void waitTick()
+// The auto-scroll timer, on the test's clock, ticks once; false when it
+// does not run.
+bool tick()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(viewerLayout.scrollRate));
+    const BOOL ticked = hostTestTimerTick(clientWindow, AUTOSCROLL_TIMER);
     pumpEvents();
+    return ticked != FALSE;
 }
 
 int countedMarks(const std::string& pattern)
@@ -44,7 +45,13 @@ protected:
     void SetUp() override
     {
         EditTest::SetUp();
+        hostTestHoldTimers(TRUE);
         compare(numberedLines(60), numberedLines(60));
+    }
+    void TearDown() override
+    {
+        hostTestHoldTimers(FALSE);
+        EditTest::TearDown();
     }
     // The first rows of the window as a mark pattern.
     static std::string firstRows(size_t rows) { return markPattern().substr(0, rows); }
@@ -134,8 +141,10 @@ TEST_F(MarkingTest, HoldingBelowTheTextAreaScrollsToTheLastLine)
     moveTo(rowY(rows - 1));
     moveTo(viewerLayout.scrollBarHeight / 2);
     const int32_t cursorOffset = livePosition.cursorRow - livePosition.topRow;
-    for (int tick = 0; tick < 200 && livePosition.topRow < 60 - rows + 1; ++tick) {
-        waitTick();
+    EXPECT_EQ(hostTestTimerPeriod(clientWindow, AUTOSCROLL_TIMER), ULONG(viewerLayout.scrollRate));
+    for (int32_t top = livePosition.topRow; top < 60 - rows + 1; ++top) {
+        ASSERT_TRUE(tick()) << "the scrolling stopped at row " << top;
+        ASSERT_EQ(livePosition.topRow, top + 1) << "one line a tick";
     }
     EXPECT_EQ(livePosition.topRow, 60 - rows + 1);
     EXPECT_EQ(livePosition.cursorRow - livePosition.topRow, cursorOffset);
@@ -149,13 +158,14 @@ TEST_F(MarkingTest, ReleaseStopsTheScrolling)
 {
     press(0);
     moveTo(viewerLayout.scrollBarHeight / 2);
-    for (int tick = 0; tick < 100 && livePosition.topRow < 3; ++tick)
-        waitTick();
+    for (int ticks = 0; ticks < 100 && livePosition.topRow < 3; ++ticks)
+        ASSERT_TRUE(tick());
     release();
     const int32_t top = livePosition.topRow;
     ASSERT_GE(top, 3);
-    for (int tick = 0; tick < 3; ++tick)
-        waitTick();
+    EXPECT_EQ(hostTestTimerPeriod(clientWindow, AUTOSCROLL_TIMER), 0u) << "the timer runs on";
+    for (int ticks = 0; ticks < 3; ++ticks)
+        tick();
     EXPECT_EQ(livePosition.topRow, top);
     EXPECT_EQ(markedCount, countedMarks(markPattern()));
 }
@@ -199,8 +209,8 @@ TEST_F(MarkingTest, ADragEndsWhenItsReleaseGoesToABox)
         const auto inTheBox = [](HWND box) {
             const HWND target = box ? box : clientWindow;
             hostTestMouse(target, WM_BUTTON1UP, 5, 5);
-            for (int tick = 0; tick < 3; ++tick)
-                waitTick();
+            for (int ticks = 0; ticks < 3; ++ticks)
+                tick();
             if (box)
                 WinDismissDlg(box, DID_CANCEL);
             else

@@ -7,12 +7,15 @@
 
 #include "shell/labels.h"
 #include "shell/usage.h"
+#include "support/printing.h"
 
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using support::PrintTo;
 
 struct OptionsCase {
     const char* name;
@@ -21,11 +24,6 @@ struct OptionsCase {
     std::vector<std::string> names;     // what start-up goes on with, or the problem told
     std::vector<std::string> labels = {}; // of file A, then file B
 };
-
-void PrintTo(const OptionsCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class OptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 

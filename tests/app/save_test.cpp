@@ -11,6 +11,8 @@
 #include "resources/resources.h"
 #include "viewer/layout.h"
 #include "viewer/marking.h"
+#include "support/failingcalls.h"
+#include "support/printing.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,14 @@
 #include <string>
 
 namespace {
+
+using support::PrintTo;
+
+using support::failedErrno;
+using support::failingClose;
+using support::failingOpen;
+using support::failingRename;
+using support::failingWrite;
 
 class SaveTest : public EditTest {
 protected:
@@ -100,39 +110,46 @@ void pasteWithoutLineEnd()
     EditTest::command(IDM_PASTE); // after the first line
 }
 
+struct WriteCase {
+    const char* name;
+    const char* textA;
+    const char* textB;
+    void (*edit)();
+    std::string expected;
+};
+
+const WriteCase writeCases[] = {
+    {"CR LF, unedited", "x\r\ny\r\n", "x\r\ny\r\n", nullptr, "x\r\ny\r\n"},
+    {"A without final LF", "a1\na2", "b1\n", nullptr, "a1\na2\nb1\n"},
+    {"A without final CR LF", "a1\r\na2", "b1\r\n", nullptr, "a1\r\na2\r\nb1\r\n"},
+    {"both without final LF", "x\ny", "x\nz", nullptr, "x\ny\nz"},
+    {"pasted and deleted", "a1\na2\n", "b1\n", pasteAndDelete, "a1\nnew\na2\n"},
+    {"pasted without final line end", "a1\na2\n", "b1\n", pasteWithoutLineEnd, "a1\np1\r\np2\r\na2\nb1\n"},
+    {"everything cut", "a1\na2\n", "b1\n", cutEverything, ""},
+};
+
+class SaveWriteTest : public SaveTest, public ::testing::WithParamInterface<WriteCase> {};
+
 // The file holds the composite's lines and nothing else; a line without a
-// line end that another follows gets its own text's line end.
-TEST_F(SaveTest, WritesEveryCompositeLineAsATextFile)
+// line end that another follows gets its own text's line end. Each case
+// compares and saves in a folder of its own.
+TEST_P(SaveWriteTest, WritesEveryCompositeLineAsATextFile)
 {
-    const struct {
-        const char* what;
-        const char* textA;
-        const char* textB;
-        void (*edit)();
-        std::string expected;
-    } cases[] = {
-        {"CR LF, unedited", "x\r\ny\r\n", "x\r\ny\r\n", nullptr, "x\r\ny\r\n"},
-        {"A without final LF", "a1\na2", "b1\n", nullptr, "a1\na2\nb1\n"},
-        {"A without final CR LF", "a1\r\na2", "b1\r\n", nullptr, "a1\r\na2\r\nb1\r\n"},
-        {"both without final LF", "x\ny", "x\nz", nullptr, "x\ny\nz"},
-        {"pasted and deleted", "a1\na2\n", "b1\n", pasteAndDelete, "a1\nnew\na2\n"},
-        {"pasted without final line end", "a1\na2\n", "b1\n", pasteWithoutLineEnd, "a1\np1\r\np2\r\na2\nb1\n"},
-        {"everything cut", "a1\na2\n", "b1\n", cutEverything, ""},
-    };
-    for (const auto& c : cases) {
-        compare(c.textA, c.textB);
-        if (c.edit)
-            c.edit();
-        EXPECT_EQ(compositeEdited, c.edit != nullptr) << c.what;
-        const std::string path = folder + "/saved";
-        saveAs(path);
-        EXPECT_EQ(readFile(path), c.expected) << c.what;
-        EXPECT_EQ(compositeEdited, 0) << c.what;
-        // The title keeps saying what was done until the next comparison.
-        EXPECT_EQ(windowText(titleStrip), c.edit ? "Composite (EDITED)" : "Composite") << c.what;
-    }
+    const WriteCase& c = GetParam();
+    compare(c.textA, c.textB);
+    if (c.edit)
+        c.edit();
+    EXPECT_EQ(compositeEdited, c.edit != nullptr);
+    const std::string path = folder + "/saved";
+    saveAs(path);
+    EXPECT_EQ(readFile(path), c.expected);
+    EXPECT_EQ(compositeEdited, 0);
+    // The title keeps saying what was done until the next comparison.
+    EXPECT_EQ(windowText(titleStrip), c.edit ? "Composite (EDITED)" : "Composite");
     EXPECT_EQ(savedFiles(), std::vector<std::string>{"saved"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Composites, SaveWriteTest, ::testing::ValuesIn(writeCases));
 
 // Saving over a file keeps the file the user had: its permission bits, the
 // link that named it, its other names.
@@ -166,59 +183,48 @@ TEST_F(SaveTest, ReplacesALongerFileCompletely)
     EXPECT_EQ(readFile(path), "short\n");
 }
 
-int failedErrno;
-ssize_t failingWrite(int, const void*, size_t)
-{
-    errno = failedErrno;
-    return -1;
-}
-int failingOpen(const char*, int, mode_t)
-{
-    errno = failedErrno;
-    return -1;
-}
-int failingClose(int fd)
-{
-    ::close(fd);
-    errno = failedErrno;
-    return -1;
-}
-int failingRename(const char*, const char*)
-{
-    errno = failedErrno;
-    return -1;
-}
+struct FailureCase {
+    const char* name; // the call that fails
+    void (*install)();
+    int error;
+};
+
+const FailureCase failureCases[] = {
+    {"open", [] { hostSetSyscall("open", failingOpen); }, EACCES},
+    {"write", [] { hostSetSyscall("write", failingWrite); }, ENOSPC},
+    {"close", [] { hostSetSyscall("close", failingClose); }, EIO},
+    {"rename", [] { hostSetSyscall("rename", failingRename); }, EXDEV},
+};
+
+class SaveFailureTest : public SaveTest, public ::testing::WithParamInterface<FailureCase> {};
 
 // A failure at any step is reported with the name and the reason; the old
 // file stays as it was, no new file is left behind, and the composite still
 // counts as edited.
-TEST_F(SaveTest, FailuresAreReportedAndLeaveTheOldFile)
+TEST_P(SaveFailureTest, FailuresAreReportedAndLeaveTheOldFile)
 {
-    const struct {
-        const char* call;
-        void (*install)();
-        int error;
-    } failures[] = {
-        {"open", [] { hostSetSyscall("open", failingOpen); }, EACCES},
-        {"write", [] { hostSetSyscall("write", failingWrite); }, ENOSPC},
-        {"close", [] { hostSetSyscall("close", failingClose); }, EIO},
-        {"rename", [] { hostSetSyscall("rename", failingRename); }, EXDEV},
-    };
+    const FailureCase& f = GetParam();
     compare("a\n", "b\n");
     pasteLine("pasted\n");
     const std::string path = writeFile("old.txt", "old contents\n");
-    for (const auto& f : failures) {
-        failedErrno = f.error;
-        f.install();
-        answerMessageBoxes({MBID_OK});
-        saveAs(path);
-        hostResetSyscalls();
-        EXPECT_EQ(lastMessage(), "can't save the composite to " + path + ": " + std::strerror(f.error)) << f.call;
-        EXPECT_EQ(readFile(path), "old contents\n") << f.call;
-        EXPECT_EQ(savedFiles(), std::vector<std::string>{"old.txt"}) << f.call;
-        EXPECT_EQ(compositeEdited, 1) << f.call;
-    }
-    // A folder that is not there fails for real.
+    failedErrno = f.error;
+    f.install();
+    answerMessageBoxes({MBID_OK});
+    saveAs(path);
+    hostResetSyscalls();
+    EXPECT_EQ(lastMessage(), "can't save the composite to " + path + ": " + std::strerror(f.error));
+    EXPECT_EQ(readFile(path), "old contents\n");
+    EXPECT_EQ(savedFiles(), std::vector<std::string>{"old.txt"});
+    EXPECT_EQ(compositeEdited, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, SaveFailureTest, ::testing::ValuesIn(failureCases));
+
+// A folder that is not there fails for real.
+TEST_F(SaveTest, AMissingFolderIsReported)
+{
+    compare("a\n", "b\n");
+    pasteLine("pasted\n");
     answerMessageBoxes({MBID_OK});
     saveAs(folder + "/missing/saved");
     EXPECT_EQ(lastMessage(), "can't save the composite to " + folder + "/missing/saved: " + std::strerror(ENOENT));
@@ -238,45 +244,51 @@ TEST_F(SaveTest, NothingIsSavedWithoutResults)
     EXPECT_TRUE(savedFiles().empty());
 }
 
+struct SaveOnExitCase {
+    const char* name;
+    ULONG answer;
+    const char* fileName; // answer of the file dialog; nullptr cancels it
+    bool failWrite;
+    bool closes;
+    bool saved;
+};
+
+const SaveOnExitCase saveOnExitCases[] = {
+    {"yes", MBID_YES, "exit-saved", false, true, true},
+    {"yes, dialog cancelled", MBID_YES, nullptr, false, false, false},
+    {"yes, save failed", MBID_YES, "exit-failed", true, false, false},
+    {"no", MBID_NO, nullptr, false, true, false},
+    {"cancel", MBID_CANCEL, nullptr, false, false, false},
+};
+
+class SaveOnExitTest : public SaveTest, public ::testing::WithParamInterface<SaveOnExitCase> {};
+
 // Exit with an edited composite: Yes saves and closes only when the save
 // succeeded; No closes without saving; Cancel keeps everything.
-TEST_F(SaveTest, ExitQuestionSavesClosesOrStays)
+TEST_P(SaveOnExitTest, ExitQuestionSavesClosesOrStays)
 {
-    const struct {
-        const char* what;
-        ULONG answer;
-        const char* fileName; // answer of the file dialog; nullptr cancels it
-        bool failWrite;
-        bool closes;
-        bool saved;
-    } cases[] = {
-        {"yes", MBID_YES, "exit-saved", false, true, true},
-        {"yes, dialog cancelled", MBID_YES, nullptr, false, false, false},
-        {"yes, save failed", MBID_YES, "exit-failed", true, false, false},
-        {"no", MBID_NO, nullptr, false, true, false},
-        {"cancel", MBID_CANCEL, nullptr, false, false, false},
-    };
-    for (const auto& c : cases) {
-        compare("a\n", "b\n");
-        pasteLine("pasted\n");
-        const std::string path = c.fileName ? folder + "/" + c.fileName : std::string();
-        if (c.answer == MBID_YES)
-            hostTestScriptFileDialog(c.fileName ? path.c_str() : nullptr);
-        answerMessageBoxes({c.answer});
-        if (c.failWrite) {
-            failedErrno = ENOSPC;
-            hostSetSyscall("write", failingWrite);
-            answerMessageBoxes({MBID_OK});
-        }
-        command(IDM_EXIT);
-        hostResetSyscalls();
-        EXPECT_EQ(quitPosted(), c.closes) << c.what;
-        EXPECT_EQ(compositeEdited, c.saved ? 0 : 1) << c.what;
-        if (c.fileName) {
-            EXPECT_EQ(readFile(path), c.saved ? std::string("a\npasted\nb\n") : std::string()) << c.what;
-        }
+    const SaveOnExitCase& c = GetParam();
+    compare("a\n", "b\n");
+    pasteLine("pasted\n");
+    const std::string path = c.fileName ? folder + "/" + c.fileName : std::string();
+    if (c.answer == MBID_YES)
+        hostTestScriptFileDialog(c.fileName ? path.c_str() : nullptr);
+    answerMessageBoxes({c.answer});
+    if (c.failWrite) {
+        failedErrno = ENOSPC;
+        hostSetSyscall("write", failingWrite);
+        answerMessageBoxes({MBID_OK});
+    }
+    command(IDM_EXIT);
+    hostResetSyscalls();
+    EXPECT_EQ(quitPosted(), c.closes);
+    EXPECT_EQ(compositeEdited, c.saved ? 0 : 1);
+    if (c.fileName) {
+        EXPECT_EQ(readFile(path), c.saved ? std::string("a\npasted\nb\n") : std::string());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveOnExitTest, ::testing::ValuesIn(saveOnExitCases));
 
 TEST_F(SaveTest, AfterASaveExitAsksNothing)
 {

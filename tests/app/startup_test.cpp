@@ -61,26 +61,18 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/duv-start-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
         freshTestState(folder);
         forgetMessages();
         char here[4096];
         ASSERT_NE(getcwd(here, sizeof here), nullptr);
         previousDirectory = here;
         ASSERT_EQ(chdir(folder.c_str()), 0);
-        FILE* file = std::fopen("a.txt", "w");
-        ASSERT_NE(file, nullptr);
-        std::fputs("a\n", file);
-        std::fclose(file);
+        scratch.file("a.txt", "a\n");
     }
     void TearDown() override
     {
         expectNoUnexpectedModals();
         ASSERT_EQ(chdir(previousDirectory.c_str()), 0);
-        std::string command = "rm -rf '" + folder + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
     static int run(std::vector<std::string> arguments)
@@ -97,7 +89,8 @@ protected:
         return access((folder + "/config/duv/duv.ini").c_str(), F_OK) == 0;
     }
 
-    std::string folder;
+    TempFolder scratch{"duv-start"};
+    const std::string folder = scratch.path();
     std::string previousDirectory;
 };
 

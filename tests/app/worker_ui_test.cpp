@@ -17,6 +17,7 @@
 #include "commands/editing.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
+#include "support/printing.h"
 
 #include <fcntl.h>
 
@@ -28,6 +29,8 @@
 #include <thread>
 
 namespace {
+
+using support::PrintTo;
 
 std::atomic<bool> holdJob;
 std::atomic<bool> jobHeld;
@@ -242,14 +245,50 @@ TEST_F(SessionFailureTest, FailedOpenThenCancelKeepsTheEditedComposite)
     EXPECT_TRUE(quitPosted());
 }
 
-// A failed Refresh (file B deleted): behind the problem box and after it,
-// the window shows the old results exactly as they were.
-TEST_F(SessionFailureTest, FailedRefreshShowsTheOldResultsAsTheyWere)
+// A reload that fails makes the read fail.
+ssize_t readRefused(int, void*, size_t)
 {
+    errno = EIO;
+    return -1;
+}
+
+struct RefreshCase {
+    const char* name;
+    void (*breakFiles)(); // makes the next reload fail
+    void (*mend)();       // lets the files be read again
+    bool kept;            // the old results stay shown
+    std::string (*message)(const std::string& pathA, const std::string& pathB);
+};
+
+const RefreshCase refreshCases[] = {
+    // A name that cannot be opened leaves the old results whole.
+    {"file B deleted", [] { ASSERT_EQ(std::remove(pathB), 0); },
+     [] {
+         FILE* file = std::fopen(pathB, "wb");
+         ASSERT_NE(file, nullptr);
+         std::fputs("alpha\nnew\ngamma\n", file);
+         std::fclose(file);
+     },
+     true, [](const std::string&, const std::string& b) { return "failed to open " + b + ": No such file or directory"; }},
+    // A failure after the files were opened leaves no results.
+    {"reading fails", [] { ASSERT_TRUE(hostSetSyscall("read", &readRefused)); }, [] { hostResetSyscalls(); }, false,
+     [](const std::string& a, const std::string&) { return "error in reading " + a; }},
+};
+
+class RefreshFailureTest : public SessionFailureTest, public ::testing::WithParamInterface<RefreshCase> {};
+
+// A failed Refresh: behind the problem box and after Cancel in the Open
+// Files dialog the window shows the old results exactly as they were, or
+// none, without a wait pointer; the program goes on, and Refresh compares
+// the files it had once they can be read.
+TEST_P(RefreshFailureTest, FailedRefreshShowsTheOldResultsOrNoneAndGoesOn)
+{
+    const RefreshCase& c = GetParam();
     startSession();
+    const std::string oldA = pathA, oldB = pathB;
     const std::vector<uint32_t> shown = clientPixels();
     ASSERT_GT(bluePixels(shown), 0);
-    ASSERT_EQ(std::remove(pathB), 0);
+    c.breakFiles();
     std::vector<uint32_t> behindTheBox;
     scriptBoxes({[&] {
         behindTheBox = clientPixels();
@@ -258,48 +297,26 @@ TEST_F(SessionFailureTest, FailedRefreshShowsTheOldResultsAsTheyWere)
     scriptDialogs({[](HWND dialog) { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL_BUTTON), 0); }});
     command(IDM_REFRESH);
     ASSERT_TRUE(pumpUntil([] { return dialogsShown() == 1; }));
-    EXPECT_EQ(behindTheBox, shown);
-    EXPECT_EQ(clientPixels(), shown);
-    EXPECT_EQ(resultsAvailable, 1);
-    EXPECT_FALSE(quitPosted());
-}
-
-// A reload that fails after it gave up the old results (a read error): the
-// window shows none, behind the box and after Cancel, without a wait
-// pointer; the program goes on, and Refresh compares the files it had.
-ssize_t readRefused(int, void*, size_t)
-{
-    errno = EIO;
-    return -1;
-}
-
-TEST_F(SessionFailureTest, ReloadFailingAfterItsOpenShowsNoResultsAndGoesOn)
-{
-    startSession();
-    const std::string oldA = pathA, oldB = pathB;
-    ASSERT_GT(bluePixels(clientPixels()), 0);
-    ASSERT_TRUE(hostSetSyscall("read", &readRefused));
-    int blueBehindTheBox = -1;
-    scriptBoxes({[&] {
-        blueBehindTheBox = bluePixels(clientPixels());
-        EXPECT_TRUE(hostTestClickModalButton("OK"));
-    }});
-    scriptDialogs({[](HWND dialog) { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL_BUTTON), 0); }});
-    command(IDM_REFRESH);
-    ASSERT_TRUE(pumpUntil([] { return dialogsShown() == 1; }));
-    hostResetSyscalls();
-    EXPECT_EQ(lastMessage(), "error in reading " + oldA);
-    EXPECT_EQ(blueBehindTheBox, 0);
-    EXPECT_EQ(bluePixels(clientPixels()), 0);
-    EXPECT_EQ(resultsAvailable, 0);
+    c.mend();
+    EXPECT_EQ(lastMessage(), c.message(oldA, oldB));
+    if (c.kept) {
+        EXPECT_EQ(behindTheBox, shown);
+        EXPECT_EQ(clientPixels(), shown);
+    } else {
+        EXPECT_EQ(bluePixels(behindTheBox), 0);
+        EXPECT_EQ(bluePixels(clientPixels()), 0);
+    }
+    EXPECT_EQ(resultsAvailable, c.kept ? 1 : 0);
     EXPECT_FALSE(quitPosted());
     EXPECT_EQ(hostTestPointer(), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
     EXPECT_EQ(std::string(pathA), oldA);
     EXPECT_EQ(std::string(pathB), oldB);
 
     command(IDM_REFRESH);
-    ASSERT_TRUE(pumpUntil([] { return resultsAvailable == 1; }));
-    EXPECT_GT(bluePixels(clientPixels()), 0);
+    ASSERT_TRUE(pumpUntil([] { return resultsAvailable == 1 && awaitingResults == 0; }));
+    EXPECT_EQ(clientPixels(), shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, RefreshFailureTest, ::testing::ValuesIn(refreshCases));
 
 } // namespace

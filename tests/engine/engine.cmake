@@ -13,5 +13,5 @@ add_executable(engine_tests
     ${CMAKE_SOURCE_DIR}/tests/engine/job_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/worker_test.cpp)
 target_include_directories(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine)
-target_link_libraries(engine_tests PRIVATE duv_engine GTest::gtest_main)
+target_link_libraries(engine_tests PRIVATE duv_engine duv_testsupport GTest::gtest_main)
 gtest_discover_tests(engine_tests)

@@ -10,8 +10,6 @@
 #include "shell/settings.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 constexpr uint32_t testPathLength = 4096;
 
@@ -25,9 +23,6 @@ std::string joinLines(const std::vector<std::string>& lines)
 
 void JobTest::SetUp()
 {
-    char pattern[] = "/tmp/duv-engine-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     settings = defaultSettings;
     bufferA.assign(testPathLength, 0);
@@ -50,14 +45,11 @@ void JobTest::TearDown()
     DosCloseEventSem(workEvent);
     workEvent = nullptr;
     pathA = pathB = nullptr;
-    std::filesystem::remove_all(folder);
 }
 
 std::string JobTest::writeFile(const std::string& name, const std::string& bytes)
 {
-    std::string path = folder + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    return scratch.file(name, bytes);
 }
 
 void JobTest::setPaths(const std::string& a, const std::string& b)

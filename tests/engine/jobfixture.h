@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/worker.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ protected:
     // The composite list from nextLine[0] to its end.
     std::vector<int32_t> composite() const;
 
-    std::string folder; // temporary, removed with its contents afterwards
+    TempFolder scratch{"duv-engine"};
+    const std::string folder = scratch.path();
 
 private:
     std::vector<char> bufferA;

@@ -59,6 +59,10 @@ const MatchCase matchCases[] = {
     {"A runs on", {"a", "b", "c"}, {"a", "b"}, {4, 5, 0, 1, 2}},
     {"last line differs", {"a", "b"}, {"a", "c"}, {3, 0, 1, 0}},
     {"first line differs", {"x", "b"}, {"y", "b"}, {0, 4, 0, 2}},
+    // The block r u moved to the very top of file B: r, repeated in A, is
+    // reached backward from the unique u down to B's first line, and no
+    // further, into the last line of file A, which is an r as well.
+    {"moved to the top of B", {"z", "r", "r", "u", "r"}, {"r", "u"}, {0, 0, 6, 7, 0, 3, 4}},
 };
 
 TEST_F(MatchTest, AnchorsAndExtensions)

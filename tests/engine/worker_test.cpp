@@ -13,6 +13,7 @@
 #include "engine/worker.h"
 #include "host/base/syscalls.h"
 #include "shell/settings.h"
+#include "support/printing.h"
 
 #include <atomic>
 #include <cerrno>
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace {
+
+using support::PrintTo;
 
 struct Answer {
     JobResult result;
@@ -233,20 +236,7 @@ TEST_F(WorkerTest, FailedReloadKeepsTheResultsOnlyWhenAFileWouldNotOpen)
     }
 }
 
-TEST_F(WorkerTest, RequestDuringJobCancelsIt)
-{
-    hookPoint = AFTER_SPLITTING_A;
-    hookLevel = REMATCH;
-    start("a\nb\n", "a\nc\n");
-    ASSERT_TRUE(awaitAnswerTo(1));
-    EXPECT_EQ(lineCount[2], 3);
-    stop();
-    // The first job was cancelled and answered nothing.
-    EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 1, 1}}));
-}
-
-// During a reload, file A changes on disk after it was read and the
-// interleave option is toggled: the following job must still reload.
+// During a reload, file A changes on disk after it was read.
 void changeFileA()
 {
     std::FILE* file = std::fopen(pathA, "wb");
@@ -254,44 +244,54 @@ void changeFileA()
     std::fclose(file);
 }
 
-TEST_F(WorkerTest, LowerRequestDuringHigherJobGetsTheHigherJob)
-{
-    const CancelPoint points[] = {AFTER_READING_A, AFTER_SPLITTING_B, AFTER_COLOURING};
-    for (CancelPoint point : points) {
-        SCOPED_TRACE("point " + std::to_string(point));
-        answers.clear();
-        pendingWork = RELOAD;
-        requestNumber = 0;
-        hookPoint = point;
-        hookLevel = REBUILD_COMPOSITE;
-        hookAction = &changeFileA;
-        start("old\n", "new\n");
-        ASSERT_TRUE(awaitAnswerTo(1));
-        EXPECT_EQ(lineCount[0], 3);
-        EXPECT_EQ(lineLink[1], 4);
-        EXPECT_EQ(lineCount[2], 3);
-        stop();
-        EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 1, 1}}));
-    }
-}
-
+// The blanks option is turned off.
 void dropBlankOption()
 {
     settings.ignoreAllBlanks = 0;
 }
 
-TEST_F(WorkerTest, OptionToggledDuringReloadTakesEffect)
+struct CancelCase {
+    const char* name;
+    CancelPoint point; // where the first job is when the request comes
+    WorkLevel level;   // what is requested there
+    void (*action)();  // done just before the request, or nothing
+    const char* textA;
+    const char* textB;
+    int32_t linesA, firstLink, compositeLines; // lineCount[0], lineLink[1], lineCount[2] answered
+};
+
+const CancelCase cancelCases[] = {
+    {"rematch after splitting A", AFTER_SPLITTING_A, REMATCH, nullptr, "a\nb\n", "a\nc\n", 2, 3, 3},
+    // A lower request during a reload gets a reload all the same: the
+    // changed file A is read again.
+    {"rebuild after reading A", AFTER_READING_A, REBUILD_COMPOSITE, changeFileA, "old\n", "new\n", 3, 4, 3},
+    {"rebuild after splitting B", AFTER_SPLITTING_B, REBUILD_COMPOSITE, changeFileA, "old\n", "new\n", 3, 4, 3},
+    {"rebuild after colouring", AFTER_COLOURING, REBUILD_COMPOSITE, changeFileA, "old\n", "new\n", 3, 4, 3},
+    // An option toggled during a reload takes effect: "a b" no longer equals "ab".
+    {"option toggled after reading B", AFTER_READING_B, REMATCH, dropBlankOption, "a b\n", "ab\n", 1, 0, 2},
+};
+
+class CancelTest : public WorkerTest, public ::testing::WithParamInterface<CancelCase> {};
+
+// A request during the first job cancels it, and the job that answers it
+// does at least everything the cancelled one was to do.
+TEST_P(CancelTest, RequestDuringAJobCancelsItForAJobThatDoesItsWork)
 {
-    hookPoint = AFTER_READING_B;
-    hookLevel = REMATCH;
-    hookAction = &dropBlankOption;
-    start("a b\n", "ab\n");
+    const CancelCase& c = GetParam();
+    hookPoint = c.point;
+    hookLevel = c.level;
+    hookAction = c.action;
+    start(c.textA, c.textB);
     ASSERT_TRUE(awaitAnswerTo(1));
-    EXPECT_EQ(lineLink[1], 0);
-    EXPECT_EQ(lineCount[2], 2);
+    EXPECT_EQ(lineCount[0], c.linesA);
+    EXPECT_EQ(lineLink[1], c.firstLink);
+    EXPECT_EQ(lineCount[2], c.compositeLines);
     stop();
+    // The first job was cancelled and answered nothing.
     EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 1, 1}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, CancelTest, ::testing::ValuesIn(cancelCases));
 
 void requestRematch(JobResult, uint32_t)
 {

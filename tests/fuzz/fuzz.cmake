@@ -14,7 +14,11 @@ if(DUV_FUZZ)
   target_link_libraries(cells_fuzz PRIVATE duv_host)
   target_link_options(cells_fuzz PRIVATE -fsanitize=fuzzer)
 
-  add_executable(help_fuzz ${CMAKE_SOURCE_DIR}/tests/fuzz/help_fuzz.cpp)
-  target_link_libraries(help_fuzz PRIVATE duv_hosttest)
+  add_executable(help_fuzz ${CMAKE_SOURCE_DIR}/tests/fuzz/help_fuzz.cpp ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzzlayer.cpp)
+  target_link_libraries(help_fuzz PRIVATE duv_hosttest duv_testsupport)
   target_link_options(help_fuzz PRIVATE -fsanitize=fuzzer)
+
+  add_executable(profile_fuzz ${CMAKE_SOURCE_DIR}/tests/fuzz/profile_fuzz.cpp ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzzlayer.cpp)
+  target_link_libraries(profile_fuzz PRIVATE duv_app duv_testsupport)
+  target_link_options(profile_fuzz PRIVATE -fsanitize=fuzzer)
 endif()

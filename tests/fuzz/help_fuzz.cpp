@@ -5,6 +5,7 @@
 // number or the inform link: no text of a panel may turn into a link of
 // another kind), and every one of them can be followed. Any difference
 // aborts; a crash or a sanitizer report is a finding as well.
+#include "fuzzlayer.h"
 #include "host/host.h"
 #include "host/window/testing/hosttest.h"
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-char library[64];
+std::string library;
 HAB anchor;
 
 [[noreturn]] void finding(const std::string& what)
@@ -43,28 +44,23 @@ USHORT firstPanel(std::string_view text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char folder[] = "/tmp/duv-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return 1;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    setenv("XDG_CACHE_HOME", folder, 1);
-    std::snprintf(library, sizeof library, "%s/fuzz.hlp", folder);
-    anchor = WinInitialize(0);
-    return anchor != NULLHANDLE && WinCreateMsgQueue(anchor, 0) != NULLHANDLE ? 0 : 1;
+    const FuzzLayer layer = startFuzzLayer();
+    anchor = layer.anchor;
+    library = layer.folder + "/fuzz.hlp";
+    return anchor != NULLHANDLE ? 0 : 1;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    FILE* file = std::fopen(library, "wb");
+    FILE* file = std::fopen(library.c_str(), "wb");
     if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
         finding("cannot write the library");
 
     HELPINIT init = {};
     init.cb = sizeof init;
     init.pszHelpWindowTitle = "Fuzz";
-    init.pszHelpLibraryName = library;
+    init.pszHelpLibraryName = library.c_str();
     const HWND help = WinCreateHelpInstance(anchor, &init);
     if (help == NULLHANDLE)
         finding("no help instance");

@@ -39,7 +39,7 @@ protected:
         EXPECT_EQ(DosFindNext(handle, &entry, sizeof entry, &count), ERROR_INVALID_HANDLE);
         return found;
     }
-    ScratchDir scratch;
+    TempFolder scratch{"duv-base"};
     APIRET firstResult = NO_ERROR;
 };
 

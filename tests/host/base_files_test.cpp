@@ -33,7 +33,7 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    ScratchDir scratch;
+    TempFolder scratch{"duv-base"};
 };
 
 TEST_F(FilesTest, ReadsAWholeFileAndStopsAtItsEnd) {
@@ -65,12 +65,12 @@ TEST_F(FilesTest, ReadsAWholeFileAndStopsAtItsEnd) {
 // What cannot be opened for reading, each made in the scratch folder.
 struct Refusal {
     const char* what;
-    std::function<std::string(const ScratchDir&)> make;
+    std::function<std::string(const TempFolder&)> make;
 };
 
 int socketFd = -1;
 
-std::string makeSocket(const ScratchDir& scratch) {
+std::string makeSocket(const TempFolder& scratch) {
     std::string path = scratch.at("socket");
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
@@ -83,11 +83,11 @@ std::string makeSocket(const ScratchDir& scratch) {
 }
 
 const Refusal refusals[] = {
-    {"a missing file", [](const ScratchDir& s) { return s.at("missing"); }},
-    {"a directory", [](const ScratchDir& s) { return s.dir("folder"); }},
+    {"a missing file", [](const TempFolder& s) { return s.at("missing"); }},
+    {"a directory", [](const TempFolder& s) { return s.dir("folder"); }},
     // Opening a FIFO with no writer would block for ever without O_NONBLOCK.
     {"a FIFO",
-     [](const ScratchDir& s) {
+     [](const TempFolder& s) {
          std::string path = s.at("fifo");
          if (mkfifo(path.c_str(), 0600) != 0)
              ADD_FAILURE() << "cannot make a FIFO";
@@ -95,7 +95,7 @@ const Refusal refusals[] = {
      }},
     {"a socket", makeSocket},
     // Reading it never ends; a device may also block or lose what is read.
-    {"a character device", [](const ScratchDir&) { return std::string("/dev/zero"); }},
+    {"a character device", [](const TempFolder&) { return std::string("/dev/zero"); }},
 };
 
 TEST_F(FilesTest, OnlyRegularFilesOpenAndNothingElseBlocksOrLeaks) {

@@ -36,7 +36,7 @@ protected:
         return expected == NO_ERROR ? buffer : "";
     }
     char before[PATH_MAX];
-    ScratchDir scratch;
+    TempFolder scratch{"duv-base"};
     std::string work;
 };
 

@@ -6,6 +6,7 @@
 // nothing beside it.
 #include "base_testing.h"
 #include "host/base/base.h"
+#include "support/failingcalls.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,6 +25,11 @@
 #include <vector>
 
 namespace {
+
+using support::failedErrno;
+using support::failingClose;
+using support::failingRename;
+using support::failingWrite;
 
 // Who the save runs as where a test needs a user without privileges.
 constexpr uid_t nobody = 65534;
@@ -74,7 +80,7 @@ protected:
         EXPECT_NE(WEXITSTATUS(result), 255) << "the child could not become nobody";
         return APIRET(WEXITSTATUS(result));
     }
-    ScratchDir scratch;
+    TempFolder scratch{"duv-base"};
 };
 
 TEST_F(SaveFileTest, ExistingFileKeepsItsBitsOwnerAndGroup)
@@ -309,14 +315,6 @@ TEST_F(SaveFileTest, LeftoverOfAKilledSaveIsRemoved)
     close(fd);
 }
 
-int failedErrno;
-
-ssize_t failingWrite(int, const void*, size_t)
-{
-    errno = failedErrno;
-    return -1;
-}
-
 // Writes one byte for real, then fails: a disk that filled up.
 ssize_t writeOneThenFail(int fd, const void* buffer, size_t)
 {
@@ -337,19 +335,6 @@ int fallocateThenFail(int fd, off_t, off_t length)
     if (ftruncate(fd, length) != 0)
         return errno;
     return failedErrno;
-}
-
-int failingRename(const char*, const char*)
-{
-    errno = failedErrno;
-    return -1;
-}
-
-int failingClose(int fd)
-{
-    ::close(fd);
-    errno = failedErrno;
-    return -1;
 }
 
 // Every failure is reported and leaves the old text whole, with nothing

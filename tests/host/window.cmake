@@ -15,7 +15,7 @@ add_executable(window_tests
     ${CMAKE_SOURCE_DIR}/tests/host/window_session_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_input_test.cpp)
 # The font cache tests add a configuration file and a font file to fontconfig.
-target_link_libraries(window_tests PRIVATE duv_hosttest GTest::gtest_main Fontconfig::Fontconfig)
+target_link_libraries(window_tests PRIVATE duv_hosttest duv_testsupport GTest::gtest_main Fontconfig::Fontconfig)
 gtest_discover_tests(window_tests
     DISCOVERY_TIMEOUT 60
     # One variable per property: gtest_discover_tests splits a list value, so
@@ -28,7 +28,7 @@ gtest_discover_tests(window_tests
 add_executable(window_scale_tests
     ${CMAKE_SOURCE_DIR}/tests/host/window_testing.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_scale_test.cpp)
-target_link_libraries(window_scale_tests PRIVATE duv_hosttest GTest::gtest)
+target_link_libraries(window_scale_tests PRIVATE duv_hosttest duv_testsupport GTest::gtest)
 foreach(scale IN ITEMS 2 1.75 1.5 1.25)
   gtest_discover_tests(window_scale_tests
       TEST_PREFIX "scale${scale}."
@@ -42,7 +42,7 @@ endforeach()
 add_executable(window_screens_tests
     ${CMAKE_SOURCE_DIR}/tests/host/window_testing.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/window_screens_test.cpp)
-target_link_libraries(window_screens_tests PRIVATE duv_hosttest GTest::gtest)
+target_link_libraries(window_screens_tests PRIVATE duv_hosttest duv_testsupport GTest::gtest)
 gtest_discover_tests(window_screens_tests DISCOVERY_TIMEOUT 60)
 
 # The program ships nothing of the layer's test-only folder: no source

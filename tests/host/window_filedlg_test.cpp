@@ -19,9 +19,6 @@ protected:
     {
         WindowTest::SetUp();
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        char pattern[] = "/tmp/duv-filedlg-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
         ASSERT_EQ(chdir(folder.c_str()), 0);
         request.cbSize = sizeof request;
         request.fl = FDS_CENTER | FDS_HELPBUTTON | FDS_SAVEAS_DIALOG;
@@ -31,11 +28,11 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(chdir(previous), 0);
-        rmdir(folder.c_str());
         WindowTest::TearDown();
     }
     char previous[PATH_MAX];
-    std::string folder;
+    TempFolder scratch{"duv-filedlg"};
+    const std::string folder = scratch.path();
     FILEDLG request{};
 };
 

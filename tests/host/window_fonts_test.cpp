@@ -178,9 +178,6 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        char pattern[] = "/tmp/duv-font-cache-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
         if (const char* before = std::getenv("XDG_CACHE_HOME"))
             previous = before;
         setenv("XDG_CACHE_HOME", folder.c_str(), 1);
@@ -193,13 +190,13 @@ protected:
         else
             setenv("XDG_CACHE_HOME", previous.c_str(), 1);
         hostTestForgetFonts();
-        std::filesystem::remove_all(folder);
         WindowTest::TearDown();
     }
 
     std::string cacheFile() const { return folder + "/duv/fonts"; }
 
-    std::string folder;
+    TempFolder scratch{"duv-font-cache"};
+    const std::string folder = scratch.path();
     std::string previous;
 };
 

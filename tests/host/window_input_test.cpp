@@ -3,12 +3,15 @@
 // dropped on a client, the alarm, and a frame's size, place and maximised
 // state kept in the profile and put back.
 #include "window_testing.h"
+#include "support/printing.h"
 
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using support::PrintTo;
 
 constexpr USHORT verticalBarId = 31, horizontalBarId = 32;
 
@@ -32,11 +35,6 @@ struct WheelCase {
     std::vector<Turn> turns;
     Steps steps; // with the desktop's three lines per notch
 };
-
-void PrintTo(const WheelCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class WheelTest : public WindowTest, public ::testing::WithParamInterface<WheelCase> {};
 

@@ -621,6 +621,45 @@ TEST_F(PaintTest, ScrollMovesPixelsAndInvalidatesOnlyTheUncoveredRows)
     EXPECT_EQ(pending.xRight, 100);
 }
 
+// An update still pending when the window scrolls belongs to the pixels it
+// covers: it moves with them, and the paint that follows draws where they
+// went; a part outside the scroll rectangle stays where it was.
+TEST_F(PaintTest, ScrollMovesThePendingUpdateWithItsPixels)
+{
+    fill(0, 0, width, height, CLR_GREEN);
+    hostTestProcessEvents();
+    RECTL given{};
+    paintAllBlue(&given);
+    const RECTL stale{20, 30, 60, 40};
+    ASSERT_TRUE(WinInvalidateRect(window, &stale, FALSE));
+    // Up by 20 in the left half, before the paint comes.
+    const RECTL leftHalf{0, 0, 100, height};
+    WinScrollWindow(window, 0, 20, &leftHalf, &leftHalf, 0, nullptr, 0);
+    RECTL pending{};
+    ASSERT_TRUE(hostTestInvalidRect(window, &pending));
+    EXPECT_EQ(pending.xLeft, 20);
+    EXPECT_EQ(pending.xRight, 60);
+    EXPECT_EQ(pending.yBottom, 50);
+    EXPECT_EQ(pending.yTop, 60);
+    ASSERT_TRUE(WinUpdateWindow(window));
+    EXPECT_EQ(at(20, 50), blue);
+    EXPECT_EQ(at(59, 59), blue);
+    EXPECT_EQ(at(20, 35), green); // pixels moved in from below, drawn already
+    EXPECT_EQ(at(59, 39), green);
+    EXPECT_EQ(at(20, 60), green);
+    EXPECT_FALSE(hostTestInvalidRect(window, &pending));
+
+    // Across the scroll rectangle's right edge: the left part moves, the right part stays.
+    const RECTL across{80, 30, 120, 40};
+    ASSERT_TRUE(WinInvalidateRect(window, &across, FALSE));
+    WinScrollWindow(window, 0, 20, &leftHalf, &leftHalf, 0, nullptr, 0);
+    ASSERT_TRUE(hostTestInvalidRect(window, &pending));
+    EXPECT_EQ(pending.xLeft, 80);
+    EXPECT_EQ(pending.xRight, 120);
+    EXPECT_EQ(pending.yBottom, 30);
+    EXPECT_EQ(pending.yTop, 60);
+}
+
 TEST_F(PaintTest, CursorIsInvertedOverWhatIsDrawnAndLeavesItAsDrawn)
 {
     constexpr uint32_t cyan = 0x00FFFF; // red inverted

@@ -3,6 +3,7 @@
 // a window that is gone by then is dropped.
 #include "window_testing.h"
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -102,6 +103,29 @@ TEST_F(QueueTest, TimerSendsItsIdUntilStopped)
     EXPECT_EQ(ticks[0].mp1, MPARAM(32766));
     EXPECT_TRUE(WinStopTimer(1, client, 32766));
     EXPECT_FALSE(WinStopTimer(1, client, 32766));
+}
+
+// On the test's clock a timer ticks only when the test gives it a tick, and
+// the tick comes as the real clock's would; a stopped timer gets none.
+TEST_F(QueueTest, HeldTimerTicksOnlyWhenGivenATick)
+{
+    struct Held {
+        Held() { hostTestHoldTimers(TRUE); }
+        ~Held() { hostTestHoldTimers(FALSE); }
+    } held;
+    ASSERT_EQ(WinStartTimer(1, client, 32766, 1), 32766u);
+    EXPECT_EQ(hostTestTimerPeriod(client, 32766), 1u);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (std::chrono::steady_clock::now() < until)
+        hostTestProcessEvents();
+    EXPECT_TRUE(messagesOf(WM_TIMER).empty()) << "the real clock ticked";
+    EXPECT_TRUE(hostTestTimerTick(client, 32766));
+    ASSERT_EQ(messagesOf(WM_TIMER).size(), 1u);
+    EXPECT_EQ(messagesOf(WM_TIMER)[0].mp1, MPARAM(32766));
+    EXPECT_TRUE(WinStopTimer(1, client, 32766));
+    EXPECT_EQ(hostTestTimerPeriod(client, 32766), 0u);
+    EXPECT_FALSE(hostTestTimerTick(client, 32766));
+    EXPECT_EQ(messagesOf(WM_TIMER).size(), 1u);
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 // direction against the pixels as they were; and a character that the font's
 // own face lacks, which still fills its own cell only.
 #include "window_testing.h"
+#include "support/printing.h"
 
 #include <cstring>
 #include <ostream>
 
 namespace {
+
+using support::PrintTo;
 
 constexpr uint32_t red = 0xFF0000, blue = 0x0000FF, green = 0x00FF00, yellow = 0xFFFF00;
 
@@ -147,11 +150,6 @@ struct ScrollCase {
     LONG dx, dy;
     RECTL scroll, clip;
 };
-
-void PrintTo(const ScrollCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class ScrollTest : public SpacesTest, public ::testing::WithParamInterface<ScrollCase> {};
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -94,12 +94,9 @@ public:
     void SetUp() override
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        char pattern[] = "/tmp/duv-window-tests-XXXXXX";
-        if (char* dir = mkdtemp(pattern)) {
-            profileDir = dir;
-            setenv("XDG_CONFIG_HOME", dir, 1);
-            setenv("XDG_CACHE_HOME", (profileDir + "/cache").c_str(), 1);
-        }
+        profile.emplace("duv-window-tests");
+        setenv("XDG_CONFIG_HOME", profile->path().c_str(), 1);
+        setenv("XDG_CACHE_HOME", profile->at("cache").c_str(), 1);
         ASSERT_NE(WinInitialize(0), HAB(0));
         ASSERT_NE(WinCreateMsgQueue(1, 0), HMQ(0));
         hostRegisterResources(&tables);
@@ -108,12 +105,11 @@ public:
     void TearDown() override
     {
         WinTerminate(1);
-        if (!profileDir.empty())
-            std::filesystem::remove_all(profileDir);
+        profile.reset();
     }
 
 private:
-    std::string profileDir;
+    std::optional<TempFolder> profile;
 };
 
 const auto* environment = ::testing::AddGlobalTestEnvironment(new LayerEnvironment);

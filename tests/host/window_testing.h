@@ -7,6 +7,7 @@
 
 #include "host/host.h"
 #include "host/window/testing/hosttest.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "compose_paths.h"
 #include "compose_runner.h"
 #include "engine/linenumber.h"
+#include "support/printing.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using support::PrintTo;
 
 // "@" in an argument or the expected text stands for the temporary folder.
 std::string placeFolder(std::string text, const std::string& folder)
@@ -33,30 +36,24 @@ struct ExitCase {
     std::string errContains;  // a part of it, for usage problems
 };
 
-// Test listings show the case by name rather than as raw bytes.
-void PrintTo(const ExitCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class ComposeExit : public testing::TestWithParam<ExitCase> {};
 
 TEST_P(ComposeExit, StatusAndMessage)
 {
     const ExitCase& c = GetParam();
-    TempFolder folder;
-    folder.write("a.txt", "alpha\nbeta\n");
-    folder.write("b.txt", "alpha\ngamma\n");
-    folder.write("empty.txt", "");
-    folder.write("-dash.txt", "alpha\n");
-    folder.makeFolder("sub");
+    TempFolder folder{"duv-compose"};
+    folder.file("a.txt", "alpha\nbeta\n");
+    folder.file("b.txt", "alpha\ngamma\n");
+    folder.file("empty.txt", "");
+    folder.file("-dash.txt", "alpha\n");
+    folder.dir("sub");
     std::vector<std::string> args;
     for (const std::string& arg : c.args)
-        args.push_back(placeFolder(arg, folder.path));
-    ComposeRun run = runCompose(args, folder.path);
+        args.push_back(placeFolder(arg, folder.path()));
+    ComposeRun run = runCompose(args, folder.path());
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.errContains.empty()) {
-        EXPECT_EQ(run.err, placeFolder(c.err, folder.path));
+        EXPECT_EQ(run.err, placeFolder(c.err, folder.path()));
     } else {
         EXPECT_NE(run.err.find(c.errContains), std::string::npos) << run.err;
         // Every usage problem ends with the one-line hint.
@@ -137,13 +134,13 @@ TEST(ComposeExit, BriefSaysWhetherTheLinesAreEqual)
         {"repeated lines differing", "x\nx\n", "x\ny\n", {}, 1},
     };
     for (const auto& c : cases) {
-        TempFolder folder;
-        folder.write("a", c.a);
-        folder.write("b", c.b);
+        TempFolder folder{"duv-compose"};
+        folder.file("a", c.a);
+        folder.file("b", c.b);
         std::vector<std::string> args = c.options;
         for (const char* arg : {"--brief", "a", "b"})
             args.push_back(arg);
-        ComposeRun run = runCompose(args, folder.path);
+        ComposeRun run = runCompose(args, folder.path());
         EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_EQ(run.err, "") << c.what;
@@ -154,16 +151,16 @@ TEST(ComposeExit, BriefSaysWhetherTheLinesAreEqual)
 // form and writes the same output as without them.
 TEST(ComposeExit, LabelsAreAcceptedAndChangeNothing)
 {
-    TempFolder folder;
-    folder.write("a", "one\ntwo\n");
-    folder.write("b", "one\nthree\n");
-    const ComposeRun plain = runCompose({"a", "b"}, folder.path);
+    TempFolder folder{"duv-compose"};
+    folder.file("a", "one\ntwo\n");
+    folder.file("b", "one\nthree\n");
+    const ComposeRun plain = runCompose({"a", "b"}, folder.path());
     ASSERT_EQ(plain.status, 0) << plain.err;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-L", "a (old)", "-L", "b (new)", "a", "b"},
           std::vector<std::string>{"--label=a (old)", "a", "--label", "b (new)", "b"},
           std::vector<std::string>{"a", "-L", "-x", "b"}}) {
-        const ComposeRun labelled = runCompose(args, folder.path);
+        const ComposeRun labelled = runCompose(args, folder.path());
         EXPECT_EQ(labelled.status, 0) << labelled.err;
         EXPECT_EQ(labelled.out, plain.out) << args[0];
     }
@@ -173,8 +170,8 @@ TEST(ComposeExit, LabelsAreAcceptedAndChangeNothing)
 // is too long, not a bare error number.
 TEST(ComposeExit, WorkingFolderTooDeepForAFullName)
 {
-    TempFolder folder;
-    ASSERT_EQ(chdir(folder.path.c_str()), 0);
+    TempFolder folder{"duv-compose"};
+    ASSERT_EQ(chdir(folder.path().c_str()), 0);
     const std::string level(200, 'd');
     int depth = 0;
     for (; depth < 25; depth++)
@@ -189,8 +186,8 @@ TEST(ComposeExit, WorkingFolderTooDeepForAFullName)
 
 TEST(ComposeExit, HelpAndVersionGoToStandardOutput)
 {
-    TempFolder folder;
-    ComposeRun help = runCompose({"--help"}, folder.path);
+    TempFolder folder{"duv-compose"};
+    ComposeRun help = runCompose({"--help"}, folder.path());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("usage: duv-compose [options] FILE_A FILE_B\n", 0), 0u) << help.out;
@@ -201,9 +198,9 @@ TEST(ComposeExit, HelpAndVersionGoToStandardOutput)
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     // --help wins even before missing file names.
-    EXPECT_EQ(runCompose({"a", "--help"}, folder.path).status, 0);
+    EXPECT_EQ(runCompose({"a", "--help"}, folder.path()).status, 0);
 
-    ComposeRun version = runCompose({"--version"}, folder.path);
+    ComposeRun version = runCompose({"--version"}, folder.path());
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.err, "");
     EXPECT_EQ(version.out, std::string("duv-compose ") + projectVersionForTests + "\n");
@@ -214,19 +211,19 @@ TEST(ComposeExit, HelpAndVersionGoToStandardOutput)
 // the limit cheap enough to run here; a pair past the old 16-bit limit fits.
 TEST(ComposeExit, LineLimitIsAFailure)
 {
-    TempFolder folder;
+    TempFolder folder{"duv-compose"};
     const std::string half(size_t(maxLines / 2), '\n');
-    folder.write("half", half);
-    folder.write("same", half);
-    ComposeRun over = runCompose({"half", "same"}, folder.path);
+    folder.file("half", half);
+    folder.file("same", half);
+    ComposeRun over = runCompose({"half", "same"}, folder.path());
     EXPECT_EQ(over.status, 2);
     EXPECT_EQ(over.err, "too many lines - must be less than " + std::to_string(maxLines) + " in total\n");
     EXPECT_EQ(over.out, "");
 
     const std::string blanks(40000, '\n');
-    folder.write("blanks", blanks);
-    folder.write("more", blanks + "x\n");
-    ComposeRun fits = runCompose({"blanks", "more"}, folder.path);
+    folder.file("blanks", blanks);
+    folder.file("more", blanks + "x\n");
+    ComposeRun fits = runCompose({"blanks", "more"}, folder.path());
     EXPECT_EQ(fits.status, 0) << fits.err;
     EXPECT_EQ(fits.out.size(), blanks.size() + 2) << "blank lines match through the virtual first pair";
 }
@@ -243,20 +240,20 @@ TEST(ComposeExit, UnderALimitOnAddressSpace)
     GTEST_SKIP() << "built with AddressSanitizer";
 #endif
     constexpr size_t limit = size_t(256) << 20;
-    TempFolder folder;
-    folder.write("a", "x\ny\n");
-    folder.write("b", "x\nz\n");
-    ComposeRun small = runCompose({"a", "b"}, folder.path, StdoutKind::Captured, limit);
+    TempFolder folder{"duv-compose"};
+    folder.file("a", "x\ny\n");
+    folder.file("b", "x\nz\n");
+    ComposeRun small = runCompose({"a", "b"}, folder.path(), StdoutKind::Captured, limit);
     EXPECT_EQ(small.status, 0) << small.err;
     EXPECT_EQ(small.err, "");
     EXPECT_EQ(small.out.substr(0, 6), "x\ny\nz\n");
 
     // A file of 1 GiB that takes no room on the disk.
-    folder.write("large", "");
-    ASSERT_EQ(truncate((folder.path + "/large").c_str(), off_t(1) << 30), 0);
-    ComposeRun large = runCompose({"large", "a"}, folder.path, StdoutKind::Captured, limit);
+    folder.file("large", "");
+    ASSERT_EQ(truncate((folder.path() + "/large").c_str(), off_t(1) << 30), 0);
+    ComposeRun large = runCompose({"large", "a"}, folder.path(), StdoutKind::Captured, limit);
     EXPECT_EQ(large.status, 2);
-    EXPECT_EQ(large.err, "not enough memory to compare " + folder.path + "/large and " + folder.path + "/a\n");
+    EXPECT_EQ(large.err, "not enough memory to compare " + folder.path() + "/large and " + folder.path() + "/a\n");
     EXPECT_EQ(large.out, "");
 }
 
@@ -266,12 +263,6 @@ struct WriteFailureCase {
     std::string reason;
 };
 
-// Test listings show the case by name rather than as raw bytes.
-void PrintTo(const WriteFailureCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class ComposeWriteFailure : public testing::TestWithParam<WriteFailureCase> {};
 
 // A write that fails is reported and fails the run, in both forms and for
@@ -279,13 +270,13 @@ class ComposeWriteFailure : public testing::TestWithParam<WriteFailureCase> {};
 TEST_P(ComposeWriteFailure, IsReported)
 {
     const WriteFailureCase& c = GetParam();
-    TempFolder folder;
-    folder.write("a.txt", "alpha\n");
-    folder.write("b.txt", "beta\n");
+    TempFolder folder{"duv-compose"};
+    folder.file("a.txt", "alpha\n");
+    folder.file("b.txt", "beta\n");
     for (const std::vector<std::string>& args : {std::vector<std::string>{"a.txt", "b.txt"},
                                                  std::vector<std::string>{"--annotate", "a.txt", "b.txt"},
                                                  std::vector<std::string>{"--version"}}) {
-        ComposeRun run = runCompose(args, folder.path, c.kind);
+        ComposeRun run = runCompose(args, folder.path(), c.kind);
         EXPECT_EQ(run.status, 2) << args[0] << ": " << run.err;
         EXPECT_EQ(run.err, "duv-compose: can't write the output: " + c.reason + "\n");
     }

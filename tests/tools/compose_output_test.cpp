@@ -3,6 +3,7 @@
 // the null device as an empty file, FILE_B naming a directory, and names
 // with ".." after a link.
 #include "compose_runner.h"
+#include "support/printing.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 
 namespace {
 
+using support::PrintTo;
+
 // The two files of the engine's worked example: the longest run four, five
 // is placed first; six moved and is placed from both files.
 const std::string workedA = linesOf({"one", "two", "three", "four", "five", "six"});
@@ -21,10 +24,10 @@ const std::string workedB = linesOf({"one", "TWO", "three", "six", "four", "five
 
 TEST(ComposeOutput, WorkedExampleCompositeIsExact)
 {
-    TempFolder folder;
-    folder.write("a.txt", workedA);
-    folder.write("b.txt", workedB);
-    ComposeRun run = runCompose({"a.txt", "b.txt"}, folder.path);
+    TempFolder folder{"duv-compose"};
+    folder.file("a.txt", workedA);
+    folder.file("b.txt", workedB);
+    ComposeRun run = runCompose({"a.txt", "b.txt"}, folder.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, linesOf({"one", "two", "TWO", "three", "six", "four", "five", "seven", "six"}));
@@ -32,10 +35,10 @@ TEST(ComposeOutput, WorkedExampleCompositeIsExact)
 
 TEST(ComposeOutput, WorkedExampleAnnotatedIsExact)
 {
-    TempFolder folder;
-    folder.write("a.txt", workedA);
-    folder.write("b.txt", workedB);
-    ComposeRun run = runCompose({"--annotate", "a.txt", "b.txt"}, folder.path);
+    TempFolder folder{"duv-compose"};
+    folder.file("a.txt", workedA);
+    folder.file("b.txt", workedB);
+    ComposeRun run = runCompose({"--annotate", "a.txt", "b.txt"}, folder.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, linesOf({"A 1 0 7 1\tone", "A 2 4 5 0\ttwo", "B 2 4 6 0\tTWO", "A 3 0 7 3\tthree",
@@ -51,24 +54,18 @@ struct BytesCase {
     std::string annotated; // --annotate form
 };
 
-// Test listings show the case by name rather than as raw bytes.
-void PrintTo(const BytesCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class ComposeBytes : public testing::TestWithParam<BytesCase> {};
 
 TEST_P(ComposeBytes, BothFormsKeepEachLinesOwnBytes)
 {
     const BytesCase& c = GetParam();
-    TempFolder folder;
-    folder.write("a", c.fileA);
-    folder.write("b", c.fileB);
-    ComposeRun plain = runCompose({"a", "b"}, folder.path);
+    TempFolder folder{"duv-compose"};
+    folder.file("a", c.fileA);
+    folder.file("b", c.fileB);
+    ComposeRun plain = runCompose({"a", "b"}, folder.path());
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out, c.composite);
-    ComposeRun annotated = runCompose({"--annotate", "a", "b"}, folder.path);
+    ComposeRun annotated = runCompose({"--annotate", "a", "b"}, folder.path());
     EXPECT_EQ(annotated.status, 0) << annotated.err;
     EXPECT_EQ(annotated.out, c.annotated);
 }
@@ -111,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
 // on one side, every line of the other file unmatched.
 TEST(ComposeOutput, NullDeviceIsAFileWithoutLines)
 {
-    TempFolder folder;
-    folder.write("k", "k\n");
+    TempFolder folder{"duv-compose"};
+    folder.file("k", "k\n");
     const struct {
         std::vector<std::string> args;
         std::string annotated;
@@ -122,11 +119,11 @@ TEST(ComposeOutput, NullDeviceIsAFileWithoutLines)
         {{"--annotate", "/dev/null", "/dev/null"}, ""},
     };
     for (const auto& c : cases) {
-        ComposeRun run = runCompose(c.args, folder.path);
+        ComposeRun run = runCompose(c.args, folder.path());
         EXPECT_EQ(run.status, 0) << c.args[1] << " " << c.args[2] << ": " << run.err;
         EXPECT_EQ(run.out, c.annotated) << c.args[1] << " " << c.args[2];
     }
-    ComposeRun plain = runCompose({"/dev/null", "k"}, folder.path);
+    ComposeRun plain = runCompose({"/dev/null", "k"}, folder.path());
     EXPECT_EQ(plain.out, "k\n");
 }
 
@@ -134,21 +131,21 @@ TEST(ComposeOutput, NullDeviceIsAFileWithoutLines)
 // longer than the buffer, arrive whole and in order.
 TEST(ComposeOutput, LargeOutputsArriveWhole)
 {
-    TempFolder folder;
+    TempFolder folder{"duv-compose"};
     std::string many;
     for (int i = 0; i < 30000; ++i)
         many += "line " + std::to_string(i) + " of a file that is bigger than one megabyte.....\n";
-    folder.write("many", many);
-    ComposeRun identical = runCompose({"many", "many"}, folder.path);
+    folder.file("many", many);
+    ComposeRun identical = runCompose({"many", "many"}, folder.path());
     EXPECT_EQ(identical.status, 0);
     EXPECT_EQ(identical.out.size(), many.size());
     EXPECT_TRUE(identical.out == many);
 
     std::string longLine(3 << 20, 'w');
     // Without its LF, written straight from the file's text, it still gets one.
-    folder.write("long", longLine);
-    folder.write("short", "x\n");
-    ComposeRun single = runCompose({"long", "short"}, folder.path);
+    folder.file("long", longLine);
+    folder.file("short", "x\n");
+    ComposeRun single = runCompose({"long", "short"}, folder.path());
     EXPECT_EQ(single.status, 0);
     EXPECT_EQ(single.out.size(), longLine.size() + 3);
     EXPECT_TRUE(single.out == longLine + "\nx\n");
@@ -163,23 +160,17 @@ struct OptionCase {
     bool namesFirst = false; // the file names come before the options
 };
 
-// Test listings show the case by name rather than as raw bytes.
-void PrintTo(const OptionCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class ComposeOptions : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(ComposeOptions, OptionChangesTheComposite)
 {
     const OptionCase& c = GetParam();
-    TempFolder folder;
-    folder.write("a", c.fileA);
-    folder.write("b", c.fileB);
+    TempFolder folder{"duv-compose"};
+    folder.file("a", c.fileA);
+    folder.file("b", c.fileB);
     std::vector<std::string> args = c.options;
     args.insert(c.namesFirst ? args.begin() : args.end(), {"a", "b"});
-    ComposeRun run = runCompose(args, folder.path);
+    ComposeRun run = runCompose(args, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, c.composite);
 }
@@ -223,13 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
 // without a trailing '/', given relative or absolute.
 TEST(ComposeOutput, DirectoryAsFileBTakesFileAsName)
 {
-    TempFolder folder;
-    folder.write("notes.txt", workedA);
-    folder.write("other/notes.txt", workedB);
+    TempFolder folder{"duv-compose"};
+    folder.file("notes.txt", workedA);
+    folder.file("other/notes.txt", workedB);
     std::string expected = linesOf({"one", "two", "TWO", "three", "six", "four", "five", "seven", "six"});
-    for (const std::string& dir : {std::string("other"), std::string("other/"), folder.path + "/other",
+    for (const std::string& dir : {std::string("other"), std::string("other/"), folder.path() + "/other",
                                    std::string("./other/../other")}) {
-        ComposeRun run = runCompose({"notes.txt", dir}, folder.path);
+        ComposeRun run = runCompose({"notes.txt", dir}, folder.path());
         EXPECT_EQ(run.status, 0) << dir << ": " << run.err;
         EXPECT_EQ(run.out, expected) << dir;
     }
@@ -239,16 +230,16 @@ TEST(ComposeOutput, DirectoryAsFileBTakesFileAsName)
 // it does for every other program: lnk/../f is the f that cat shows.
 TEST(ComposeOutput, DotDotAfterALinkNamesTheFileTheShellNames)
 {
-    TempFolder folder;
-    folder.makeFolder("real/inner");
-    folder.write("real/f", "real parent\n");
-    folder.write("f", "link's own folder\n");
-    ASSERT_EQ(symlink("real/inner", (folder.path + "/lnk").c_str()), 0);
-    ComposeRun run = runCompose({"lnk/../f", "real/f"}, folder.path);
+    TempFolder folder{"duv-compose"};
+    folder.dir("real/inner");
+    folder.file("real/f", "real parent\n");
+    folder.file("f", "link's own folder\n");
+    ASSERT_EQ(symlink("real/inner", (folder.path() + "/lnk").c_str()), 0);
+    ComposeRun run = runCompose({"lnk/../f", "real/f"}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "real parent\n");
     // A folder as FILE_B reached the same way.
-    ComposeRun asFolder = runCompose({"f", "lnk/.."}, folder.path);
+    ComposeRun asFolder = runCompose({"f", "lnk/.."}, folder.path());
     EXPECT_EQ(asFolder.status, 0) << asFolder.err;
     EXPECT_EQ(asFolder.out, "link's own folder\nreal parent\n");
 }

@@ -28,35 +28,6 @@ std::string readAll(const std::string& path)
 
 } // namespace
 
-TempFolder::TempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "duv-compose-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path = std::filesystem::canonical(pattern).string();
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
-void TempFolder::write(const std::string& name, const std::string& bytes) const
-{
-    std::filesystem::path file = std::filesystem::path(path) / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
-}
-
-void TempFolder::makeFolder(const std::string& name) const
-{
-    std::filesystem::create_directories(std::filesystem::path(path) / name);
-}
-
 ComposeRun runCompose(const std::vector<std::string>& args, const std::string& workDir, StdoutKind stdoutKind,
                       size_t addressSpaceLimit)
 {

@@ -1,7 +1,9 @@
-// Test support for duv-compose: a temporary folder to hold fixture files and
-// a runner that starts the real binary in it as a subprocess and collects its
-// exit status, standard output and standard error.
+// Test support for duv-compose: a runner that starts the real binary in a
+// test's temporary folder as a subprocess and collects its exit status,
+// standard output and standard error.
 #pragma once
+
+#include "support/tempfolder.h"
 
 #include <cstddef>
 #include <string>
@@ -14,20 +16,6 @@ struct ComposeRun {
     int status;      // exit status; 128 + signal number when killed
     std::string out; // standard output, byte for byte
     std::string err; // standard error
-};
-
-// Creates a fresh folder under the system's temporary folder; removes it and
-// everything in it when destroyed.
-struct TempFolder {
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    // Writes bytes to the relative name, creating parent folders.
-    void write(const std::string& name, const std::string& bytes) const;
-    void makeFolder(const std::string& name) const;
-    std::string path; // absolute, without trailing '/'
 };
 
 // Runs duv-compose with args in the folder workDir, with XDG_CONFIG_HOME

@@ -11,11 +11,14 @@
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 #include "viewer/render.h"
+#include "support/printing.h"
 
 #include <ostream>
 #include <string>
 
 namespace {
+
+using support::PrintTo;
 
 class CursorTest : public ViewerTest {
 protected:
@@ -46,11 +49,6 @@ struct PlacementCase {
     int cursorRow;  // where that leaves the cursor row
     int screenRow;  // its text row on the screen; -1 for the middle row
 };
-
-void PrintTo(const PlacementCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class PlacementTest : public CursorTest, public ::testing::WithParamInterface<PlacementCase> {};
 
@@ -205,11 +203,6 @@ struct PointerCase {
     ULONG message;    // WM_PAINT or WM_MOUSEMOVE
     LONG expected; // SPTR_*
 };
-
-void PrintTo(const PointerCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class PointerTest : public CursorTest, public ::testing::WithParamInterface<PointerCase> {};
 

@@ -9,12 +9,15 @@
 #include "viewer/fontlist.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
+#include "support/printing.h"
 
 #include <cstring>
 #include <ostream>
 #include <utility>
 
 namespace {
+
+using support::PrintTo;
 
 class LayoutTest : public ViewerTest {
 protected:
@@ -106,15 +109,10 @@ TEST_F(LayoutTest, OnlyWholeRowsAndColumnsCount)
 }
 
 struct WidthCase {
+    const char* name;
     LONG width;
     LONG stripALeft, stripARight, stripBLeft, stripBRight; // offsets from the client's right edge
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const WidthCase& c, std::ostream* out)
-{
-    *out << "width " << c.width;
-}
 
 class StripTest : public LayoutTest, public ::testing::WithParamInterface<WidthCase> {};
 
@@ -146,7 +144,8 @@ TEST_P(StripTest, ZonesAndStripsFollowTheScrollBarWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, StripTest,
-                         ::testing::Values(WidthCase{15, 82, 78, 11, 7}, WidthCase{16, 88, 84, 12, 8}),
+                         ::testing::Values(WidthCase{"width 15", 15, 82, 78, 11, 7},
+                                           WidthCase{"width 16", 16, 88, 84, 12, 8}),
                          [](const ::testing::TestParamInfo<WidthCase>& info) {
                              return "Width" + std::to_string(info.param.width);
                          });

@@ -11,11 +11,14 @@
 #include "viewer/layout.h"
 #include "viewer/linewidth.h"
 #include "viewer/navigation.h"
+#include "support/printing.h"
 
 #include <ostream>
 #include <string>
 
 namespace {
+
+using support::PrintTo;
 
 std::string times(const std::string& piece, int count)
 {
@@ -36,11 +39,6 @@ struct WidthCase {
     int32_t widestRow; // the row of the composite that shows the widest line
     bool endShown;     // the range reaches the line's end
 };
-
-void PrintTo(const WidthCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class LineWidthTest : public ViewerTest, public ::testing::WithParamInterface<WidthCase> {
 protected:

@@ -8,6 +8,7 @@
 #include "host/window/testing/hosttest.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
+#include "support/printing.h"
 
 #include <algorithm>
 #include <ostream>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using support::PrintTo;
 
 struct Action {
     ULONG message; // WM_CHAR, WM_VSCROLL or WM_HSCROLL
@@ -37,12 +40,6 @@ struct VerticalCase {
     int32_t cursorRow;
     int32_t topRow;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const VerticalCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class NavigationTest : public ViewerTest {
 protected:
@@ -199,12 +196,6 @@ struct HorizontalCase {
     std::vector<Action> actions;
     int32_t firstColumn;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const HorizontalCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class HorizontalTest : public NavigationTest, public ::testing::WithParamInterface<HorizontalCase> {};
 

@@ -8,11 +8,14 @@
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
 #include "viewer/render.h"
+#include "support/printing.h"
 
 #include <ostream>
 #include <string>
 
 namespace {
+
+using support::PrintTo;
 
 const std::string sep(1, separatorByte);
 
@@ -39,12 +42,6 @@ struct RenderCase {
     View view;
     std::string expected;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const RenderCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class RenderLineTest : public JobTest, public ::testing::WithParamInterface<RenderCase> {
 protected:
@@ -158,11 +155,6 @@ struct CellCase {
     int32_t firstColumn;
     std::string expected; // the text part after the prefix
 };
-
-void PrintTo(const CellCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class RenderCellsTest : public JobTest, public ::testing::WithParamInterface<CellCase> {
 protected:

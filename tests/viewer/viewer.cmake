@@ -18,7 +18,7 @@ if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
       ${CMAKE_SOURCE_DIR}/tests/viewer/linewidth_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/engine/jobfixture.cpp)
   target_include_directories(viewer_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(viewer_tests PRIVATE duv_app duv_hosttest GTest::gtest_main)
+  target_link_libraries(viewer_tests PRIVATE duv_app duv_hosttest duv_testsupport GTest::gtest_main)
   gtest_discover_tests(viewer_tests
       DISCOVERY_MODE PRE_TEST
       # One variable per property: gtest_discover_tests splits a list value, so

@@ -42,5 +42,6 @@ add_library(duv_host STATIC
 target_include_directories(duv_host PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(duv_host PUBLIC Qt6::Widgets duv_base PRIVATE Fontconfig::Fontconfig)
 
-add_library(duv_hosttest STATIC ${DUV_HOST_DIR}/testing/hosttest.cpp ${DUV_HOST_DIR}/testing/hooks.cpp)
+add_library(duv_hosttest STATIC ${DUV_HOST_DIR}/testing/hosttest.cpp ${DUV_HOST_DIR}/testing/hooks.cpp
+    ${DUV_HOST_DIR}/testing/timers.cpp)
 target_link_libraries(duv_hosttest PUBLIC duv_host Qt6::Test)

@@ -179,3 +179,15 @@ BOOL hostTestMenuItemHelp(HWND menu, USHORT id);
 // The layer's help for a box that is no host window (a message box, the
 // file dialog), as its Help button asks for it.
 void hostTestWindowHelp(HWND owner, ULONG idWindow);
+
+// The window timers (WinStartTimer) on the test's clock: while held, a timer
+// ticks only when hostTestTimerTick gives it a tick, never by the real
+// clock, so that a test knows how many ticks came; not held (as at the
+// start) they tick by the real clock.
+void hostTestHoldTimers(BOOL hold);
+// The period in milliseconds of the window's running timer of that id; 0
+// when no such timer runs.
+ULONG hostTestTimerPeriod(HWND hwnd, ULONG idTimer);
+// The window's running timer of that id reaches the end of its period now
+// and ticks, as it would have then. FALSE, and no tick, when no such timer runs.
+BOOL hostTestTimerTick(HWND hwnd, ULONG idTimer);
