@@ -101,11 +101,11 @@ struct Placement {
     uint32_t maximised;
 };
 
-// A longer value is read as far as the record reaches, as the settings are.
+// Only a whole record is applied: a shorter or a longer value is not one.
 bool sensible(const std::vector<unsigned char>& stored)
 {
     Placement p{};
-    if (stored.size() < sizeof p)
+    if (stored.size() != sizeof p)
         return false;
     std::memcpy(&p, stored.data(), sizeof p);
     const auto within = [](int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; };

@@ -5,6 +5,8 @@
 #include "window_testing.h"
 #include "support/printing.h"
 
+#include <climits>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -192,6 +194,7 @@ TEST_F(PlacementTest, UnusableRecordsLeaveTheWindowAlone)
         {10, 10, 40000, 200, 0},     // wider than host coordinates reach
         {10, 10, 300, 200, 9},       // not a state
         {2000000000, 10, 300, 200, 0}, // a corner past any coordinate
+        {INT32_MIN, 10, 300, 200, 0},  // one whose size has no opposite
     };
     EXPECT_FALSE(WinRestoreWindowPos("Test", "Nothing stored", frame));
     for (const StoredPlacement& record : damaged) {
@@ -200,6 +203,12 @@ TEST_F(PlacementTest, UnusableRecordsLeaveTheWindowAlone)
     }
     ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "Test", "Short", &damaged[0], 12));
     EXPECT_FALSE(WinRestoreWindowPos("Test", "Short", frame));
+    // A sensible record with more after it is no record of ours either.
+    const StoredPlacement whole{30, 40, 320, 210, 0};
+    unsigned char tail[sizeof whole + 4] = {};
+    std::memcpy(tail, &whole, sizeof whole);
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "Test", "Longer", tail, sizeof tail));
+    EXPECT_FALSE(WinRestoreWindowPos("Test", "Longer", frame));
     hostTestProcessEvents();
     const SWP after = placeOf(frame);
     EXPECT_EQ(after.cx, before.cx);

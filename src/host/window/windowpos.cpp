@@ -10,7 +10,6 @@
 #include <QScreen>
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace host {
 
@@ -60,12 +59,17 @@ BOOL WinRestoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd)
     if (!w || w->kind != Kind::Frame || !w->widget)
         return BOOL(fail(PMERR_INVALID_HWND));
     StoredPlacement placement{};
-    ULONG size = sizeof placement;
-    // Anything but a whole record of sensible size is not ours to apply.
-    if (!PrfQueryProfileData(HINI_USERPROFILE, pszAppName, pszKeyName, &placement, &size) ||
-        size != sizeof placement || placement.cx <= 0 || placement.cy <= 0 ||
-        placement.cx > largestSide || placement.cy > largestSide || placement.maximised > 1 ||
-        std::abs(placement.x) > largestSide || std::abs(placement.y) > largestSide)
+    // Anything but a whole record of sensible size is not ours to apply. The
+    // stored size is asked first: a read fills at most the record, so a
+    // longer value would otherwise pass as one.
+    ULONG size = 0;
+    if (!PrfQueryProfileData(HINI_USERPROFILE, pszAppName, pszKeyName, nullptr, &size) || size != sizeof placement ||
+        !PrfQueryProfileData(HINI_USERPROFILE, pszAppName, pszKeyName, &placement, &size) ||
+        size != sizeof placement)
+        return FALSE;
+    const auto within = [](int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; };
+    if (!within(placement.cx, 1, largestSide) || !within(placement.cy, 1, largestSide) || placement.maximised > 1 ||
+        !within(placement.x, -largestSide, largestSide) || !within(placement.y, -largestSide, largestSide))
         return FALSE;
     QWidget* frame = w->widget;
     QRect rect(placement.x, placement.y, placement.cx, placement.cy);
