@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "commands/editing.h"
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "shell/main.h"
 #include "viewer/layout.h"

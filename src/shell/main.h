@@ -30,10 +30,6 @@ int pathsFromCommandLine(int argc, char** argv);
 // frameWindow and clientWindow, then delivers a comparison answer that came
 // before them; FALSE on failure.
 BOOL createMainWindow();
-// What the worker reports through: posts WM_COMPARE_DONE or
-// WM_COMPARE_FAILED with the request number to the client window, or holds
-// the answer until createMainWindow has made it.
-void postComparisonResult(JobResult result, uint32_t request);
 // Copies an argument (a name given by the user) into a path buffer whole and
 // resolves it; PATH_ASK when it does not fit or cannot be used.
 int takeArgument(const char* argument, char* path);

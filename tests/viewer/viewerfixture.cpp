@@ -5,11 +5,13 @@
 #include "viewer/viewerfixture.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "dialogs/fonts.h"
 #include "engine/linetable.h"
 #include "resources/resources.h"
 #include "host/window/hosttest.h"
 #include "shell/main.h"
+#include "shell/settings.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
@@ -84,6 +86,7 @@ std::string numberedLines(int first, int last)
 void ViewerTest::SetUp()
 {
     JobTest::SetUp();
+    settings = defaultSettings;
     startLayerOnce();
     resultsAvailable = 0;
     currentView = VIEW_COMPOSITE;
