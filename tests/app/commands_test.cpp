@@ -250,10 +250,7 @@ TEST_F(ClientTest, TheJobWorksUnderTheOptionsHandedOverWithItsRequest)
     command(IDM_ALL_BLANKS);
     ASSERT_EQ(settings.ignoreAllBlanks, 0);
     settings.ignoreAllBlanks = 1;
-    runJob(REMATCH);
-    WinPostMsg(clientWindow, WM_COMPARE_DONE, MPFROMLONG(latestRequest), 0);
-    pumpEvents();
-    ASSERT_EQ(resultsAvailable, 1);
+    finishComparison(REMATCH);
     EXPECT_EQ(lineLink[1], 0);
     EXPECT_EQ(lineLink[2], 4);
 }
