@@ -10,9 +10,11 @@
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "host/window/hosttest.h"
+#include "resources/resources.h"
 #include "shell/main.h"
 #include "viewer/layout.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,22 @@ TEST_F(DropTest, AMissingFileIsToldAndChangesNothing)
     ASSERT_TRUE(drop({there, folder + "/gone.txt"}));
     EXPECT_EQ(lastMessage(), "Can't find " + folder + "/gone.txt");
     expectPathsUnchanged();
+}
+
+// A comparison failed and its answer is on the way when a dropped name
+// cannot be found: the box for the name leaves the job's failure text to
+// the box that answers the comparison.
+TEST_F(DropTest, AMissingFileLeavesTheFailureTextOfAJob)
+{
+    startComparison(RELOAD);
+    std::strcpy(messageBuffer, "failed to open /nowhere/a.txt");
+    answerMessageBoxes({MBID_OK, MBID_OK});
+    ASSERT_TRUE(drop({folder + "/gone.txt"}));
+    EXPECT_EQ(lastMessage(), "Can't find " + folder + "/gone.txt");
+    scriptDialogs({[](HWND dialog) { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL_BUTTON), 0); }});
+    WinPostMsg(clientWindow, WM_COMPARE_FAILED, MPFROMLONG(latestRequest), 0);
+    pumpEvents();
+    EXPECT_EQ(lastMessage(), "failed to open /nowhere/a.txt");
 }
 
 TEST_F(DropTest, AnEditedCompositeIsGivenUpOnlyWhenTheUserAgrees)
