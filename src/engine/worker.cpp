@@ -24,6 +24,9 @@ CancellationHook cancellationHook;
 TakeHook takeHook;
 std::atomic<bool> resultsIntact{false};
 
+constexpr int32_t firstLineWidth = 7;  // width before any line is measured
+constexpr int32_t widestLineWidth = 512; // the viewer's horizontal range ends here
+
 namespace {
 
 // Guards the requested options and, with them, the request number: the
@@ -32,42 +35,35 @@ namespace {
 std::mutex requestLock;
 JobOptions latestOptions = defaultJobOptions;
 
-// Raises pendingWork to level and numbers the request, under requestLock.
-uint32_t numberRequest(WorkLevel level)
+// Sets the requested options (unless null), raises pendingWork to level,
+// numbers the request and posts workEvent.
+uint32_t request(WorkLevel level, const JobOptions* options)
 {
-    WorkLevel current = pendingWork.load();
-    while (current < level && !pendingWork.compare_exchange_weak(current, level)) {
+    uint32_t number = 0;
+    {
+        const std::lock_guard<std::mutex> hold(requestLock);
+        if (options != nullptr)
+            latestOptions = *options;
+        WorkLevel current = pendingWork.load();
+        while (current < level && !pendingWork.compare_exchange_weak(current, level)) {
+        }
+        // Numbered after the level is raised: whoever sees the number sees the level.
+        number = requestNumber.fetch_add(1) + 1;
     }
-    // Numbered after the level is raised: whoever sees the number sees the level.
-    return requestNumber.fetch_add(1) + 1;
+    DosPostEventSem(workEvent);
+    return number;
 }
 
 } // namespace
 
-constexpr int32_t firstLineWidth = 7;  // width before any line is measured
-constexpr int32_t widestLineWidth = 512; // the viewer's horizontal range ends here
-
 uint32_t requestWork(WorkLevel level, const JobOptions& options)
 {
-    uint32_t number = 0;
-    {
-        const std::lock_guard<std::mutex> hold(requestLock);
-        latestOptions = options;
-        number = numberRequest(level);
-    }
-    DosPostEventSem(workEvent);
-    return number;
+    return request(level, &options);
 }
 
 uint32_t requestQuit()
 {
-    uint32_t number = 0;
-    {
-        const std::lock_guard<std::mutex> hold(requestLock);
-        number = numberRequest(QUIT);
-    }
-    DosPostEventSem(workEvent);
-    return number;
+    return request(QUIT, nullptr);
 }
 
 void setRequestedOptions(const JobOptions& options)
