@@ -4,6 +4,7 @@
 // duv closes only when the user asks.
 //
 // usage: duv-bench-exit FILE_A FILE_B
+#include "commands/handover.h"
 #include "host/window/testing/hosttest.h"
 #include "resources/resources.h"
 #include "shell/handles.h"

@@ -4,6 +4,7 @@
 // shipped duv has no such exit.
 //
 // usage: duv-bench-first-paint FILE_A FILE_B
+#include "commands/handover.h"
 #include "host/window/testing/hosttest.h"
 #include "shell/handles.h"
 #include "shell/main.h"

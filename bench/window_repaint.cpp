@@ -6,6 +6,7 @@
 //
 // usage: duv-bench-window FILE_A FILE_B ROUNDS
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
     hostTestProcessEvents();
 
     // The worker's job, run here, answered as the worker would answer it.
-    if (runComparison(RELOAD) != JOB_DONE) {
+    if (runComparison(RELOAD, comparisonOptions()) != JOB_DONE) {
         std::fprintf(stderr, "duv-bench-window: %s\n", messageBuffer);
         return 1;
     }

@@ -7,11 +7,8 @@ file(GLOB DUV_APP_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/commands/*.cpp
     ${CMAKE_SOURCE_DIR}/src/dialogs/*.cpp
     ${CMAKE_SOURCE_DIR}/src/resources/*.cpp)
-# The entry is the executable's alone; the settings record lives in the
-# engine, which reads its options.
-list(REMOVE_ITEM DUV_APP_SOURCES
-    ${CMAKE_SOURCE_DIR}/src/shell/entry.cpp
-    ${CMAKE_SOURCE_DIR}/src/shell/settings.cpp)
+# The entry is the executable's alone.
+list(REMOVE_ITEM DUV_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/shell/entry.cpp)
 
 add_library(duv_app STATIC ${DUV_APP_SOURCES})
 target_include_directories(duv_app PUBLIC ${CMAKE_SOURCE_DIR}/src)

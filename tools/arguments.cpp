@@ -1,10 +1,8 @@
 // Command-line parsing for duv-compose. Options may stand anywhere among the
 // file names; "--" ends them, so a file name may begin with '-'. Each on/off
-// option names one field of the settings record, which starts from the
-// built-in defaults: the tool never reads the user profile.
+// option names one comparison option, which starts from the engine's
+// defaults: the tool never reads the user profile.
 #include "arguments.h"
-
-#include "shell/settings.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,21 +12,21 @@ namespace {
 
 struct OnOffOption {
     const char* name;               // without its leading "--"
-    uint16_t Settings::*field;      // option field it sets to 0 or 1
+    uint16_t JobOptions::*field;    // option field it sets to 0 or 1
 };
 
 constexpr OnOffOption onOffOptions[] = {
-    {"ignore-leading-blanks", &Settings::ignoreLeadingBlanks},
-    {"ignore-trailing-blanks", &Settings::ignoreTrailingBlanks},
-    {"ignore-all-blanks", &Settings::ignoreAllBlanks},
-    {"case-sensitive", &Settings::caseSensitive},
-    {"interleave-unmatched", &Settings::interleaveUnmatched},
+    {"ignore-leading-blanks", &JobOptions::ignoreLeadingBlanks},
+    {"ignore-trailing-blanks", &JobOptions::ignoreTrailingBlanks},
+    {"ignore-all-blanks", &JobOptions::ignoreAllBlanks},
+    {"case-sensitive", &JobOptions::caseSensitive},
+    {"interleave-unmatched", &JobOptions::interleaveUnmatched},
 };
 
 // Sets the on/off option named by text ("name=on", "name=off"). Returns 1 when
 // text names such an option with a valid value, 0 when it names none, and
 // -1 (with the problem written) when the name is right and the value wrong.
-int parseOnOff(const char* text, char* problem, size_t problemSize)
+int parseOnOff(const char* text, JobOptions* options, char* problem, size_t problemSize)
 {
     const char* equals = std::strchr(text, '=');
     size_t nameLength = equals ? size_t(equals - text) : std::strlen(text);
@@ -36,11 +34,11 @@ int parseOnOff(const char* text, char* problem, size_t problemSize)
         if (std::strlen(option.name) != nameLength || std::strncmp(text, option.name, nameLength) != 0)
             continue;
         if (equals && std::strcmp(equals + 1, "on") == 0) {
-            settings.*option.field = 1;
+            options->*option.field = 1;
             return 1;
         }
         if (equals && std::strcmp(equals + 1, "off") == 0) {
-            settings.*option.field = 0;
+            options->*option.field = 0;
             return 1;
         }
         std::snprintf(problem, problemSize, "--%s needs =on or =off", option.name);
@@ -86,7 +84,7 @@ const char usageHint[] = "usage: duv-compose [options] FILE_A FILE_B (duv-compos
 ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, char* problem,
                                 size_t problemSize)
 {
-    *arguments = Arguments{false, false, nullptr, nullptr};
+    *arguments = Arguments{defaultJobOptions, false, false, nullptr, nullptr};
     bool optionsEnded = false;
     int names = 0;
     for (int i = 1; i < argc; ++i) {
@@ -118,7 +116,7 @@ ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, cha
                 }
                 continue;
             }
-            int onOff = argument[1] == '-' ? parseOnOff(argument + 2, problem, problemSize) : 0;
+            int onOff = argument[1] == '-' ? parseOnOff(argument + 2, &arguments->options, problem, problemSize) : 0;
             if (onOff == 1)
                 continue;
             if (onOff == 0)

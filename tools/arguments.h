@@ -1,13 +1,15 @@
-// Command-line arguments of duv-compose. The on/off options are written
-// straight into the live settings record, which the comparison job reads;
-// the output form and the two file names come back in an Arguments record.
+// Command-line arguments of duv-compose: the comparison options, the output
+// form and the two file names come back in an Arguments record.
 #pragma once
+
+#include "engine/options.h"
 
 #include <cstddef>
 
 enum ArgumentsVerdict { RUN_JOB, SHOW_HELP, SHOW_VERSION, BAD_USAGE };
 
 struct Arguments {
+    JobOptions options; // the job's options, from the defaults and the on/off options
     bool annotate;     // one descriptive line per composite line
     bool brief;        // no output: the exit status says whether the lines are equal
     const char* fileA; // first file name as given

@@ -126,7 +126,7 @@ int main(int argc, char** argv)
         std::fputs("duv-compose: can't create the job's event\n", stderr);
         return exitFailed;
     }
-    if (runComparison(RELOAD) != JOB_DONE) {
+    if (runComparison(RELOAD, arguments.options) != JOB_DONE) {
         std::fprintf(stderr, "%s\n", messageBuffer);
         return exitFailed;
     }

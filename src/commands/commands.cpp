@@ -1,13 +1,13 @@
 // CLIENTWNDPROC and the commands. The viewer units paint, size, scroll and
 // take keys; this file dispatches to them and owns the menu commands, the
-// menu's check marks and disabled items, view switching and the hand-over of
-// the LineTable between the two threads: startComparison gives it to the
-// worker (resultsAvailable = 0) and only a current WM_COMPARE_DONE gives it
-// back. While resultsAvailable is 0 no command here reads or changes it.
+// menu's check marks and disabled items and view switching. The LineTable
+// changes hands in the hand-over unit: while resultsAvailable is 0 no command
+// here reads or changes it.
 #include "commands/commands.h"
 
 #include "commands/drop.h"
 #include "commands/editing.h"
+#include "commands/handover.h"
 #include "commands/jumps.h"
 #include "commands/save.h"
 #include "dialogs/about.h"
@@ -30,30 +30,12 @@
 #include "viewer/linewidth.h"
 #include "viewer/marking.h"
 #include "viewer/navigation.h"
-#include "viewer/overview.h"
 #include "viewer/overviewmap.h"
 #include "viewer/render.h"
 
-#include <climits>
-#include <cstdio>
-#include <cstring>
-
 int32_t compositeEdited;
-uint32_t latestRequest;
 
 namespace {
-
-// A comparison that fails before it touched the results on show gives the
-// window back what it showed: their paths (empty before the first results),
-// the edits the user gave up for the work requested since, and whether the
-// pasted lines are still there (a request that reuses the LineTable drops them).
-char shownPathA[PATH_MAX];
-char shownPathB[PATH_MAX];
-int32_t editsGivenUp;
-bool pastedLinesKept;
-// The names a failed comparison could not use, offered again for correction.
-char failedPathA[PATH_MAX];
-char failedPathB[PATH_MAX];
 
 // An option of the settings record, the menu item that flips it and the
 // work that follows; level NO_WORK means a repaint is enough.
@@ -103,30 +85,12 @@ ULONG runOpenDialog(HWND owner)
     return WinDlgBox(HWND_DESKTOP, owner, OPENDLGPROC, 0, DLG_OPEN, nullptr);
 }
 
-// The user agreed to lose the edits: nothing asks about them again, unless
-// the comparison fails and they come back with the results they belong to.
-void giveUpEdits()
-{
-    editsGivenUp = editsGivenUp || compositeEdited;
-    compositeEdited = 0;
-}
-
-void copyPaths(const char* fromA, const char* fromB, char* toA, char* toB)
-{
-    lockPaths();
-    std::strcpy(toA, fromA);
-    std::strcpy(toB, fromB);
-    unlockPaths();
-}
-
 MRESULT optionCommand(HWND client, const OptionCommand& option)
 {
     if (option.level != NO_WORK && !confirmDiscardEdits())
         return 0;
     uint16_t& value = settings.*option.field;
-    lockPaths(); // a job copies the options under this lock
     value = value == 0 ? 1 : 0;
-    unlockPaths();
     setMenuItemAttr(option.id, MIA_CHECKED, value);
     if (option.level == NO_WORK)
         invalidateTextArea(client);
@@ -244,83 +208,6 @@ void initEditMenu()
     setMenuItemAttr(IDM_PASTE, MIA_DISABLED, !resultsAvailable || !clipboardText);
 }
 
-void setFrameTitle(HWND client)
-{
-    // smallAlloc may show a problem box, whose message loop must not run
-    // while the paths are locked.
-    lockPaths();
-    viewTitles[VIEW_FILE_A] = fileTitle(0, pathA);
-    viewTitles[VIEW_FILE_B] = fileTitle(1, pathB);
-    const ULONG size = ULONG(std::strlen(viewTitles[VIEW_FILE_A]) + std::strlen(viewTitles[VIEW_FILE_B]) + 11);
-    unlockPaths();
-    char* title = static_cast<char*>(smallAlloc(size));
-    if (title == nullptr)
-        return;
-    lockPaths();
-    std::snprintf(title, size, "DUV %s %s", viewTitles[VIEW_FILE_A], viewTitles[VIEW_FILE_B]);
-    unlockPaths();
-    WinSetWindowText(WinQueryWindow(client, QW_PARENT), title);
-    smallFree(title, size);
-}
-
-// The File A and File B titles are the paths, which a loading job may be
-// completing while the title strip copies them.
-void showViewTitle(View view)
-{
-    lockPaths();
-    WinSetWindowText(titleStrip, viewTitles[view]);
-    unlockPaths();
-}
-
-// The failed job left the results before whole: the window shows them as
-// they were, edits, pasted lines, paths and titles included.
-void showResultsAgain()
-{
-    copyPaths(shownPathA, shownPathB, pathA, pathB);
-    compositeEdited = editsGivenUp;
-    viewTitles[VIEW_COMPOSITE] = compositeEdited ? compositeEditedTitle : compositeTitle;
-    resultsAvailable = 1;
-}
-
-// The failed job released the results: the window shows none, and the files
-// compared before (if any) are the ones Refresh reads again.
-void showNoResults()
-{
-    if (shownPathA[0] != '\0')
-        copyPaths(shownPathA, shownPathB, pathA, pathB);
-    compositeEdited = 0;
-    releasePastedText();
-}
-
-MRESULT compareFailed(HWND client)
-{
-    copyPaths(pathA, pathB, failedPathA, failedPathB);
-    const bool shown = shownPathA[0] != '\0';
-    if (shown && resultsIntact && pastedLinesKept)
-        showResultsAgain();
-    else
-        showNoResults();
-    editsGivenUp = 0;
-    awaitingResults = 0;
-    showViewTitle(currentView);
-    setPointerByResults();
-    WinInvalidateRect(client, nullptr, TRUE);
-    showProblem(messageBuffer);
-    const char* const offered[2] = {failedPathA, failedPathB};
-    if (WinDlgBox(HWND_DESKTOP, frameWindow, OPENDLGPROC, 0, DLG_OPEN, const_cast<char**>(offered)) == 1) {
-        giveUpEdits();
-        startComparison(RELOAD);
-        return 0;
-    }
-    // Cancel keeps what the window has; only a start whose files could
-    // never be compared ends, as there is nothing to keep.
-    if (shown)
-        return 0;
-    latestRequest = requestWork(QUIT);
-    WinSendMsg(clientWindow, WM_CLOSE, 0, 0);
-    return 0;
-}
-
 // True when the window may close: the edited composite was saved, or the
 // user agreed to lose it.
 bool editsSettled()
@@ -351,51 +238,19 @@ MRESULT closeMessage(HWND client, MPARAM mp1, MPARAM mp2)
 
 } // namespace
 
-MRESULT compareDone(HWND client)
+// The File A and File B titles are the paths, which a loading job may be
+// completing while the title strip copies them.
+void showViewTitle(View view)
 {
-    endDrag(client);
-    const LineNumber firstLines[viewCount] = {1, lineCount[VIEW_FILE_A] + 1, nextLine[0]};
-    for (int32_t view = 0; view < viewCount; ++view)
-        savedPositions[view] = {firstLines[view], 1, 1, 1};
-    livePosition = savedPositions[currentView];
-    resultsAvailable = 1;
-    awaitingResults = 0;
-    measureLineWidth();
-    compositeEdited = 0;
-    editsGivenUp = 0;
-    pastedLinesKept = true;
-    // What a reload replaced: the text of lines pasted into the old results.
-    releasePastedText();
-    copyPaths(pathA, pathB, shownPathA, shownPathB);
-    noteComparedFiles(pathA, pathB);
-    overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
-    forgetOverviewBars();
-    setFrameTitle(client);
-    showViewTitle(currentView);
-    WinInvalidateRect(client, nullptr, TRUE);
-    return 0;
+    lockPaths();
+    WinSetWindowText(titleStrip, viewTitles[view]);
+    unlockPaths();
 }
 
 void setMenuItemAttr(USHORT id, USHORT attribute, BOOL on)
 {
     WinSendMsg(menuHandle, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
                MPFROM2SHORT(attribute, on ? attribute : 0));
-}
-
-void startComparison(WorkLevel level)
-{
-    WinSetPointer(HWND_DESKTOP, waitPointer);
-    // A reload keeps them until it has opened both files: if it cannot, the
-    // results they belong to are shown again.
-    if (level < RELOAD) {
-        dropPastedLines();
-        pastedLinesKept = false;
-    }
-    viewTitles[VIEW_COMPOSITE] = compositeTitle;
-    showViewTitle(currentView);
-    resultsAvailable = 0;
-    awaitingResults = 1;
-    latestRequest = requestWork(level);
 }
 
 BOOL confirmDiscardEdits()
@@ -446,10 +301,7 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
     case WM_CREATE:
         createViewer(client);
         setOptionCheckMarks();
-        // Nothing shown yet, and the first comparison runs unasked.
-        shownPathA[0] = shownPathB[0] = '\0';
-        editsGivenUp = 0;
-        awaitingResults = 1;
+        awaitFirstResults();
         return 0;
     case WM_SIZE:
         sizeViewer(client, mp2);

@@ -9,6 +9,7 @@
 #include "commands/editing.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "engine/lineend.h"
 #include "engine/linetable.h"
 #include "shell/handles.h"

@@ -10,6 +10,7 @@
 #include "commands/jumps.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "resources/resources.h"
 #include "shell/settings.h"

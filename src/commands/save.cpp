@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "commands/editing.h"
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "shell/handles.h"
 #include "shell/problem.h"

@@ -26,9 +26,9 @@
 // stack, so the depth of the division does not matter.
 #include "engine/composite.h"
 
+#include "engine/colourslots.h"
 #include "engine/linetable.h"
 #include "engine/options.h"
-#include "shell/settings.h"
 
 #include <algorithm>
 

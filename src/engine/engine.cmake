@@ -8,7 +8,6 @@ add_library(duv_engine STATIC
     ${CMAKE_SOURCE_DIR}/src/engine/matching.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/composite.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/options.cpp
-    ${CMAKE_SOURCE_DIR}/src/engine/worker.cpp
-    ${CMAKE_SOURCE_DIR}/src/shell/settings.cpp)
+    ${CMAKE_SOURCE_DIR}/src/engine/worker.cpp)
 target_include_directories(duv_engine PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(duv_engine PUBLIC duv_base)

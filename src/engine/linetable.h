@@ -16,7 +16,7 @@ constexpr char endMarker = 0x1A;      // ends a file's text; belongs to no line
 constexpr char lineFeed = 0x0A;       // ends a line and belongs to it
 constexpr char carriageReturn = 0x0D; // never compared
 // A failure text joins a short phrase and a path of up to PATH_MAX bytes, so
-// the buffer holds both whole; the viewer's scratch line uses its first 512.
+// the buffer holds both whole.
 constexpr uint32_t messageBufferSize = 512 + 4096;
 
 extern const char** lineText;    // first byte of each line, in place
@@ -47,7 +47,7 @@ extern uint32_t fileBufferBytes; // both texts with their markers
 extern LineNumber lineCapacity;
 extern LineNumber lineTextCapacity;
 
-// Failure texts of a job, path messages and the viewer's scratch line.
+// The failure text of a job, which the window shows with the job's answer.
 extern char messageBuffer[messageBufferSize];
 
 // Block sizes of the arrays at their largest, maxLines entries.

@@ -6,9 +6,9 @@
 // block gets, so the passes run exactly in the order written here.
 #include "engine/matching.h"
 
+#include "engine/colourslots.h"
 #include "engine/hashing.h"
 #include "engine/linetable.h"
-#include "shell/settings.h"
 
 // Every set of equal lines becomes a chain from its last line back to its
 // first, through lineLink; hashBucket, keyed by hash, keeps the last line of

@@ -1,6 +1,6 @@
-// The comparison options a job works under. The option commands change the
-// settings record while a job may be running, so each job copies the options
-// it reads once, when it starts, and reads only its copy.
+// The comparison options a job works under. The window hands them over with
+// each request for work (requestWork), so a job never reads the window's
+// settings; each job keeps its own copy for its whole run.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,10 @@ struct JobOptions {
     uint16_t interleaveUnmatched;  // unmatched lines alternate in the composite
 };
 
-// The copy the running job (or the last one) took.
-extern JobOptions jobOptions;
+// All blanks ignored and case sensitive, the rest off.
+constexpr JobOptions defaultJobOptions = {0, 0, 1, 1, 0};
 
-// Copies the options from the settings record into jobOptions, under the
-// lock that the UI holds while it writes them (the paths lock).
-void takeJobOptions();
+// The copy the running job (or the last one) works under, set by
+// runComparison from the options it is handed; read by the hashing and the
+// composite.
+extern JobOptions jobOptions;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 std::atomic<WorkLevel> pendingWork{RELOAD};
 std::atomic<uint32_t> requestNumber{0};
@@ -26,15 +27,55 @@ std::atomic<bool> resultsIntact{false};
 constexpr int32_t firstLineWidth = 7;  // width before any line is measured
 constexpr int32_t widestLineWidth = 512; // the viewer's horizontal range ends here
 
-uint32_t requestWork(WorkLevel level)
+namespace {
+
+// Guards the requested options and, with them, the request number: the
+// worker reads both under it, so the number it takes and the options it
+// takes belong to the same request.
+std::mutex requestLock;
+JobOptions latestOptions = defaultJobOptions;
+
+// Sets the requested options (unless null), raises pendingWork to level,
+// numbers the request and posts workEvent.
+uint32_t request(WorkLevel level, const JobOptions* options)
 {
-    WorkLevel current = pendingWork.load();
-    while (current < level && !pendingWork.compare_exchange_weak(current, level)) {
+    uint32_t number = 0;
+    {
+        const std::lock_guard<std::mutex> hold(requestLock);
+        if (options != nullptr)
+            latestOptions = *options;
+        WorkLevel current = pendingWork.load();
+        while (current < level && !pendingWork.compare_exchange_weak(current, level)) {
+        }
+        // Numbered after the level is raised: whoever sees the number sees the level.
+        number = requestNumber.fetch_add(1) + 1;
     }
-    // Numbered after the level is raised: whoever sees the number sees the level.
-    uint32_t number = requestNumber.fetch_add(1) + 1;
     DosPostEventSem(workEvent);
     return number;
+}
+
+} // namespace
+
+uint32_t requestWork(WorkLevel level, const JobOptions& options)
+{
+    return request(level, &options);
+}
+
+uint32_t requestQuit()
+{
+    return request(QUIT, nullptr);
+}
+
+void setRequestedOptions(const JobOptions& options)
+{
+    const std::lock_guard<std::mutex> hold(requestLock);
+    latestOptions = options;
+}
+
+JobOptions requestedOptions()
+{
+    const std::lock_guard<std::mutex> hold(requestLock);
+    return latestOptions;
 }
 
 bool jobCancelled(CancelPoint point)
@@ -181,9 +222,9 @@ static JobResult runPhases(WorkLevel level)
     return JOB_DONE;
 }
 
-JobResult runComparison(WorkLevel level)
+JobResult runComparison(WorkLevel level, const JobOptions& options)
 {
-    takeJobOptions();
+    jobOptions = options;
     const JobResult result = runPhases(level);
     // The matching temporaries never outlive a job, however it ended.
     releaseBlock(lineHash);
@@ -214,7 +255,13 @@ void comparisonWorker(ULONG)
         // The number first: a request counted here has already raised
         // pendingWork, so the job covers it. A post after the reset cancels
         // the job and its level is carried over to the next one.
-        const uint32_t request = requestNumber.load();
+        uint32_t request = 0;
+        JobOptions options{};
+        {
+            const std::lock_guard<std::mutex> hold(requestLock);
+            request = requestNumber.load();
+            options = latestOptions;
+        }
         carried = std::max(carried, pendingWork.exchange(NO_WORK));
         if (carried >= QUIT) {
             releaseByLevel(QUIT);
@@ -229,7 +276,7 @@ void comparisonWorker(ULONG)
         // A reload releases once both files are open (loadFiles).
         if (level < RELOAD)
             releaseByLevel(level);
-        const JobResult result = runComparison(level);
+        const JobResult result = runComparison(level, options);
         if (result == JOB_CANCELLED) {
             carried = level;
             continue;

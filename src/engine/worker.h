@@ -1,9 +1,11 @@
 // The comparison job and the worker thread. The UI thread requests work with
-// requestWork; the worker runs one job at a time and reports each job that
-// was not cancelled through postResult, with the number of the request the
-// job answered, so that the UI can tell a stale result from a current one.
+// requestWork, handing over the options the job is to work under; the
+// worker runs one job at a time and reports each job that was not cancelled
+// through postResult, with the number of the request the job answered, so
+// that the UI can tell a stale result from a current one.
 #pragma once
 
+#include "engine/options.h"
 #include "host/base/base.h"
 
 #include <atomic>
@@ -30,14 +32,24 @@ extern HEV workEvent;
 using ResultPoster = void (*)(JobResult result, uint32_t request);
 extern ResultPoster postResult;
 
-// UI side: raises pendingWork to level, numbers the request and posts
-// workEvent, which also cancels a running job. Returns the request number.
-uint32_t requestWork(WorkLevel level);
+// UI side: sets the requested options, raises pendingWork to level, numbers
+// the request and posts workEvent, which also cancels a running job. Returns
+// the request number.
+uint32_t requestWork(WorkLevel level, const JobOptions& options);
+// UI side: requests QUIT, which ends the worker at its next take and a
+// running job at its next cancellation test. Returns the request number.
+uint32_t requestQuit();
+// The options of the latest request: the worker takes them together with
+// the request's number, so the job that answers a request works under the
+// options handed over with it. The first job runs unasked, so its options
+// are set here before the worker starts.
+void setRequestedOptions(const JobOptions& options);
+JobOptions requestedOptions();
 // Worker thread body; argument unused. Returns when QUIT is requested,
 // after releasing everything a job holds.
 void comparisonWorker(ULONG);
-// Runs one job at the given level, under the options it copies first.
-JobResult runComparison(WorkLevel level);
+// Runs one job at the given level under a copy of options (jobOptions).
+JobResult runComparison(WorkLevel level, const JobOptions& options);
 // Gives back what a finished job's blocks hold beyond their use: the rest of
 // the file buffer's last huge page, lineText's entries past nextFreeLine,
 // which the splitting committed for the most lines the texts could hold, and

@@ -6,6 +6,7 @@
 #include "shell/main.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "dialogs/help.h"
 #include "dialogs/opendlg.h"
 #include "engine/loading.h"
@@ -14,39 +15,9 @@
 #include "shell/handles.h"
 #include "shell/paths.h"
 #include "shell/profile.h"
+#include "shell/settings.h"
 #include "shell/smallheap.h"
 #include "shell/usage.h"
-
-#include <atomic>
-
-namespace {
-
-// The first comparison runs while the main window is being made, so its
-// answer may come before there is a client window to post it to; it waits
-// here (request number above the result + 1, 0 for none) until the window
-// exists. Whichever thread comes second delivers it, exactly once.
-std::atomic<uint64_t> heldAnswer;
-std::atomic<bool> clientReady;
-
-void deliverHeldAnswer()
-{
-    const uint64_t answer = heldAnswer.exchange(0);
-    if (answer == 0)
-        return;
-    const uint16_t result = uint16_t((answer & 0xFFFF) - 1);
-    WinPostMsg(clientWindow, result == JOB_DONE ? WM_COMPARE_DONE : WM_COMPARE_FAILED,
-               MPFROMLONG(uint32_t(answer >> 16)), 0);
-}
-
-} // namespace
-
-// The worker's answer, turned into a message for the client window.
-void postComparisonResult(JobResult result, uint32_t request)
-{
-    heldAnswer.store((uint64_t(request) << 16) | (uint64_t(result) + 1));
-    if (clientReady.load())
-        deliverHeldAnswer();
-}
 
 namespace {
 
@@ -97,6 +68,7 @@ ShutdownStep runUntilShutdown(int argc, char** argv, int dashes)
     if (DosCreateEventSem(nullptr, &workEvent, 0, FALSE) != NO_ERROR)
         return UNSET_HEAP;
     postResult = postComparisonResult;
+    setRequestedOptions(comparisonOptions());
     TID worker;
     if (DosCreateThread(&worker, comparisonWorker, 0, 0, workerStackSize) != NO_ERROR)
         return UNSET_HEAP;
@@ -116,7 +88,7 @@ ShutdownStep runUntilShutdown(int argc, char** argv, int dashes)
     // The post cancels a running job at its next cancellation test; the
     // layer goes only once the thread has ended, so no job posts into a
     // queue being freed and no thread runs while static data is destroyed.
-    requestWork(QUIT);
+    requestQuit();
     DosWaitThread(&worker, DCWW_WAIT);
     return DESTROY_WINDOW;
 }
@@ -170,7 +142,6 @@ BOOL createMainWindow()
         return FALSE;
     // Where the user left the window last time; the shell's place otherwise.
     WinRestoreWindowPos(profileApplication, geometryKey, frameWindow);
-    clientReady.store(true);
-    deliverHeldAnswer();
+    clientWindowReady();
     return TRUE;
 }

@@ -3,7 +3,6 @@
 // heap and the problem box have headers of their own beside this one.
 #pragma once
 
-#include "engine/worker.h"
 #include "host/host.h"
 
 // Runs the whole program; returns 0, or 2 after an unknown option.
@@ -12,7 +11,3 @@ int runProgram(int argc, char** argv);
 // frameWindow and clientWindow, then delivers a comparison answer that came
 // before them; FALSE on failure.
 BOOL createMainWindow();
-// What the worker reports through: posts WM_COMPARE_DONE or
-// WM_COMPARE_FAILED with the request number to the client window, or holds
-// the answer until createMainWindow has made it.
-void postComparisonResult(JobResult result, uint32_t request);

@@ -50,22 +50,24 @@ int pathsFromCommandLine(int argc, char** argv)
 
 int resolvePath(char* path)
 {
+    // Not messageBuffer: a drop resolves names while a comparison may own it.
+    char text[messageBufferSize];
     APIRET failure = NO_ERROR;
     switch (fullPath(path, path, &failure)) {
     case FULL_PATH_FILE:
     case FULL_PATH_DIRECTORY:
         return PATH_OK;
     case FULL_PATH_MISSING:
-        std::snprintf(messageBuffer, messageBufferSize, "Can't find %s", path);
-        showProblem(messageBuffer);
+        std::snprintf(text, sizeof text, "Can't find %s", path);
+        showProblem(text);
         break;
     case FULL_PATH_TOO_LONG:
         // Also a current directory too deep for any full name below it.
         showPathTooLong();
         break;
     case FULL_PATH_FAILED:
-        std::snprintf(messageBuffer, messageBufferSize, "Cannot query %s", path);
-        showProblem(messageBuffer);
+        std::snprintf(text, sizeof text, "Cannot query %s", path);
+        showProblem(text);
         return PATH_ASK;
     }
     return currentDirectoryPath(path) ? PATH_ASK : PATH_ABORT;

@@ -3,3 +3,9 @@
 #include "shell/settings.h"
 
 Settings settings = defaultSettings;
+
+JobOptions comparisonOptions()
+{
+    return JobOptions{settings.ignoreLeadingBlanks, settings.ignoreTrailingBlanks, settings.ignoreAllBlanks,
+                      settings.caseSensitive, settings.interleaveUnmatched};
+}

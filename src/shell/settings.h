@@ -1,14 +1,18 @@
 // The settings record: every user setting in one 116-byte record, which is
-// also, byte for byte, the value stored in the user profile. The record is
-// read by the engine (blank, case and interleave options) and by the viewer.
+// also, byte for byte, the value stored in the user profile. The window
+// reads it; a comparison gets its options as a copy handed over with each
+// request (comparisonOptions).
 #pragma once
+
+#include "engine/colourslots.h"
+#include "engine/options.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
 struct Settings {
-    int32_t colours[8];            // colour slots, each a host colour index
+    int32_t colours[colourSlotCount]; // colour slots, each a host colour index
     uint16_t ignoreLeadingBlanks;  // 1 = leading blanks not compared
     uint16_t ignoreTrailingBlanks; // 1 = trailing blanks not compared
     uint16_t ignoreAllBlanks;      // 1 = no blank is compared
@@ -42,20 +46,28 @@ static_assert(offsetof(Settings, alignment2) == 114);
 
 constexpr uint32_t settingsSize = sizeof(Settings);
 
-// Colour slot numbers, as held in lineColour and lineBackground.
-constexpr int slotMatched1 = 0;
-constexpr int slotUnmatched = 4;
-constexpr int slotFileABackground = 5;
-constexpr int slotFileBBackground = 6;
-constexpr int slotMatchedBackground = 7;
-
 // Blue, dark pink, dark green, dark cyan, black, yellow, red, white.
-constexpr int32_t defaultColours[8] = {1, 11, 12, 13, -1, 6, 2, -2};
+constexpr int32_t defaultColours[colourSlotCount] = {1, 11, 12, 13, -1, 6, 2, -2};
 
+// The comparison options start as the engine's defaults.
 constexpr Settings defaultSettings = {
     {defaultColours[0], defaultColours[1], defaultColours[2], defaultColours[3],
      defaultColours[4], defaultColours[5], defaultColours[6], defaultColours[7]},
-    0, 0, 1, 0, 0, {}, 0, 1, 0, 4, 0, 0};
+    defaultJobOptions.ignoreLeadingBlanks,
+    defaultJobOptions.ignoreTrailingBlanks,
+    defaultJobOptions.ignoreAllBlanks,
+    defaultJobOptions.interleaveUnmatched,
+    0,
+    {},
+    0,
+    defaultJobOptions.caseSensitive,
+    0,
+    4,
+    0,
+    0};
 
-// The live record; starts as defaultSettings.
+// The live record; starts as defaultSettings. The UI thread's alone.
 extern Settings settings;
+
+// The comparison options of the live record, as a request hands them over.
+JobOptions comparisonOptions();

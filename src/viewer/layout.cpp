@@ -4,6 +4,7 @@
 // the mouse pointer rule. Every other viewer unit reads viewerLayout.
 #include "viewer/layout.h"
 
+#include "commands/handover.h"
 #include "engine/loading.h"
 #include "shell/handles.h"
 #include "shell/problem.h"
@@ -17,8 +18,6 @@
 ViewerLayout viewerLayout;
 HWND verticalScrollBar, horizontalScrollBar, titleStrip, menuHandle;
 HPOINTER arrowPointer, waitPointer;
-int32_t resultsAvailable;
-int32_t awaitingResults = 1;
 char compositeTitle[20], compositeEditedTitle[20];
 const char* viewTitles[viewCount] = {nullptr, nullptr, compositeTitle};
 

@@ -36,12 +36,6 @@ struct ViewerLayout {
 extern ViewerLayout viewerLayout;
 extern HWND verticalScrollBar, horizontalScrollBar, titleStrip, menuHandle;
 extern HPOINTER arrowPointer, waitPointer;
-// 1 while a finished comparison may be shown and used; 0 while the worker owns
-// the LineTable or a failed comparison left none.
-extern int32_t resultsAvailable;
-// 1 from a request for work until its answer (and at start-up, where the
-// first job runs unasked): only then does the pointer say to wait.
-extern int32_t awaitingResults;
 // Titles of File A, File B and the Composite.
 extern const char* viewTitles[viewCount];
 extern char compositeTitle[20], compositeEditedTitle[20];

@@ -9,6 +9,7 @@
 // posts a move every scrollRate milliseconds while the pointer stays there.
 #include "viewer/marking.h"
 
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "shell/handles.h"
 #include "viewer/layout.h"

@@ -6,6 +6,7 @@
 // every row by whole columns and leaves the number, mark and separator alone.
 #include "viewer/navigation.h"
 
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "viewer/barscale.h"
 #include "viewer/layout.h"

@@ -6,6 +6,7 @@
 // past either end of the bar.
 #include "viewer/overviewmap.h"
 
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"

@@ -1,5 +1,5 @@
 // Rendering of one line as its display string and the client window's
-// WM_PAINT. The display string is built in messageBuffer: the line number
+// WM_PAINT. The display string is built in displayString: the line number
 // ("%5d", only with line numbers on), the mark column, the separator byte and
 // the text, TABs expanded to tabWidth blanks and columns (display cells, as
 // the window layer counts them) before firstColumn dropped. Painting walks
@@ -7,6 +7,7 @@
 // rectangle, each filled with its background.
 #include "viewer/render.h"
 
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "shell/settings.h"
 #include "viewer/fontlist.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+char displayString[displayLimit];
 
 namespace {
 
@@ -83,10 +86,10 @@ uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG
         char number[16];
         std::snprintf(number, sizeof number, "%*d", width, shownNumber(line));
         for (int32_t k = 0; k < width; ++k)
-            messageBuffer[n++] = number[k];
+            displayString[n++] = number[k];
     }
-    messageBuffer[n++] = shownMarked(line) ? '*' : ' ';
-    messageBuffer[n++] = separatorByte;
+    displayString[n++] = shownMarked(line) ? '*' : ' ';
+    displayString[n++] = separatorByte;
 
     // Columns count display cells: a character of several bytes is one
     // cell, or two when it is wide; a mark takes none and is shown only
@@ -105,7 +108,7 @@ uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG
             for (int32_t k = 0; k < settings.tabWidth && n < displayLimit; ++k, ++column) {
                 lastShown = column >= firstColumn;
                 if (lastShown)
-                    messageBuffer[n++] = ' ';
+                    displayString[n++] = ' ';
             }
             ++p;
             continue;
@@ -124,10 +127,10 @@ uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG
             if (n + uint32_t(length) > displayLimit)
                 break;
             for (LONG k = 0; k < length; ++k)
-                messageBuffer[n++] = bytes[k];
+                displayString[n++] = bytes[k];
         } else if (column + cells > firstColumn) {
             // A wide character cut by the left edge leaves a blank in its visible cell.
-            messageBuffer[n++] = ' ';
+            displayString[n++] = ' ';
         }
         lastShown = shown;
         column += cells;
@@ -216,7 +219,7 @@ MRESULT paintClient(HWND client)
         y -= v.lineHeight;
         clip.yBottom = std::max(y, updateBottom);
         const POINTL start{0, clip.yTop - 1 - v.ascentOffset};
-        GpiCharStringPosAt(ps, &start, &clip, CHS_OPAQUE | CHS_CLIP, LONG(n), messageBuffer, nullptr);
+        GpiCharStringPosAt(ps, &start, &clip, CHS_OPAQUE | CHS_CLIP, LONG(n), displayString, nullptr);
     }
     WinEndPaint(ps);
 

@@ -11,12 +11,14 @@
 
 // The display string never grows past this many bytes.
 constexpr uint32_t displayLimit = 512;
+// The display string of the row being drawn; the UI thread's own.
+extern char displayString[displayLimit];
 // Drawn between the mark column and the text: the box-drawing vertical line.
 constexpr char separatorByte = char(179);
 // Shown as tabWidth blanks.
 constexpr char tabByte = 9;
 
-// Writes the display string of line into messageBuffer (not terminated) and
+// Writes the display string of line into displayString (not terminated) and
 // returns its length; sets the line's foreground and background colour indices.
 uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG* background);
 // The columns line takes: its characters as renderLine counts them (a TAB

@@ -5,6 +5,7 @@
 #include "apptest.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "resources/resources.h"
@@ -264,6 +265,7 @@ void MainWindowTest::SetUp()
 {
     AppTest::SetUp();
     settings = defaultSettings;
+    setRequestedOptions(comparisonOptions()); // as start-up does for the first job
     compositeEdited = 0;
     currentView = VIEW_COMPOSITE;
     resultsAvailable = 0; // as at start-up: the table is the worker's
@@ -287,7 +289,8 @@ void runJob(WorkLevel level)
     ULONG posts;
     DosResetEventSem(workEvent, &posts);
     releaseByLevel(level);
-    ASSERT_EQ(runComparison(level), JOB_DONE);
+    // Under the options of the latest request, as the worker takes them.
+    ASSERT_EQ(runComparison(level, requestedOptions()), JOB_DONE);
 }
 
 void MainWindowTest::TearDown()

@@ -6,6 +6,7 @@
 #include "apptest.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
@@ -239,6 +240,21 @@ INSTANTIATE_TEST_SUITE_P(Options, OptionCommandTest,
                              OptionCase{IDM_CASE_SENSITIVE, &Settings::caseSensitive, REMATCH},
                              OptionCase{IDM_INTERLEAVE, &Settings::interleaveUnmatched,
                                         REBUILD_COMPOSITE}));
+
+// The request hands the job the options as the command left them: a later
+// change of the settings record, with no request of its own, does not reach
+// the job.
+TEST_F(ClientTest, TheJobWorksUnderTheOptionsHandedOverWithItsRequest)
+{
+    compareTexts("a b\nend\n", "ab\nend\n");
+    ASSERT_EQ(lineLink[1], 3); // all blanks ignored
+    command(IDM_ALL_BLANKS);
+    ASSERT_EQ(settings.ignoreAllBlanks, 0);
+    settings.ignoreAllBlanks = 1;
+    finishComparison(REMATCH);
+    EXPECT_EQ(lineLink[1], 0);
+    EXPECT_EQ(lineLink[2], 4);
+}
 
 TEST_F(ClientTest, LineNumbersNeverAskAndNeverCompare)
 {

@@ -7,6 +7,7 @@
 #include "apptest.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "resources/resources.h"

@@ -5,13 +5,17 @@
 #include "apptest.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "host/window/testing/hosttest.h"
+#include "resources/resources.h"
 #include "shell/handles.h"
+#include "shell/main.h"
 #include "viewer/layout.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -101,6 +105,22 @@ TEST_F(DropTest, AMissingFileIsToldAndChangesNothing)
     ASSERT_TRUE(drop({there, folder + "/gone.txt"}));
     EXPECT_EQ(lastMessage(), "Can't find " + folder + "/gone.txt");
     expectPathsUnchanged();
+}
+
+// A comparison failed and its answer is on the way when a dropped name
+// cannot be found: the box for the name leaves the job's failure text to
+// the box that answers the comparison.
+TEST_F(DropTest, AMissingFileLeavesTheFailureTextOfAJob)
+{
+    startComparison(RELOAD);
+    std::strcpy(messageBuffer, "failed to open /nowhere/a.txt");
+    answerMessageBoxes({MBID_OK, MBID_OK});
+    ASSERT_TRUE(drop({folder + "/gone.txt"}));
+    EXPECT_EQ(lastMessage(), "Can't find " + folder + "/gone.txt");
+    scriptDialogs({[](HWND dialog) { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL_BUTTON), 0); }});
+    WinPostMsg(clientWindow, WM_COMPARE_FAILED, MPFROMLONG(latestRequest), 0);
+    pumpEvents();
+    EXPECT_EQ(lastMessage(), "failed to open /nowhere/a.txt");
 }
 
 TEST_F(DropTest, AnEditedCompositeIsGivenUpOnlyWhenTheUserAgrees)

@@ -3,6 +3,7 @@
 
 #include "commands/commands.h"
 #include "commands/editing.h"
+#include "commands/handover.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "host/window/testing/hosttest.h"

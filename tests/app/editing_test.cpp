@@ -7,6 +7,7 @@
 #include "editfixture.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "engine/worker.h"
 #include "host/base/syscalls.h"
 #include "host/window/testing/hosttest.h"
@@ -67,7 +68,7 @@ protected:
 std::string shownText(int32_t line)
 {
     LONG foreground, background;
-    const std::string shown(messageBuffer, renderLine(line, 1, &foreground, &background));
+    const std::string shown(displayString, renderLine(line, 1, &foreground, &background));
     return shown.substr(shown.find(separatorByte) + 1);
 }
 

@@ -7,6 +7,7 @@
 #include "apptest.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "dialogs/colours.h"
 #include "dialogs/fonts.h"
 #include "dialogs/help.h"

@@ -7,6 +7,7 @@
 #include "apptest.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "dialogs/opendlg.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"

@@ -6,6 +6,7 @@
 #include "editfixture.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "host/base/syscalls.h"
 #include "host/window/testing/hosttest.h"
 #include "resources/resources.h"

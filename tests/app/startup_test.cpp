@@ -8,6 +8,7 @@
 #include "apptest.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"

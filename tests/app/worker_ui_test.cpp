@@ -5,6 +5,7 @@
 #include "apptest.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
@@ -84,7 +85,7 @@ protected:
     void TearDown() override
     {
         holdJob = false;
-        requestWork(QUIT);
+        requestQuit();
         EXPECT_EQ(DosWaitEventSem(workerEnded, 10000), NO_ERROR) << "the worker did not end";
         if (worker != 0) {
             EXPECT_EQ(DosWaitThread(&worker, DCWW_WAIT), NO_ERROR);

@@ -6,7 +6,6 @@
 #include "engine/composite.h"
 #include "engine/linetable.h"
 #include "engine/worker.h"
-#include "shell/settings.h"
 
 #include <vector>
 
@@ -53,14 +52,14 @@ TEST_F(CompositeTest, ListsOfTheWorkedExamplesAndEdges)
         SCOPED_TRACE(c.name);
         const std::string textA = c.fileA.empty() ? "\x1A" : joinLines(c.fileA);
         const std::string textB = c.fileB.empty() ? "\x1A" : joinLines(c.fileB);
-        settings.interleaveUnmatched = 0;
+        testOptions.interleaveUnmatched = 0;
         ASSERT_EQ(compare(textA, textB), JOB_DONE);
         EXPECT_EQ(composite(), c.plain);
         EXPECT_EQ(lineCount[2], int32_t(c.plain.size()));
         EXPECT_EQ(prevLine[0], c.plain.empty() ? 0 : c.plain.back());
         // Interleaving changes the composite alone.
-        settings.interleaveUnmatched = 1;
-        ASSERT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
+        testOptions.interleaveUnmatched = 1;
+        ASSERT_EQ(runComparison(REBUILD_COMPOSITE, testOptions), JOB_DONE);
         EXPECT_EQ(composite(), c.interleaved);
         EXPECT_EQ(lineCount[2], int32_t(c.interleaved.size()));
     }
@@ -98,7 +97,7 @@ TEST_F(CompositeTest, RebuildDropsPastedLinesAndKeepsMarksRematchClearsThem)
     prevLine[pasted] = 1;
     lineMark[2] = -1;
     markedCount = 1;
-    ASSERT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
+    ASSERT_EQ(runComparison(REBUILD_COMPOSITE, testOptions), JOB_DONE);
     EXPECT_EQ(composite(), (std::vector<int32_t>{1, 2, 4}));
     EXPECT_EQ(nextFreeLine, pasted + 1);
     EXPECT_EQ(lineMark[2], -1);
@@ -106,7 +105,7 @@ TEST_F(CompositeTest, RebuildDropsPastedLinesAndKeepsMarksRematchClearsThem)
 
     // A rematch starts the marks afresh.
     releaseByLevel(REMATCH);
-    ASSERT_EQ(runComparison(REMATCH), JOB_DONE);
+    ASSERT_EQ(runComparison(REMATCH, testOptions), JOB_DONE);
     for (int32_t line = 0; line <= totalLines; line++)
         EXPECT_EQ(lineMark[line], 0) << "line " << line;
     EXPECT_EQ(markedCount, 0);

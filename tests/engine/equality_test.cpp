@@ -8,7 +8,6 @@
 #include "engine/hashing.h"
 #include "engine/linetable.h"
 #include "engine/options.h"
-#include "shell/settings.h"
 
 #include <algorithm>
 #include <random>
@@ -21,19 +20,19 @@ using EqualityTest = JobTest;
 
 void setOptions(unsigned bits)
 {
-    settings.ignoreLeadingBlanks = uint16_t(bits & 1);
-    settings.ignoreTrailingBlanks = uint16_t(bits >> 1 & 1);
-    settings.ignoreAllBlanks = uint16_t(bits >> 2 & 1);
-    settings.caseSensitive = uint16_t(bits >> 3 & 1);
+    testOptions.ignoreLeadingBlanks = uint16_t(bits & 1);
+    testOptions.ignoreTrailingBlanks = uint16_t(bits >> 1 & 1);
+    testOptions.ignoreAllBlanks = uint16_t(bits >> 2 & 1);
+    testOptions.caseSensitive = uint16_t(bits >> 3 & 1);
 }
 
-// The hash of a text of one line under the current settings.
+// The hash of a text of one line under testOptions.
 uint32_t hashOfLine(const std::string& line)
 {
     const std::string text = line + '\x1A';
     lineText = static_cast<const char**>(allocCommitted(pointerBlockSize));
     lineHash = static_cast<uint32_t*>(allocCommitted(wordBlockSize));
-    takeJobOptions();
+    jobOptions = testOptions;
     splitAndHash(text.data(), 1);
     const uint32_t hash = lineHash[1];
     releaseBlock(lineText);

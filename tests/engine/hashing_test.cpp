@@ -7,7 +7,6 @@
 #include "engine/hashing.h"
 #include "engine/linetable.h"
 #include "engine/options.h"
-#include "shell/settings.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +23,7 @@ protected:
         ASSERT_NE(lineText, nullptr);
         ASSERT_NE(lineHash, nullptr);
         maxLineWidth = 7;
-        takeJobOptions();
+        jobOptions = testOptions;
     }
     // Splits text (an end marker is added) from line 1; returns the count.
     int32_t split(const std::string& text)
@@ -49,11 +48,11 @@ constexpr Options defaults = {0, 0, 1, 1};
 // Sets the options and lets the job take them, as a job does when it starts.
 void useOptions(const Options& o)
 {
-    settings.ignoreLeadingBlanks = o.leading;
-    settings.ignoreTrailingBlanks = o.trailing;
-    settings.ignoreAllBlanks = o.allBlanks;
-    settings.caseSensitive = o.caseSensitive;
-    takeJobOptions();
+    testOptions.ignoreLeadingBlanks = o.leading;
+    testOptions.ignoreTrailingBlanks = o.trailing;
+    testOptions.ignoreAllBlanks = o.allBlanks;
+    testOptions.caseSensitive = o.caseSensitive;
+    jobOptions = testOptions;
 }
 
 struct CheckValue {

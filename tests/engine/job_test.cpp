@@ -7,7 +7,6 @@
 #include "engine/linetable.h"
 #include "engine/worker.h"
 #include "host/base/syscalls.h"
-#include "shell/settings.h"
 
 #include <sys/mman.h>
 
@@ -54,7 +53,7 @@ TEST_F(JobRunTest, EveryArrayAllocationCanFail)
         messageBuffer[0] = 0;
         releaseByLevel(REMATCH);
         ASSERT_TRUE(hostSetSyscall("mmap", &mmapFailingAt));
-        EXPECT_EQ(runComparison(REMATCH), JOB_FAILED);
+        EXPECT_EQ(runComparison(REMATCH, testOptions), JOB_FAILED);
         hostResetSyscalls();
         EXPECT_EQ(mmapCalls, call);
         EXPECT_EQ(std::string(messageBuffer), message);
@@ -63,7 +62,7 @@ TEST_F(JobRunTest, EveryArrayAllocationCanFail)
     }
     // What the failed jobs obtained goes with the next release.
     releaseByLevel(REMATCH);
-    EXPECT_EQ(runComparison(REMATCH), JOB_DONE);
+    EXPECT_EQ(runComparison(REMATCH, testOptions), JOB_DONE);
     EXPECT_EQ(lineCount[2], 5);
 }
 
@@ -99,7 +98,7 @@ TEST_F(JobRunTest, CompositeNeverAllocates)
     ASSERT_EQ(compare(joinLines({"a", "b", "c", "d"}), joinLines({"c", "d", "a", "b"})), JOB_DONE);
     const std::vector<int32_t> built = composite();
     ASSERT_TRUE(hostSetSyscall("mmap", &mmapFailing));
-    EXPECT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
+    EXPECT_EQ(runComparison(REBUILD_COMPOSITE, testOptions), JOB_DONE);
     hostResetSyscalls();
     EXPECT_EQ(composite(), built);
 }
@@ -119,10 +118,10 @@ TEST_F(JobRunTest, RebuildWhoseIndexCannotBeCommittedFails)
     const std::vector<int32_t> built = composite();
     releaseSparePages();
     ASSERT_TRUE(hostSetSyscall("mprotect", &mprotectFailing));
-    EXPECT_EQ(runComparison(REBUILD_COMPOSITE), JOB_FAILED);
+    EXPECT_EQ(runComparison(REBUILD_COMPOSITE, testOptions), JOB_FAILED);
     hostResetSyscalls();
     EXPECT_EQ(std::string(messageBuffer), "not enough memory to compare " + folder + "/a.txt and " + folder + "/b.txt");
-    EXPECT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
+    EXPECT_EQ(runComparison(REBUILD_COMPOSITE, testOptions), JOB_DONE);
     EXPECT_EQ(composite(), built);
 }
 
@@ -218,22 +217,22 @@ TEST_F(JobRunTest, EachLevelRedoesItsPhasesOnly)
     const std::string a = writeFile("a.txt", "x y\nkeep\n");
     const std::string b = writeFile("b.txt", "xy\nkeep\n");
     setPaths(a, b);
-    ASSERT_EQ(runComparison(RELOAD), JOB_DONE);
+    ASSERT_EQ(runComparison(RELOAD, testOptions), JOB_DONE);
     EXPECT_EQ(lineLink[1], 3); // blanks ignored: "x y" equals "xy"
 
     // A rebuild keeps the matching made under the old option.
-    settings.ignoreAllBlanks = 0;
-    ASSERT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
+    testOptions.ignoreAllBlanks = 0;
+    ASSERT_EQ(runComparison(REBUILD_COMPOSITE, testOptions), JOB_DONE);
     EXPECT_EQ(lineLink[1], 3);
 
     // A rematch applies it to the text already loaded, even if the file changed.
     writeFile("b.txt", "x y\nkeep\n");
     releaseByLevel(REMATCH);
-    ASSERT_EQ(runComparison(REMATCH), JOB_DONE);
+    ASSERT_EQ(runComparison(REMATCH, testOptions), JOB_DONE);
     EXPECT_EQ(lineLink[1], 0);
 
     releaseByLevel(RELOAD);
-    ASSERT_EQ(runComparison(RELOAD), JOB_DONE);
+    ASSERT_EQ(runComparison(RELOAD, testOptions), JOB_DONE);
     EXPECT_EQ(lineLink[1], 3);
     EXPECT_EQ(maxLineWidth, 5 + 7);
 }
@@ -253,7 +252,7 @@ TEST_F(JobRunTest, CancelledAtEveryTestPoint)
         SCOPED_TRACE("point " + std::to_string(point));
         cancelAt = CancelPoint(point);
         releaseByLevel(RELOAD);
-        EXPECT_EQ(runComparison(RELOAD), JOB_CANCELLED);
+        EXPECT_EQ(runComparison(RELOAD, testOptions), JOB_CANCELLED);
         EXPECT_EQ(lineHash, nullptr);
         EXPECT_EQ(hashBucket, nullptr);
         ULONG posts = 0;
@@ -262,7 +261,7 @@ TEST_F(JobRunTest, CancelledAtEveryTestPoint)
     // Not a point that exists: the job runs through.
     cancelAt = CancelPoint(AFTER_COLOURING + 1);
     releaseByLevel(RELOAD);
-    EXPECT_EQ(runComparison(RELOAD), JOB_DONE);
+    EXPECT_EQ(runComparison(RELOAD, testOptions), JOB_DONE);
 }
 
 } // namespace

@@ -1,17 +1,18 @@
 // The shared engine test fixture: each test gets a fresh temporary folder
 // (also standing in for the user's configuration folder), an event for the
-// cancellation tests, default settings, and leaves no block held.
+// cancellation tests, default options, and leaves no block held.
 #include "jobfixture.h"
 
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "host/base/syscalls.h"
-#include "shell/settings.h"
 
 #include <cstdlib>
 
 constexpr uint32_t testPathLength = 4096;
+
+JobOptions testOptions;
 
 std::string joinLines(const std::vector<std::string>& lines)
 {
@@ -24,7 +25,8 @@ std::string joinLines(const std::vector<std::string>& lines)
 void JobTest::SetUp()
 {
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    settings = defaultSettings;
+    testOptions = defaultJobOptions;
+    setRequestedOptions(testOptions);
     bufferA.assign(testPathLength, 0);
     bufferB.assign(testPathLength, 0);
     pathA = bufferA.data();
@@ -62,7 +64,7 @@ JobResult JobTest::compare(const std::string& textA, const std::string& textB)
 {
     setPaths(writeFile("a.txt", textA), writeFile("b.txt", textB));
     releaseByLevel(RELOAD);
-    return runComparison(RELOAD);
+    return runComparison(RELOAD, testOptions);
 }
 
 std::vector<int32_t> JobTest::composite() const

@@ -7,7 +7,7 @@
 #include "oracle.h"
 
 #include "engine/linetable.h"
-#include "shell/settings.h"
+#include "engine/options.h"
 
 #include <map>
 
@@ -36,20 +36,20 @@ std::string oracleHashedBytes(const std::string& line)
     std::string bytes;
     size_t kept = 0; // length up to the last byte above 0x20
     size_t p = 0;
-    if (settings.ignoreLeadingBlanks)
+    if (jobOptions.ignoreLeadingBlanks)
         while (p < line.size() && (unsigned char)line[p] <= 0x20 && line[p] != '\n')
             p++;
     for (; p < line.size(); p++) {
         unsigned char v = (unsigned char)line[p];
-        if (settings.ignoreAllBlanks ? v <= 0x20 : v == '\r')
+        if (jobOptions.ignoreAllBlanks ? v <= 0x20 : v == '\r')
             continue;
-        if (!settings.caseSensitive && v >= 'A' && v <= 'Z')
+        if (!jobOptions.caseSensitive && v >= 'A' && v <= 'Z')
             v = (unsigned char)(v + 32);
         bytes += char(v);
         if (v > 0x20)
             kept = bytes.size();
     }
-    if (settings.ignoreTrailingBlanks && !settings.ignoreAllBlanks)
+    if (jobOptions.ignoreTrailingBlanks && !jobOptions.ignoreAllBlanks)
         bytes.resize(kept);
     return bytes;
 }
@@ -148,7 +148,7 @@ void oracleComposite(int32_t aLo, int32_t aHi, int32_t bLo, int32_t bHi, int32_t
     }
     int32_t a = aLo, b = bLo, last = prev;
     while (a <= aHi || b <= bHi) {
-        if (settings.interleaveUnmatched)
+        if (jobOptions.interleaveUnmatched)
             while (a <= aHi && b <= bHi && lineLink[a] == 0 && lineLink[b] == 0) {
                 append(a++, last);
                 append(b++, last);

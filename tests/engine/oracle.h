@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-// The bytes of a line that its comparison looks at, under the settings.
+// The bytes of a line that its comparison looks at, under the options of the
+// last job (jobOptions), like everything here.
 std::string oracleHashedBytes(const std::string& line);
 // Partners and colours of lines 1..totalLines for the lines in lineText.
 struct OracleMatch {

@@ -15,7 +15,6 @@
 #include "engine/matching.h"
 #include "engine/options.h"
 #include "engine/worker.h"
-#include "shell/settings.h"
 
 #include <algorithm>
 #include <random>
@@ -189,11 +188,11 @@ Snapshot snapshot(const std::vector<int32_t>& list)
 
 void pickOptions(Generator& g)
 {
-    settings.ignoreLeadingBlanks = uint16_t(g.chance(30));
-    settings.ignoreTrailingBlanks = uint16_t(g.chance(30));
-    settings.ignoreAllBlanks = uint16_t(g.chance(50));
-    settings.caseSensitive = uint16_t(g.chance(70));
-    settings.interleaveUnmatched = uint16_t(g.chance(50));
+    testOptions.ignoreLeadingBlanks = uint16_t(g.chance(30));
+    testOptions.ignoreTrailingBlanks = uint16_t(g.chance(30));
+    testOptions.ignoreAllBlanks = uint16_t(g.chance(50));
+    testOptions.caseSensitive = uint16_t(g.chance(70));
+    testOptions.interleaveUnmatched = uint16_t(g.chance(50));
 }
 
 // Compares the pair, then checks the matching against the plain matcher,
@@ -215,8 +214,8 @@ void PropertyTest::compareWithThePlainConstruction(const std::string& textA, con
     EXPECT_EQ(snapshot(composite()), fast);
 
     // Rebuilt with the other interleave setting over the same matching.
-    settings.interleaveUnmatched ^= 1;
-    ASSERT_EQ(runComparison(REBUILD_COMPOSITE), JOB_DONE);
+    testOptions.interleaveUnmatched ^= 1;
+    ASSERT_EQ(runComparison(REBUILD_COMPOSITE, testOptions), JOB_DONE);
     checkInvariants();
     const Snapshot rebuilt = snapshot(composite());
     lineCount[2] = 0;
@@ -293,7 +292,7 @@ void matchByHashes()
     ASSERT_NE(lineHash, nullptr);
     ASSERT_NE(hashBucket, nullptr);
     maxLineWidth = 7;
-    takeJobOptions();
+    jobOptions = testOptions;
     const int32_t nA = splitAndHash(fileBuffer, 1);
     ASSERT_EQ(nA, lineCount[0]);
     ASSERT_EQ(splitAndHash(fileBStart, nA + 1), totalLines);
@@ -322,11 +321,11 @@ TEST_F(PropertyTest, SameTextInBothFilesMatchesAsTheHashesWould)
         if (text & 4)
             bytes.insert(size_t(g.below(int(bytes.size()))), 1, '\x1A');
         for (unsigned options = 0; options < 32 && !HasFailure(); options++) {
-            settings.ignoreLeadingBlanks = uint16_t(options & 1);
-            settings.ignoreTrailingBlanks = uint16_t(options >> 1 & 1);
-            settings.ignoreAllBlanks = uint16_t(options >> 2 & 1);
-            settings.caseSensitive = uint16_t(options >> 3 & 1);
-            settings.interleaveUnmatched = uint16_t(options >> 4 & 1);
+            testOptions.ignoreLeadingBlanks = uint16_t(options & 1);
+            testOptions.ignoreTrailingBlanks = uint16_t(options >> 1 & 1);
+            testOptions.ignoreAllBlanks = uint16_t(options >> 2 & 1);
+            testOptions.caseSensitive = uint16_t(options >> 3 & 1);
+            testOptions.interleaveUnmatched = uint16_t(options >> 4 & 1);
             SCOPED_TRACE("text " + std::to_string(text) + " options " + std::to_string(options) + "\n" + bytes);
             ASSERT_EQ(compare(bytes, bytes), JOB_DONE) << messageBuffer;
             checkInvariants();

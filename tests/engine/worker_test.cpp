@@ -2,9 +2,9 @@
 // request numbers its answer and answers come with strictly increasing
 // numbers, a wake-up for a request already answered runs no job, a request
 // during a job cancels it and the next job does at least everything the
-// cancelled one was to do, a job works under the options it took at its
-// start, and QUIT ends the thread after releasing everything, also while a
-// job is held in its middle.
+// cancelled one was to do, a job works under the options handed over with
+// the request it took, and QUIT ends the thread after releasing everything,
+// also while a job is held in its middle.
 #include "jobfixture.h"
 
 #include "engine/composite.h"
@@ -12,7 +12,6 @@
 #include "engine/loading.h"
 #include "engine/worker.h"
 #include "host/base/syscalls.h"
-#include "shell/settings.h"
 #include "support/printing.h"
 
 #include <atomic>
@@ -67,7 +66,7 @@ void requestAtPoint(CancelPoint point)
     hookPoint = -1;
     if (hookAction != nullptr)
         hookAction();
-    requestWork(hookLevel);
+    requestWork(hookLevel, testOptions);
 }
 
 class WorkerTest : public JobTest {
@@ -100,7 +99,7 @@ protected:
     }
     void stop()
     {
-        requestWork(QUIT);
+        requestQuit();
         worker.join();
     }
     // Waits for the answer to request, which must come; true when it did.
@@ -131,6 +130,17 @@ TEST_F(WorkerTest, FirstJobRunsUnaskedAndQuitReleasesEverything)
     EXPECT_EQ(lineText, nullptr);
     EXPECT_EQ(lineLink, nullptr);
     EXPECT_EQ(nextLine, nullptr);
+}
+
+// The first job runs unasked, under the options set before the worker starts.
+TEST_F(WorkerTest, FirstJobWorksUnderTheOptionsSetBeforeTheWorkerStarts)
+{
+    setRequestedOptions({0, 0, 0, 1, 0});
+    start("a b\n", "ab\n");
+    ASSERT_TRUE(awaitAnswerTo(0));
+    EXPECT_EQ(lineLink[1], 0);
+    stop();
+    EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 0, 0}}));
 }
 
 // Whether the page at address is mapped with access, as /proc/self/maps says.
@@ -165,7 +175,7 @@ TEST_F(WorkerTest, FinishedJobGivesBackSparePagesBeforeItAnswers)
     EXPECT_FALSE(accessiblePage(reinterpret_cast<uintptr_t>(compositeWork)));
 
     const std::vector<int32_t> built = composite();
-    const uint32_t rebuild = requestWork(REBUILD_COMPOSITE);
+    const uint32_t rebuild = requestWork(REBUILD_COMPOSITE, testOptions);
     ASSERT_TRUE(awaitAnswerTo(rebuild));
     EXPECT_EQ(answersSoFar().back(), (Answer{JOB_DONE, rebuild, rebuild}));
     EXPECT_EQ(composite(), built);
@@ -182,7 +192,7 @@ TEST_F(WorkerTest, FailureIsAnsweredAndReloadRecovers)
 
     // The answer to a failure is always a reload.
     writeFile("missing.txt", "b\n");
-    const uint32_t request = requestWork(RELOAD);
+    const uint32_t request = requestWork(RELOAD, testOptions);
     ASSERT_TRUE(awaitAnswerTo(request));
     EXPECT_EQ(answersSoFar().back(), (Answer{JOB_DONE, request, request}));
     EXPECT_EQ(lineLink[1], 2);
@@ -212,7 +222,7 @@ TEST_F(WorkerTest, FailedReloadKeepsTheResultsOnlyWhenAFileWouldNotOpen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setPaths(folder + "/a.txt", folder + "/b.txt");
-        const uint32_t good = requestWork(RELOAD);
+        const uint32_t good = requestWork(RELOAD, testOptions);
         ASSERT_TRUE(awaitAnswerTo(good));
         ASSERT_TRUE(resultsIntact);
         const char* buffer = fileBuffer;
@@ -222,7 +232,7 @@ TEST_F(WorkerTest, FailedReloadKeepsTheResultsOnlyWhenAFileWouldNotOpen)
         if (!c.fileBMissing) {
             ASSERT_TRUE(hostSetSyscall("read", &readRefused));
         }
-        const uint32_t failing = requestWork(RELOAD);
+        const uint32_t failing = requestWork(RELOAD, testOptions);
         ASSERT_TRUE(awaitAnswerTo(failing));
         hostResetSyscalls();
         EXPECT_EQ(answersSoFar().back().result, JOB_FAILED);
@@ -247,7 +257,7 @@ void changeFileA()
 // The blanks option is turned off.
 void dropBlankOption()
 {
-    settings.ignoreAllBlanks = 0;
+    testOptions.ignoreAllBlanks = 0;
 }
 
 struct CancelCase {
@@ -295,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, CancelTest, ::testing::ValuesIn(cancelCases))
 
 void requestRematch(JobResult, uint32_t)
 {
-    requestWork(REMATCH);
+    requestWork(REMATCH, testOptions);
 }
 
 TEST_F(WorkerTest, AnswerToAnOlderRequestIsStale)
@@ -317,7 +327,7 @@ TEST_F(WorkerTest, BurstsOfRequestsEndInOneCurrentAnswer)
     start("a\nb\nc\n", "a\nx\nc\n");
     uint32_t last = 0;
     for (int i = 0; i < 300; i++) {
-        last = requestWork(WorkLevel(1 + rng() % 3));
+        last = requestWork(WorkLevel(1 + rng() % 3), testOptions);
         if (rng() % 4 == 0)
             std::this_thread::yield();
     }
@@ -339,7 +349,7 @@ std::atomic<int> takes;
 void requestOnSecondTake()
 {
     if (++takes == 2)
-        requestWork(REBUILD_COMPOSITE);
+        requestWork(REBUILD_COMPOSITE, testOptions);
 }
 
 TEST_F(WorkerTest, RequestTakenByARunningJobIsAnsweredOnce)
@@ -348,7 +358,7 @@ TEST_F(WorkerTest, RequestTakenByARunningJobIsAnsweredOnce)
     takeHook = &requestOnSecondTake;
     start("a\nb\n", "a\nc\n");
     ASSERT_TRUE(awaitAnswerTo(0));
-    const uint32_t first = requestWork(REBUILD_COMPOSITE);
+    const uint32_t first = requestWork(REBUILD_COMPOSITE, testOptions);
     ASSERT_TRUE(awaitAnswerTo(first + 1));
     // The post left behind wakes the worker a third time; whatever it does
     // then is done well within this wait.
@@ -383,7 +393,7 @@ TEST_F(WorkerTest, QuitWhileAJobIsHeldEndsTheThreadWithEverythingReleased)
     ASSERT_EQ(DosCreateThread(&tid, comparisonWorker, 0, 0, workerStackSize), NO_ERROR);
     while (!held)
         std::this_thread::yield();
-    requestWork(QUIT);
+    requestQuit();
     holding = false;
     ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
     // The held job was cancelled by the quit: nothing answered.
@@ -396,18 +406,15 @@ TEST_F(WorkerTest, QuitWhileAJobIsHeldEndsTheThreadWithEverythingReleased)
     EXPECT_EQ(nextLine, nullptr);
 }
 
-// The UI flips options while a job is held after splitting file A: the job
-// finishes under the options it took at its start, so file B is split, and
-// the composite built, as file A was. The request that follows the flips
-// then applies them.
+// The requested options change while a job is held after splitting file A
+// (as when the window sets them for the next job): the job finishes under
+// the options it took with its request, so file B is split, and the
+// composite built, as file A was. The request that follows then applies them.
+constexpr JobOptions flippedOptions = {0, 0, 0, 1, 1};
 void flipOptionsWhileHeld(CancelPoint point)
 {
-    if (point != AFTER_SPLITTING_A)
-        return;
-    lockPaths();
-    settings.ignoreAllBlanks = 0;
-    settings.interleaveUnmatched = 1;
-    unlockPaths();
+    if (point == AFTER_SPLITTING_A)
+        setRequestedOptions(flippedOptions);
 }
 
 TEST_F(WorkerTest, JobWorksUnderTheOptionsItTookAtItsStart)
@@ -420,7 +427,7 @@ TEST_F(WorkerTest, JobWorksUnderTheOptionsItTookAtItsStart)
     EXPECT_EQ(composite(), (std::vector<int32_t>{1, 2, 3, 6, 7, 4}));
 
     cancellationHook = nullptr;
-    const uint32_t request = requestWork(REMATCH);
+    const uint32_t request = requestWork(REMATCH, flippedOptions);
     ASSERT_TRUE(awaitAnswerTo(request));
     EXPECT_EQ(lineLink[1], 0);
     EXPECT_EQ(composite(), (std::vector<int32_t>{1, 5, 2, 6, 3, 7, 4}));

@@ -8,8 +8,8 @@
 
 #include "engine/linetable.h"
 #include "engine/loading.h"
+#include "engine/options.h"
 #include "engine/worker.h"
-#include "shell/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,9 +53,9 @@ Composite plainComposite()
 
 [[noreturn]] void finding(const char* what)
 {
-    std::fprintf(stderr, "engine fuzz: %s (options %u%u%u%u%u)\n", what, settings.ignoreLeadingBlanks,
-                 settings.ignoreTrailingBlanks, settings.ignoreAllBlanks, settings.caseSensitive,
-                 settings.interleaveUnmatched);
+    std::fprintf(stderr, "engine fuzz: %s (options %u%u%u%u%u)\n", what, jobOptions.ignoreLeadingBlanks,
+                 jobOptions.ignoreTrailingBlanks, jobOptions.ignoreAllBlanks, jobOptions.caseSensitive,
+                 jobOptions.interleaveUnmatched);
     std::abort();
 }
 
@@ -91,15 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writeFile(bufferA, rest.substr(0, split));
     writeFile(bufferB, split == rest.npos ? std::string_view() : rest.substr(split + 1));
 
-    settings = defaultSettings;
-    settings.ignoreLeadingBlanks = uint16_t(options & 1);
-    settings.ignoreTrailingBlanks = uint16_t(options >> 1 & 1);
-    settings.ignoreAllBlanks = uint16_t(options >> 2 & 1);
-    settings.caseSensitive = uint16_t(options >> 3 & 1);
-    settings.interleaveUnmatched = uint16_t(options >> 4 & 1);
+    JobOptions handed = {uint16_t(options & 1), uint16_t(options >> 1 & 1), uint16_t(options >> 2 & 1),
+                         uint16_t(options >> 3 & 1), uint16_t(options >> 4 & 1)};
 
     releaseByLevel(RELOAD);
-    if (runComparison(RELOAD) != JOB_DONE)
+    if (runComparison(RELOAD, handed) != JOB_DONE)
         return 0; // too many lines or no memory: a reported failure, not a finding
     const OracleMatch plain = oracleMatch();
     if (std::vector<int32_t>(lineLink + 1, lineLink + totalLines + 1) != plain.links)
@@ -110,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const Composite fast = composite();
         if (plainComposite() != fast)
             finding("composite differs from the plain construction");
-        settings.interleaveUnmatched ^= 1;
-        if (runComparison(REBUILD_COMPOSITE) != JOB_DONE)
+        handed.interleaveUnmatched ^= 1;
+        if (runComparison(REBUILD_COMPOSITE, handed) != JOB_DONE)
             finding("rebuilding the composite failed");
     }
     return 0;

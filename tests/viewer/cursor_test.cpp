@@ -5,13 +5,14 @@
 // paint and every mouse move.
 #include "viewer/viewerfixture.h"
 
-#include "host/window/testing/hosttest.h"
+#include "commands/handover.h"
 #include "engine/linetable.h"
+#include "host/window/testing/hosttest.h"
 #include "shell/settings.h"
+#include "support/printing.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 #include "viewer/render.h"
-#include "support/printing.h"
 
 #include <ostream>
 #include <string>
@@ -127,15 +128,15 @@ TEST_F(CursorTest, SixDigitNumbersWidenTheNumberColumn)
     currentView = VIEW_FILE_A;
     LONG foreground, background;
     const std::string separator(1, separatorByte);
-    std::string shown(messageBuffer, renderLine(100000, 1, &foreground, &background));
+    std::string shown(displayString, renderLine(100000, 1, &foreground, &background));
     EXPECT_EQ(shown, "100000 " + separator + "line 100000");
-    shown.assign(messageBuffer, renderLine(1, 1, &foreground, &background));
+    shown.assign(displayString, renderLine(1, 1, &foreground, &background));
     EXPECT_EQ(shown, "     1 " + separator + "line 1");
     repaint();
     EXPECT_EQ(cursor().x, 6 * viewerLayout.charWidth);
 
     showPair(numberedLines(1, 99999), "b\n");
-    shown.assign(messageBuffer, renderLine(99999, 1, &foreground, &background));
+    shown.assign(displayString, renderLine(99999, 1, &foreground, &background));
     EXPECT_EQ(shown, "99999 " + separator + "line 99999");
 }
 

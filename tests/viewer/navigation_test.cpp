@@ -4,6 +4,7 @@
 // one-line scroll that repaints one text row and nothing else.
 #include "viewer/viewerfixture.h"
 
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "host/window/testing/hosttest.h"
 #include "viewer/layout.h"

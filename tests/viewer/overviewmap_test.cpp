@@ -5,6 +5,7 @@
 // pixel row at the bars' ends and where lines outnumber the rows.
 #include "viewer/viewerfixture.h"
 
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "host/window/testing/hosttest.h"
 #include "shell/settings.h"

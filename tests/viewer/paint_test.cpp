@@ -5,6 +5,7 @@
 // untouched, and the scroll bars given the view's range.
 #include "viewer/viewerfixture.h"
 
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"

@@ -66,7 +66,7 @@ protected:
         EXPECT_LE(n, displayLimit);
         EXPECT_EQ(foreground, settings.colours[lineColour[line]]);
         EXPECT_EQ(background, settings.colours[lineBackground[line]]);
-        return std::string(messageBuffer, n);
+        return std::string(displayString, n);
     }
 };
 
@@ -180,7 +180,7 @@ TEST_P(RenderCellsTest, CountsColumnsInCells)
     LONG foreground = 0, background = 0;
     const uint32_t n = renderLine(c.line, c.firstColumn, &foreground, &background);
     ASSERT_LE(n, displayLimit);
-    EXPECT_EQ(std::string(messageBuffer, n), " " + sep + c.expected);
+    EXPECT_EQ(std::string(displayString, n), " " + sep + c.expected);
 }
 
 // 2 + 1 + 169 * 3 = 510 bytes: the 170th character would pass 512.

@@ -5,10 +5,13 @@
 #include "viewer/viewerfixture.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "engine/linetable.h"
-#include "resources/resources.h"
 #include "host/window/testing/hosttest.h"
+#include "resources/resources.h"
 #include "shell/handles.h"
+#include "shell/main.h"
+#include "shell/settings.h"
 #include "shell/smallheap.h"
 #include "viewer/fontlist.h"
 #include "viewer/layout.h"
@@ -85,6 +88,7 @@ std::string numberedLines(int first, int last)
 void ViewerTest::SetUp()
 {
     JobTest::SetUp();
+    settings = defaultSettings;
     startLayerOnce();
     resultsAvailable = 0;
     currentView = VIEW_COMPOSITE;
