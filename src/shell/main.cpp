@@ -209,7 +209,7 @@ BOOL createSmallHeap()
 int pathsFromCommandLine(int argc, char** argv)
 {
     int status = argc < 2 ? (currentDirectoryPath(pathA) ? PATH_ASK : PATH_ABORT)
-                          : takeArgument(argv[1], pathA);
+                          : takeArgument(inputName(argv[1]), pathA);
     if (status == PATH_ABORT)
         return status;
     if (argc < 3) {
@@ -219,7 +219,7 @@ int pathsFromCommandLine(int argc, char** argv)
     // A directory as file A cannot be compared: the user chooses a file.
     if (endsWithSlash(pathA))
         status = PATH_ASK;
-    return status | takeArgument(argv[2], pathB);
+    return status | takeArgument(inputName(argv[2]), pathB);
 }
 
 BOOL createMainWindow()
