@@ -10,6 +10,7 @@
 #include "commands/editing.h"
 #include "commands/jumps.h"
 #include "commands/save.h"
+#include "commands/watching.h"
 #include "dialogs/about.h"
 #include "dialogs/colours.h"
 #include "dialogs/fonts.h"
@@ -260,15 +261,6 @@ void setFrameTitle(HWND client)
     smallFree(title, size);
 }
 
-// The File A and File B titles are the paths, which a loading job may be
-// completing while the title strip copies them.
-void showViewTitle(View view)
-{
-    lockPaths();
-    WinSetWindowText(titleStrip, viewTitles[view]);
-    unlockPaths();
-}
-
 // The failed job left the results before whole: the window shows them as
 // they were, edits, pasted lines, paths and titles included.
 void showResultsAgain()
@@ -348,6 +340,15 @@ MRESULT closeMessage(HWND client, MPARAM mp1, MPARAM mp2)
 
 } // namespace
 
+// The File A and File B titles are the paths, which a loading job may be
+// completing while the title strip copies them.
+void showViewTitle(View view)
+{
+    lockPaths();
+    WinSetWindowText(titleStrip, titleWithNote(viewTitles[view]));
+    unlockPaths();
+}
+
 MRESULT compareDone(HWND client)
 {
     endDrag(client);
@@ -365,6 +366,7 @@ MRESULT compareDone(HWND client)
     releasePastedText();
     copyPaths(pathA, pathB, shownPathA, shownPathB);
     noteComparedFiles(pathA, pathB);
+    watchComparedFiles(client);
     overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
     forgetOverviewBars();
     setFrameTitle(client);
@@ -389,6 +391,7 @@ void startComparison(WorkLevel level)
         pastedLinesKept = false;
     }
     viewTitles[VIEW_COMPOSITE] = compositeTitle;
+    comparisonRequested(level);
     showViewTitle(currentView);
     resultsAvailable = 0;
     awaitingResults = 1;
@@ -490,6 +493,8 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
         return LONGFROMMP(mp1) == latestRequest ? compareDone(client) : 0;
     case WM_COMPARE_FAILED:
         return LONGFROMMP(mp1) == latestRequest ? compareFailed(client) : 0;
+    case WM_FILES_CHANGED:
+        return filesChangedMessage(mp1, mp2);
     case WM_CLOSE:
         return closeMessage(client, mp1, mp2);
     case WM_SAVEAPPLICATION:

@@ -33,6 +33,9 @@ void setMenuItemAttr(USHORT id, USHORT attribute, BOOL on);
 void startComparison(WorkLevel level);
 // True when there is no edited composite or the user agrees to lose it.
 BOOL confirmDiscardEdits();
+// Shows the view's title in the title strip, with a note of files changed
+// on disk.
+void showViewTitle(View view);
 // Shows another view, with the position it had when it was left.
 void switchView(View to);
 // Invalidates the text area with its children.
