@@ -290,7 +290,7 @@ TEST_F(SessionFailureTest, ReloadFailingAfterItsOpenShowsNoResultsAndGoesOn)
     command(IDM_REFRESH);
     ASSERT_TRUE(pumpUntil([] { return dialogsShown() == 1; }));
     hostResetSyscalls();
-    EXPECT_EQ(lastMessage(), "error in reading " + oldA);
+    EXPECT_EQ(lastMessage(), "error in reading " + oldA + ": Input/output error");
     EXPECT_EQ(blueBehindTheBox, 0);
     EXPECT_EQ(bluePixels(clientPixels()), 0);
     EXPECT_EQ(resultsAvailable, 0);
