@@ -393,13 +393,19 @@ TEST_F(FileChangeTest, BurstOfWritesGivesAtMostTwoComparisons)
 {
     startSession();
     const uint32_t before = latestRequest;
-    // The window takes its messages between the writes, as it would while
-    // another program writes.
-    for (int i = 1; i <= 100; ++i) {
-        writeText(pathB, "alpha\n" + std::to_string(i) + "\ngamma\n");
+    // Another program writes while the window takes its messages.
+    std::atomic<bool> written{false};
+    const std::string path = pathB;
+    std::thread writer([&] {
+        for (int i = 1; i <= 100; ++i) {
+            writeText(path, "alpha\n" + std::to_string(i) + "\ngamma\n");
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        written = true;
+    });
+    while (!written)
         pumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    writer.join();
     ASSERT_TRUE(newResultsAfter(before));
     pumpFor(800);
     ASSERT_EQ(resultsAvailable, 1);
