@@ -4,6 +4,8 @@
 // defaults: the tool never reads the user profile.
 #include "arguments.h"
 
+#include "engine/fullpath.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -56,7 +58,8 @@ const char usageText[] =
     "standard output: every line of both files once, matched lines once, each\n"
     "line with its own bytes (a last line without a line end gets its file's\n"
     "when another line follows it). When FILE_B names a directory, the file\n"
-    "of FILE_A's name in it is compared.\n"
+    "of FILE_A's name in it is compared. A name may be a pipe, such as\n"
+    "<(git show HEAD:FILE), and '-' reads one file from standard input.\n"
     "\n"
     "Options (defaults in brackets; the user profile is not read):\n"
     "  --ignore-leading-blanks=on|off   blanks before a line's text   [off]\n"
@@ -135,6 +138,10 @@ ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, cha
     }
     if (names < 2) {
         std::snprintf(problem, problemSize, names == 0 ? "missing FILE_A and FILE_B" : "missing FILE_B");
+        return BAD_USAGE;
+    }
+    if (bothStandardInput(arguments->fileA, arguments->fileB)) {
+        std::snprintf(problem, problemSize, "standard input ('-') can be only one of the two files");
         return BAD_USAGE;
     }
     return RUN_JOB;

@@ -115,9 +115,9 @@ int main(int argc, char** argv)
     pathA = pathBufferA;
     pathB = pathBufferB;
     maxPathLength = PATH_MAX;
-    if (int status = takeName("FILE_A", arguments.fileA, pathA); status != exitDone)
+    if (int status = takeName("FILE_A", inputName(arguments.fileA), pathA); status != exitDone)
         return status;
-    if (int status = takeName("FILE_B", arguments.fileB, pathB); status != exitDone)
+    if (int status = takeName("FILE_B", inputName(arguments.fileB), pathB); status != exitDone)
         return status;
 
     // Nobody else posts it, so the job's cancellation tests always find it

@@ -10,6 +10,7 @@
 #include "commands/handover.h"
 #include "commands/jumps.h"
 #include "commands/save.h"
+#include "commands/watching.h"
 #include "dialogs/about.h"
 #include "dialogs/colours.h"
 #include "dialogs/fonts.h"
@@ -243,7 +244,7 @@ MRESULT closeMessage(HWND client, MPARAM mp1, MPARAM mp2)
 void showViewTitle(View view)
 {
     lockPaths();
-    WinSetWindowText(titleStrip, viewTitles[view]);
+    WinSetWindowText(titleStrip, titleWithNote(viewTitles[view]));
     unlockPaths();
 }
 
@@ -345,6 +346,8 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
         return LONGFROMMP(mp1) == latestRequest ? compareDone(client) : 0;
     case WM_COMPARE_FAILED:
         return LONGFROMMP(mp1) == latestRequest ? compareFailed(client) : 0;
+    case WM_FILES_CHANGED:
+        return filesChangedMessage(mp1, mp2);
     case WM_CLOSE:
         return closeMessage(client, mp1, mp2);
     case WM_SAVEAPPLICATION:

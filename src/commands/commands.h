@@ -17,6 +17,9 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2);
 void setMenuItemAttr(USHORT id, USHORT attribute, BOOL on);
 // True when there is no edited composite or the user agrees to lose it.
 BOOL confirmDiscardEdits();
+// Shows the view's title in the title strip, with a note of files changed
+// on disk.
+void showViewTitle(View view);
 // Shows another view, with the position it had when it was left.
 void switchView(View to);
 // Shows the title of a view in the title strip.

@@ -40,7 +40,7 @@ void setEdited()
 {
     compositeEdited = 1;
     viewTitles[VIEW_COMPOSITE] = compositeEditedTitle;
-    WinSetWindowText(titleStrip, viewTitles[currentView]);
+    showViewTitle(currentView);
 }
 
 // The number of lines the text makes: one per LF, and one more for a last

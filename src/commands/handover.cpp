@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "commands/editing.h"
+#include "commands/watching.h"
 #include "dialogs/opendlg.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
@@ -170,6 +171,7 @@ MRESULT compareDone(HWND client)
     releasePastedText();
     copyPaths(pathA, pathB, shownPathA, shownPathB);
     noteComparedFiles(pathA, pathB);
+    watchComparedFiles(client);
     overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
     forgetOverviewBars();
     setFrameTitle(client);
@@ -188,6 +190,7 @@ void startComparison(WorkLevel level)
         pastedLinesKept = false;
     }
     viewTitles[VIEW_COMPOSITE] = compositeTitle;
+    comparisonRequested(level);
     showViewTitle(currentView);
     resultsAvailable = 0;
     awaitingResults = 1;

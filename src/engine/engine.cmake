@@ -3,6 +3,7 @@ add_library(duv_engine STATIC
     ${CMAKE_SOURCE_DIR}/src/engine/linetable.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/lineend.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/loading.cpp
+    ${CMAKE_SOURCE_DIR}/src/engine/streams.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/fullpath.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/hashing.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/matching.cpp

@@ -31,3 +31,18 @@ FullPathResult fullPath(const char* name, char* path, APIRET* failure)
     path[length + 1] = '\0';
     return FULL_PATH_DIRECTORY;
 }
+
+namespace {
+constexpr char standardInputArgument[] = "-";
+constexpr char standardInputName[] = "/dev/stdin";
+} // namespace
+
+const char* inputName(const char* argument)
+{
+    return std::strcmp(argument, standardInputArgument) == 0 ? standardInputName : argument;
+}
+
+bool bothStandardInput(const char* a, const char* b)
+{
+    return std::strcmp(a, standardInputArgument) == 0 && std::strcmp(b, standardInputArgument) == 0;
+}

@@ -18,3 +18,9 @@ enum FullPathResult {
 // directory gets a trailing '/', so that as file B it is completed with file
 // A's name. On FULL_PATH_FAILED, *failure holds the host's return code.
 FullPathResult fullPath(const char* name, char* path, APIRET* failure);
+
+// The name a command-line argument reads: "-" stands for standard input,
+// which is read by the name /dev/stdin; any other argument is itself.
+const char* inputName(const char* argument);
+// Whether both arguments are "-": standard input can be only one file.
+bool bothStandardInput(const char* a, const char* b);

@@ -1,12 +1,16 @@
 // File loading: the first phase of a RELOAD job. Both files are opened and
 // measured before either is read, then read back to back into one block,
-// each ended by a 0x1A marker so that splitting needs no lengths. Every
-// failure leaves one text in messageBuffer and closes what was opened.
+// each ended by a 0x1A marker so that splitting needs no lengths. An input
+// whose size is not known beforehand (a pipe, a device, a file whose size
+// reads 0) is read to its end while it is measured, and copied into the
+// block. Every failure leaves one text in messageBuffer and closes what was
+// opened.
 // The paths belong to the UI too: the job takes them under a lock and then
 // opens and names the files by copies of its own.
 #include "engine/loading.h"
 
 #include "engine/linetable.h"
+#include "engine/streams.h"
 #include "engine/worker.h"
 
 #include <cerrno>
@@ -102,7 +106,7 @@ int openAndMeasure(const char* path, HFILE* handle, uint32_t* size)
     return 1;
 }
 
-int readWhole(HFILE handle, char* destination, uint32_t* size)
+int readWhole(HFILE handle, char* destination, uint32_t* size, const char* path)
 {
     ULONG actual = 0;
     APIRET rc = DosRead(handle, destination, *size, &actual);
@@ -110,14 +114,20 @@ int readWhole(HFILE handle, char* destination, uint32_t* size)
     // A file that shrank since it was measured must not leave unread bytes
     // in the text, so a short count is a failed read.
     if (rc != NO_ERROR || actual != *size) {
-        setMessage("error in reading ", "");
+        std::snprintf(messageBuffer, sizeof messageBuffer, "error in reading %s: %s", path,
+                      rc != NO_ERROR ? std::strerror(int(rc)) : "it shrank while it was read");
         return 0;
     }
-    if (*size == 0 || destination[*size - 1] != endMarker) {
-        destination[*size] = endMarker;
+    addEndMarker(destination, size);
+    return 1;
+}
+
+void addEndMarker(char* text, uint32_t* size)
+{
+    if (*size == 0 || text[*size - 1] != endMarker) {
+        text[*size] = endMarker;
         *size += 1;
     }
-    return 1;
 }
 
 void lockPaths()
@@ -154,20 +164,79 @@ static int takePaths()
     return taken;
 }
 
+namespace {
+
+// One input, opened and measured: a regular file still to be read in one
+// request, or a text already in the input's stream buffer.
+struct Input {
+    HFILE handle;   // open while the file waits for its read
+    uint32_t size;  // its bytes
+    bool inStream;  // the text is in streamText(file)
+};
+
+// Opens and measures file's input at path; an input of unknown size is
+// read here. A text kept from a pipe is used again instead of the name.
+JobResult openInput(int file, const char* path, Input* input)
+{
+    input->inStream = true;
+    if (keptText(file, path)) {
+        input->size = streamSize(file);
+        return JOB_DONE;
+    }
+    releaseStream(file, true);
+    if (!openAndMeasure(path, &input->handle, &input->size))
+        return JOB_FAILED;
+    ULONG type = HANDTYPE_FILE;
+    ULONG attributes = 0;
+    if (DosQueryHType(input->handle, &type, &attributes) != NO_ERROR) {
+        setMessage("failed to get information for ", path);
+        DosClose(input->handle);
+        return JOB_FAILED;
+    }
+    if (type == HANDTYPE_FILE && input->size > 0) {
+        input->inStream = false;
+        return JOB_DONE;
+    }
+    // Only what cannot be read again is kept: a file is read anew each time.
+    return readToEnd(file, input->handle, path, type != HANDTYPE_FILE, &input->size);
+}
+
+void closeInput(const Input& input)
+{
+    if (!input.inStream)
+        DosClose(input.handle);
+}
+
+// Puts file's text at destination with its end marker; size grows by it.
+int fillInput(int file, const Input& input, char* destination, uint32_t* size, const char* path)
+{
+    if (!input.inStream)
+        return readWhole(input.handle, destination, size, path);
+    if (*size > 0)
+        std::memcpy(destination, streamText(file), *size);
+    releaseStream(file, false);
+    addEndMarker(destination, size);
+    return 1;
+}
+
+} // namespace
+
 JobResult loadFiles()
 {
     if (!takePaths())
         return JOB_FAILED;
-    HFILE fileA = 0;
-    HFILE fileB = 0;
-    uint32_t sizeA = 0;
-    uint32_t sizeB = 0;
-    if (!openAndMeasure(jobPathA, &fileA, &sizeA))
-        return JOB_FAILED;
-    if (!openAndMeasure(jobPathB, &fileB, &sizeB)) {
-        DosClose(fileA);
-        return JOB_FAILED;
+    Input inputA{};
+    Input inputB{};
+    const JobResult openedA = openInput(0, jobPathA, &inputA);
+    if (openedA != JOB_DONE)
+        return openedA;
+    const JobResult openedB = openInput(1, jobPathB, &inputB);
+    if (openedB != JOB_DONE) {
+        closeInput(inputA);
+        return openedB;
     }
+    uint32_t sizeA = inputA.size;
+    uint32_t sizeB = inputB.size;
     // The results before stay whole until both files are open: a name that
     // cannot be opened leaves the window what it showed.
     releaseByLevel(RELOAD);
@@ -177,25 +246,22 @@ JobResult loadFiles()
     bufferBlockSize = bufferRequest(bufferSize);
     void* block = nullptr;
     if (bufferSize > UINT32_MAX || DosAllocMem(&block, ULONG(bufferBlockSize), PAG_COMMIT | PAG_WRITE) != NO_ERROR) {
-        DosClose(fileA);
-        DosClose(fileB);
+        closeInput(inputA);
+        closeInput(inputB);
         return noMemoryToCompare();
     }
     fileBuffer = static_cast<char*>(block);
-    if (!readWhole(fileA, fileBuffer, &sizeA)) {
-        appendPath(jobPathA);
-        DosClose(fileB);
+    if (!fillInput(0, inputA, fileBuffer, &sizeA, jobPathA)) {
+        closeInput(inputB);
         return JOB_FAILED;
     }
     if (jobCancelled(AFTER_READING_A)) {
-        DosClose(fileB);
+        closeInput(inputB);
         return JOB_CANCELLED;
     }
     fileBStart = fileBuffer + sizeA;
-    if (!readWhole(fileB, fileBuffer + sizeA, &sizeB)) {
-        appendPath(jobPathB);
+    if (!fillInput(1, inputB, fileBuffer + sizeA, &sizeB, jobPathB))
         return JOB_FAILED;
-    }
     fileBufferBytes = sizeA + sizeB;
     if (jobCancelled(AFTER_READING_B))
         return JOB_CANCELLED;

@@ -27,13 +27,17 @@ int completePathB();
 // messageBuffer ("failed to open PATH: reason", "PATH is larger than 4 GiB").
 int openAndMeasure(const char* path, HFILE* handle, uint32_t* size);
 // Reads size bytes in one request, closes the file and adds the end marker
-// unless the last byte is one (size then grows by 1); an empty file becomes
-// the marker alone, a text without lines. Returns 1, or 0 with
-// "error in reading " in messageBuffer when the read fails or delivers fewer
-// bytes than asked (the file shrank); the caller appends the path.
-int readWhole(HFILE handle, char* destination, uint32_t* size);
+// (addEndMarker). Returns 1, or 0 with "error in reading PATH: reason" in
+// messageBuffer when the read fails or delivers fewer bytes than asked (the
+// file shrank).
+int readWhole(HFILE handle, char* destination, uint32_t* size, const char* path);
+// Ends a text of size bytes with the 0x1A marker unless its last byte is
+// one (size then grows by 1); an empty text becomes the marker alone, a
+// text without lines. The byte after the text must be there to take it.
+void addEndMarker(char* text, uint32_t* size);
 // The whole loading phase of a RELOAD job. It releases the results before
-// (releaseByLevel(RELOAD)) only once both files are open and measured.
+// (releaseByLevel(RELOAD)) only once both files are open and measured; an
+// input of unknown size is read to its end while it is measured (streams.h).
 JobResult loadFiles();
 // Writes "not enough memory to compare A and B", with the paths of the files
 // loaded last, into messageBuffer: what the user is told of every allocation

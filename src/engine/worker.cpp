@@ -11,6 +11,7 @@
 #include "engine/loading.h"
 #include "engine/matching.h"
 #include "engine/options.h"
+#include "engine/streams.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -85,6 +86,11 @@ bool jobCancelled(CancelPoint point)
     return DosWaitEventSem(workEvent, SEM_IMMEDIATE_RETURN) == NO_ERROR;
 }
 
+bool quitRequested()
+{
+    return pendingWork.load() >= QUIT;
+}
+
 void releaseByLevel(WorkLevel level)
 {
     resultsIntact = false;
@@ -99,6 +105,11 @@ void releaseByLevel(WorkLevel level)
         releaseBlock(lineBackground);
         releaseBlock(lineMark);
         releaseBlock(compositeWork);
+    }
+    // What was kept of a pipe goes only with the worker.
+    if (level >= QUIT) {
+        releaseStream(0, true);
+        releaseStream(1, true);
     }
 }
 

@@ -80,6 +80,9 @@ enum CancelPoint : uint16_t {
 };
 // The cancellation test between phases: true when workEvent is posted.
 bool jobCancelled(CancelPoint point);
+// Whether QUIT has been requested: what ends the read of an input that can
+// be read only once (streams.h), which other requests do not cancel.
+bool quitRequested();
 // Called by every cancellation test before it looks at workEvent, so tests
 // can request work at a chosen point of a job; null in the program.
 using CancellationHook = void (*)(CancelPoint point);

@@ -571,6 +571,17 @@ void hostTakeArguments(int* argc, char** argv);
 // WM_SAVEAPPLICATION, open dialogs and message boxes are cancelled and
 // WM_QUIT is posted. FALSE when it cannot be set up.
 BOOL hostCloseOnSignals();
+// Files changing on disk. The layer watches up to 32 files by name, and the
+// folders that hold them, so that a file written in place, replaced by a
+// rename (as editors save) or deleted and made again is seen. Once the
+// changes have settled (a burst counts once; at most about 0.4 s after the
+// first) it posts msg to hwnd with mp1 the names that changed (bit i for
+// names[i]) and mp2 those of them that no longer exist. While a modal
+// dialog or message box is open the message waits until it is closed. A
+// null or empty name is not watched. A call with the names watched already
+// changes nothing, so no change is lost; one with other names replaces
+// them, and count 0 stops. FALSE without an application or over 32 names.
+BOOL hostWatchFiles(HWND hwnd, ULONG msg, const PCSZ* names, ULONG count);
 
 // How the layer shows the program's bytes: a display cell is a character.
 // Returns how many bytes the character at bytes takes (a valid UTF-8

@@ -35,7 +35,7 @@ int endsWithSlash(const char* path)
 int pathsFromCommandLine(int argc, char** argv)
 {
     int status = argc < 2 ? (currentDirectoryPath(pathA) ? PATH_ASK : PATH_ABORT)
-                          : takeArgument(argv[1], pathA);
+                          : takeArgument(inputName(argv[1]), pathA);
     if (status == PATH_ABORT)
         return status;
     if (argc < 3) {
@@ -45,7 +45,7 @@ int pathsFromCommandLine(int argc, char** argv)
     // A directory as file A cannot be compared: the user chooses a file.
     if (endsWithSlash(pathA))
         status = PATH_ASK;
-    return status | takeArgument(argv[2], pathB);
+    return status | takeArgument(inputName(argv[2]), pathB);
 }
 
 int resolvePath(char* path)

@@ -3,6 +3,7 @@
 // options are told once the toolkit has taken its own out.
 #include "shell/usage.h"
 
+#include "engine/fullpath.h"
 #include "project_version.h"
 #include "shell/labels.h"
 
@@ -19,7 +20,9 @@ constexpr char helpText[] =
     "Compares two text files line by line and shows the result in a window:\n"
     "file A, file B, or the composite that merges both. With fewer than two\n"
     "names the Open Files dialog asks for the files. When FILE_B is a\n"
-    "directory, the file of FILE_A's name in it is compared.\n"
+    "directory, the file of FILE_A's name in it is compared. A name may be a\n"
+    "pipe, such as <(git show HEAD:FILE), and '-' reads one file from\n"
+    "standard input. A file that changes on disk is compared again.\n"
     "\n"
     "  -L TEXT, --label=TEXT\n"
     "              the title to show for file A (the first one) or file B\n"
@@ -112,5 +115,7 @@ int takeOptions(int* argc, char** argv)
         argv[kept++] = argv[k];
     argv[kept] = nullptr;
     *argc = kept;
+    if (kept >= 3 && bothStandardInput(argv[1], argv[2]))
+        return usageProblem("%s", "standard input ('-') can be only one of the two files");
     return 0;
 }

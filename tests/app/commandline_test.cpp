@@ -78,6 +78,9 @@ TEST_F(CommandLineTest, EveryShapeOfCommandLine)
         {"directory first", {"dir", "b.txt"}, PATH_ASK, "@/dir/", "@/b.txt", {}},
         {"the root", {"/", "b.txt"}, PATH_ASK, "/", "@/b.txt", {}},
         {"names normalised", {"./dir/../a.txt", "dir/./../b.txt"}, PATH_OK, "@/a.txt", "@/b.txt", {}},
+        // A lone dash is standard input, read by its name.
+        {"standard input as file A", {"-", "b.txt"}, PATH_OK, "/dev/stdin", "@/b.txt", {}},
+        {"standard input as file B", {"a.txt", "-"}, PATH_OK, "@/a.txt", "/dev/stdin", {}},
         {"missing second file", {"a.txt", "missing.txt"}, PATH_ASK, "@/a.txt", "@/",
          {"Can't find @/missing.txt"}},
         {"missing first file", {"gone.txt", "b.txt"}, PATH_ASK, "@/", "@/b.txt", {"Can't find @/gone.txt"}},

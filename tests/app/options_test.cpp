@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"DashesBetweenNames", {"a.txt", "--", "-b"}, 0, {"a.txt", "-b"}},
                       OptionsCase{"OnlyTheFirstDashesGo", {"--", "--", "b"}, 0, {"--", "b"}},
                       OptionsCase{"LoneDashIsAName", {"-", "b"}, 0, {"-", "b"}},
+                      // Standard input can be read for one file only.
+                      OptionsCase{"BothNamesStandardInput", {"-", "--", "-"}, 2,
+                                  {"standard input ('-') can be only one of the two files"}},
                       OptionsCase{"UnknownLongOption", {"--bogus", "a", "b"}, 2, {"unknown option '--bogus'"}},
                       OptionsCase{"UnknownShortOptionAfterNames", {"a", "b", "-x"}, 2, {"unknown option '-x'"}},
                       OptionsCase{"QtOptionNotTakenByQt", {"-style", "x", "a"}, 2, {"unknown option '-style'"}},

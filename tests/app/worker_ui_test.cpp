@@ -21,10 +21,13 @@
 #include "support/printing.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -273,7 +276,7 @@ const RefreshCase refreshCases[] = {
      true, [](const std::string&, const std::string& b) { return "failed to open " + b + ": No such file or directory"; }},
     // A failure after the files were opened leaves no results.
     {"reading fails", [] { ASSERT_TRUE(hostSetSyscall("read", &readRefused)); }, [] { hostResetSyscalls(); }, false,
-     [](const std::string& a, const std::string&) { return "error in reading " + a; }},
+     [](const std::string& a, const std::string&) { return "error in reading " + a + ": Input/output error"; }},
 };
 
 class RefreshFailureTest : public SessionFailureTest, public ::testing::WithParamInterface<RefreshCase> {};
@@ -319,5 +322,161 @@ TEST_P(RefreshFailureTest, FailedRefreshShowsTheOldResultsOrNoneAndGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, RefreshFailureTest, ::testing::ValuesIn(refreshCases));
+
+// Files that change on disk while their comparison is shown, through the
+// layer's watcher and the real worker.
+class FileChangeTest : public SessionFailureTest {
+protected:
+    void SetUp() override
+    {
+        SessionFailureTest::SetUp();
+        cancellationHook = nullptr;
+    }
+    // Requests made since the session's results came.
+    uint32_t requestsSince(uint32_t before) const { return latestRequest - before; }
+    // Pumps until the results of a new request are shown.
+    bool newResultsAfter(uint32_t before)
+    {
+        return pumpUntil([&] { return latestRequest != before && resultsAvailable == 1 && awaitingResults == 0; });
+    }
+    // Lets the layer's watcher settle: longer than its latest report.
+    void pumpFor(int ms)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            pumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+};
+
+void writeText(const std::string& path, const std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
+    ::close(fd);
+}
+
+// Each way an editor or a tool changes a file, for each file: a new
+// comparison comes by itself within half a second, and the Composite's
+// cursor stays on the line it was on.
+TEST_F(FileChangeTest, ChangeOnDiskComparesAgainOnTheSameLine)
+{
+    enum How { IN_PLACE, RENAME_OVER, DELETE_AND_MAKE };
+    const char* const hows[] = {"written in place", "replaced by rename", "deleted and made again"};
+    startSession();
+    for (int file = 0; file < 2; ++file) {
+        for (How how : {IN_PLACE, RENAME_OVER, DELETE_AND_MAKE}) {
+            SCOPED_TRACE(std::string(file == 0 ? "file A " : "file B ") + hows[how]);
+            // The cursor on "gamma", line 3 of file A.
+            scrollVertically(clientWindow, -100);
+            for (int step = 0; step < 10 && cursorLine() != 3; ++step)
+                scrollVertically(clientWindow, 1);
+            pumpEvents();
+            ASSERT_EQ(cursorLine(), 3);
+            const std::string path = file == 0 ? pathA : pathB;
+            // As file B, it moves "gamma" up a row in the Composite.
+            const std::string text = std::string("alpha\nbeta\ngamma\nlast ") + hows[how] + "\n";
+            const uint32_t before = latestRequest;
+            const auto changed = std::chrono::steady_clock::now();
+            switch (how) {
+            case IN_PLACE:
+                writeText(path, text);
+                break;
+            case RENAME_OVER:
+                writeFile("new.txt", text);
+                ASSERT_EQ(std::rename((folder + "/new.txt").c_str(), path.c_str()), 0);
+                break;
+            case DELETE_AND_MAKE:
+                ASSERT_EQ(std::remove(path.c_str()), 0);
+                writeText(path, "");
+                writeText(path, text);
+                break;
+            }
+            ASSERT_TRUE(pumpUntil([&] { return latestRequest != before; })) << "no new comparison";
+            EXPECT_LT(std::chrono::steady_clock::now() - changed, std::chrono::milliseconds(500));
+            ASSERT_TRUE(newResultsAfter(before));
+            EXPECT_EQ(lineCount[file], 4);
+            EXPECT_EQ(std::string(lineText[file == 0 ? 4 : lineCount[0] + 4], 5), "last ");
+            EXPECT_EQ(cursorLine(), 3) << "the cursor left its line";
+            pumpFor(300);
+            EXPECT_EQ(requestsSince(before), 1u) << "one change, one comparison";
+        }
+        writeText(file == 0 ? pathA : pathB, file == 0 ? "alpha\nbeta\ngamma\n" : "alpha\nnew\ngamma\n");
+        pumpFor(600);
+    }
+}
+
+TEST_F(FileChangeTest, BurstOfWritesGivesAtMostTwoComparisons)
+{
+    startSession();
+    const uint32_t before = latestRequest;
+    // Another program writes while the window takes its messages.
+    std::atomic<bool> written{false};
+    const std::string path = pathB;
+    std::thread writer([&] {
+        for (int i = 1; i <= 100; ++i) {
+            writeText(path, "alpha\n" + std::to_string(i) + "\ngamma\n");
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        written = true;
+    });
+    while (!written)
+        pumpEvents();
+    writer.join();
+    ASSERT_TRUE(newResultsAfter(before));
+    pumpFor(800);
+    ASSERT_EQ(resultsAvailable, 1);
+    EXPECT_LE(requestsSince(before), 2u);
+    EXPECT_EQ(std::string(lineText[lineCount[0] + 2], 4), "100\n");
+}
+
+// An edited composite is never given up unasked: the title strip tells of
+// the change, and Refresh, after its question, compares again.
+TEST_F(FileChangeTest, EditedCompositeIsKeptAndTheChangeShown)
+{
+    startSession();
+    hostTestKey(clientWindow, VK_SPACE, ' ', 0);
+    command(IDM_DELETE);
+    ASSERT_EQ(compositeEdited, 1);
+    const uint32_t before = latestRequest;
+    writeText(pathB, "alpha\nnewer\ngamma\n");
+    pumpFor(800);
+    EXPECT_EQ(requestsSince(before), 0u);
+    EXPECT_EQ(compositeEdited, 1);
+    EXPECT_EQ(titleOf(titleStrip), "Composite (EDITED) - file B changed on disk");
+    command(IDM_FILE_A);
+    EXPECT_EQ(titleOf(titleStrip), std::string(pathA) + " - file B changed on disk");
+    command(IDM_COMPOSITE);
+
+    answerMessageBoxes({MBID_YES});
+    command(IDM_REFRESH);
+    ASSERT_TRUE(newResultsAfter(before));
+    EXPECT_EQ(compositeEdited, 0);
+    EXPECT_EQ(titleOf(titleStrip), "Composite");
+    EXPECT_EQ(std::string(lineText[lineCount[0] + 2], 6), "newer\n");
+}
+
+// A file that is gone leaves the comparison as it was and says so; once it
+// is back, it is compared again.
+TEST_F(FileChangeTest, DeletedFileIsShownAndTheComparisonStays)
+{
+    startSession();
+    const uint32_t before = latestRequest;
+    ASSERT_EQ(std::remove(pathA), 0);
+    pumpFor(800);
+    EXPECT_EQ(requestsSince(before), 0u);
+    EXPECT_EQ(resultsAvailable, 1);
+    EXPECT_EQ(lineCount[0], 3);
+    EXPECT_EQ(titleOf(titleStrip), "Composite - file A is gone from disk");
+    EXPECT_EQ(lastMessage(), "") << "nothing to ask or to tell";
+
+    writeText(pathA, "");
+    writeText(pathA, "back\n");
+    ASSERT_TRUE(newResultsAfter(before));
+    EXPECT_EQ(lineCount[0], 1);
+    EXPECT_EQ(titleOf(titleStrip), "Composite");
+}
 
 } // namespace

@@ -14,6 +14,10 @@ if(TARGET duv)
   add_test(NAME e2e_signals_options
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/signals_options.py $<TARGET_FILE:duv>)
   set_tests_properties(e2e_signals_options PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+  # Files changed on disk are compared again by themselves; a pipe is read once.
+  add_test(NAME e2e_files_on_disk
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/files_on_disk.py $<TARGET_FILE:duv>)
+  set_tests_properties(e2e_files_on_disk PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
   add_test(NAME e2e_wheel_jump
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/wheel_jump.py $<TARGET_FILE:duv>)
   set_tests_properties(e2e_wheel_jump PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

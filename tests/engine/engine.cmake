@@ -5,6 +5,7 @@ add_executable(engine_tests
     ${CMAKE_SOURCE_DIR}/tests/engine/oracle.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/linetable_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/loading_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/engine/streams_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/hashing_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/matching_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/equality_test.cpp

@@ -85,7 +85,7 @@ void* mmapFailing(void*, size_t, int, int, int, off_t)
     return MAP_FAILED;
 }
 
-enum Kind { TEXT, MISSING, EMPTY, FOLDER, FIFO, ENDLESS_DEVICE, HUGE_SPARSE };
+enum Kind { TEXT, MISSING, EMPTY, FOLDER, HUGE_SPARSE };
 
 struct LoadFailure {
     const char* name;
@@ -109,17 +109,15 @@ const LoadFailure loadFailures[] = {
     {"missing B", TEXT, "a\n", MISSING, "", nullptr, nullptr, 0, "failed to open B: No such file or directory"},
     {"both missing", MISSING, "", MISSING, "", nullptr, nullptr, 0, "failed to open A: No such file or directory"},
     {"empty A, missing B", EMPTY, "", MISSING, "", nullptr, nullptr, 0, "failed to open B: No such file or directory"},
-    {"empty A, read B fails", EMPTY, "", TEXT, "b\n", "read", standIn(&readFailing), 1, "error in reading B"},
+    // The empty file is read to its end (its size may read 0 as under /proc).
+    {"empty A, read B fails", EMPTY, "", TEXT, "b\n", "read", standIn(&readFailing), 2,
+     "error in reading B: Input/output error"},
     {"folder A", FOLDER, "", TEXT, "b\n", nullptr, nullptr, 0, "failed to open A: Is a directory"},
-    {"fifo B", TEXT, "a\n", FIFO, "", nullptr, nullptr, 0, "failed to open B: Operation not supported"},
-    // Only the null device reads as an empty file; other devices stay refused.
-    {"zero device A", ENDLESS_DEVICE, "", TEXT, "b\n", nullptr, nullptr, 0,
-     "failed to open A: Operation not supported"},
-    {"zero device B", TEXT, "a\n", ENDLESS_DEVICE, "", nullptr, nullptr, 0,
-     "failed to open B: Operation not supported"},
     {"no status A", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 2,
      "failed to get information for A"},
-    {"no status B", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 4,
+    {"no handle type A", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 3,
+     "failed to get information for A"},
+    {"no status B", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 5,
      "failed to get information for B"},
     {"4 GiB A", TEXT, "a\n\n", TEXT, "b\n", "fstat", standIn(&fstatHuge), 0, "A is larger than 4 GiB"},
     {"5 GiB sparse B", TEXT, "a\n", HUGE_SPARSE, "", nullptr, nullptr, 0, "B is larger than 4 GiB"},
@@ -127,10 +125,14 @@ const LoadFailure loadFailures[] = {
      "not enough memory to compare A and B"},
     {"no buffer", TEXT, "a\n", TEXT, "b\n", "mmap", standIn(&mmapFailing), 0,
      "not enough memory to compare A and B"},
-    {"read A fails", TEXT, "a\n", TEXT, "b\n", "read", standIn(&readFailing), 1, "error in reading A"},
-    {"read B fails", TEXT, "a\n", TEXT, "b\n", "read", standIn(&readFailing), 2, "error in reading B"},
-    {"short read A", TEXT, "abc\n", TEXT, "b\n", "read", standIn(&readShort), 1, "error in reading A"},
-    {"short read B", TEXT, "abc\n", TEXT, "b\n", "read", standIn(&readShort), 2, "error in reading B"},
+    {"read A fails", TEXT, "a\n", TEXT, "b\n", "read", standIn(&readFailing), 1,
+     "error in reading A: Input/output error"},
+    {"read B fails", TEXT, "a\n", TEXT, "b\n", "read", standIn(&readFailing), 2,
+     "error in reading B: Input/output error"},
+    {"short read A", TEXT, "abc\n", TEXT, "b\n", "read", standIn(&readShort), 1,
+     "error in reading A: it shrank while it was read"},
+    {"short read B", TEXT, "abc\n", TEXT, "b\n", "read", standIn(&readShort), 2,
+     "error in reading B: it shrank while it was read"},
 };
 
 // A and B stand for the paths where a word starts with them ("GiB" stays).
@@ -157,8 +159,6 @@ TEST_F(LoadTest, EveryFailureLeavesItsTextAndClosesItsFiles)
             case TEXT: writeFile(std::string(f.name) + (i == 0 ? ".a" : ".b"), texts[i]); break;
             case EMPTY: writeFile(std::string(f.name) + (i == 0 ? ".a" : ".b"), ""); break;
             case FOLDER: std::filesystem::create_directory(paths[i]); break;
-            case FIFO: ASSERT_EQ(mkfifo(paths[i].c_str(), 0600), 0); break;
-            case ENDLESS_DEVICE: paths[i] = "/dev/zero"; break;
             // A hole takes no room on disk, so the size costs nothing.
             case HUGE_SPARSE:
                 ASSERT_EQ(truncate(writeFile(std::string(f.name) + ".b", "").c_str(), off_t(5) << 30), 0);
@@ -215,8 +215,8 @@ TEST_F(LoadTest, FileThatShrankAfterMeasuringFailsToRead)
     ASSERT_EQ(size, 11u);
     ASSERT_EQ(truncate(path.c_str(), 4), 0);
     std::vector<char> buffer(size + 1, '?');
-    EXPECT_EQ(readWhole(handle, buffer.data(), &size), 0);
-    EXPECT_STREQ(messageBuffer, "error in reading ");
+    EXPECT_EQ(readWhole(handle, buffer.data(), &size, path.c_str()), 0);
+    EXPECT_EQ(std::string(messageBuffer), "error in reading " + path + ": it shrank while it was read");
     EXPECT_EQ(fcntl(handle, F_GETFD), -1) << "the file must be closed";
 }
 
@@ -234,7 +234,7 @@ TEST_F(LoadTest, FileBThatShrankDuringTheLoadFails)
     setPaths(writeFile("a.txt", "a\n"), shrinking);
     cancellationHook = &shrinkFileB;
     EXPECT_EQ(loadFiles(), JOB_FAILED);
-    EXPECT_EQ(std::string(messageBuffer), "error in reading " + shrinking);
+    EXPECT_EQ(std::string(messageBuffer), "error in reading " + shrinking + ": it shrank while it was read");
 }
 
 // The calls the load makes on both files, in order.
@@ -396,7 +396,7 @@ TEST_F(LoadTest, JobKeepsThePathsItTookAtItsStart)
     ASSERT_TRUE(hostSetSyscall("read", &readFailing));
     EXPECT_EQ(loadFiles(), JOB_FAILED);
     hostResetSyscalls();
-    EXPECT_EQ(std::string(messageBuffer), "error in reading " + b);
+    EXPECT_EQ(std::string(messageBuffer), "error in reading " + b + ": Input/output error");
     EXPECT_EQ(std::string(pathB), laterB) << "the job wrote back a path";
 }
 

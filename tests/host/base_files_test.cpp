@@ -1,6 +1,6 @@
-// Files: reading and writing whole files, refusing everything that is not a
-// regular file (but for the null device, read as an empty file) without ever
-// blocking, the status record, and the error paths of the POSIX calls behind
+// Files: reading and writing whole files, pipes, FIFOs and character
+// devices opened for reading as streams that never block, refusing what is
+// neither without ever blocking, the status record, and the error paths of the POSIX calls behind
 // them, with nothing left open afterwards.
 #include "base_testing.h"
 #include "host/base/base.h"
@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -85,20 +84,10 @@ std::string makeSocket(const TempFolder& scratch) {
 const Refusal refusals[] = {
     {"a missing file", [](const TempFolder& s) { return s.at("missing"); }},
     {"a directory", [](const TempFolder& s) { return s.dir("folder"); }},
-    // Opening a FIFO with no writer would block for ever without O_NONBLOCK.
-    {"a FIFO",
-     [](const TempFolder& s) {
-         std::string path = s.at("fifo");
-         if (mkfifo(path.c_str(), 0600) != 0)
-             ADD_FAILURE() << "cannot make a FIFO";
-         return path;
-     }},
     {"a socket", makeSocket},
-    // Reading it never ends; a device may also block or lose what is read.
-    {"a character device", [](const TempFolder&) { return std::string("/dev/zero"); }},
 };
 
-TEST_F(FilesTest, OnlyRegularFilesOpenAndNothingElseBlocksOrLeaks) {
+TEST_F(FilesTest, WhatIsNoTextIsRefusedWithoutLeaks) {
     for (const Refusal& refusal : refusals) {
         std::string path = refusal.make(scratch);
         // The descriptor the next open would get: it must still be free after.
@@ -112,16 +101,9 @@ TEST_F(FilesTest, OnlyRegularFilesOpenAndNothingElseBlocksOrLeaks) {
     close(socketFd);
 }
 
-// /dev/null with another device number, as another device would report.
-int fstatOtherMajor(int fd, struct stat* st) {
-    int rc = fstat(fd, st);
-    if (rc == 0 && S_ISCHR(st->st_mode))
-        st->st_rdev = makedev(4, minor(st->st_rdev));
-    return rc;
-}
-
 // Version-control tools name the null device for a file missing on one
-// side: it opens for reading as an empty file, by any name, and only then.
+// side: it opens for reading as an empty stream, by any name; writing to a
+// device is refused.
 TEST_F(FilesTest, TheNullDeviceReadsAsAnEmptyFile) {
     std::string link = scratch.at("link-to-null");
     ASSERT_EQ(symlink("/dev/null", link.c_str()), 0);
@@ -135,7 +117,6 @@ TEST_F(FilesTest, TheNullDeviceReadsAsAnEmptyFile) {
         {"the null device", "/dev/null", OPEN_ACCESS_READONLY, nullptr, NO_ERROR},
         {"a link to it", link, OPEN_ACCESS_READONLY, nullptr, NO_ERROR},
         {"the null device for writing", "/dev/null", OPEN_ACCESS_WRITEONLY, nullptr, EOPNOTSUPP},
-        {"a device of another number", "/dev/null", OPEN_ACCESS_READONLY, fstatOtherMajor, EOPNOTSUPP},
     };
     for (const Case& c : cases) {
         if (c.fstatStandIn) {
@@ -158,6 +139,11 @@ TEST_F(FilesTest, TheNullDeviceReadsAsAnEmptyFile) {
         FILESTATUS3 status;
         ASSERT_EQ(DosQueryFileInfo(handle, FIL_STANDARD, &status, sizeof status), NO_ERROR);
         EXPECT_EQ(status.cbFile, 0u) << c.what;
+        ULONG type = 99;
+        ULONG attributes = 99;
+        ASSERT_EQ(DosQueryHType(handle, &type, &attributes), NO_ERROR);
+        EXPECT_EQ(type, HANDTYPE_DEVICE) << c.what;
+        EXPECT_EQ(hostWaitForInput(handle, 0), NO_ERROR) << c.what;
         EXPECT_EQ(status.attrFile & FILE_DIRECTORY, 0u) << c.what;
         char buffer[16];
         ULONG actual = 99;
@@ -165,6 +151,46 @@ TEST_F(FilesTest, TheNullDeviceReadsAsAnEmptyFile) {
         EXPECT_EQ(actual, 0u) << c.what;
         EXPECT_EQ(DosClose(handle), NO_ERROR);
     }
+}
+
+// A FIFO opens at once, with no writer yet; until one comes the wait times
+// out (a blocking read would report the end instead), then a read gives
+// what was written, ERROR_NO_DATA while the writer is quiet and the end
+// once it has gone.
+TEST_F(FilesTest, FifoIsAStreamThatNeverBlocks) {
+    const std::string path = scratch.at("fifo");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    HFILE handle = -1;
+    ASSERT_EQ(openForReading(path, &handle), NO_ERROR);
+    ULONG type = 99;
+    ULONG attributes = 0;
+    ASSERT_EQ(DosQueryHType(handle, &type, &attributes), NO_ERROR);
+    EXPECT_EQ(type, HANDTYPE_PIPE);
+    EXPECT_EQ(hostWaitForInput(handle, 20), ERROR_TIMEOUT);
+
+    const int writer = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(hostWaitForInput(handle, 20), ERROR_TIMEOUT) << "a writer that wrote nothing";
+    ASSERT_EQ(write(writer, "ab", 2), 2);
+    EXPECT_EQ(hostWaitForInput(handle, 1000), NO_ERROR);
+    char buffer[16];
+    ULONG actual = 0;
+    EXPECT_EQ(DosRead(handle, buffer, sizeof buffer, &actual), NO_ERROR);
+    EXPECT_EQ(std::string(buffer, actual), "ab");
+    EXPECT_EQ(DosRead(handle, buffer, sizeof buffer, &actual), ERROR_NO_DATA);
+    EXPECT_EQ(actual, 0u);
+    close(writer);
+    EXPECT_EQ(hostWaitForInput(handle, 1000), NO_ERROR);
+    EXPECT_EQ(DosRead(handle, buffer, sizeof buffer, &actual), NO_ERROR);
+    EXPECT_EQ(actual, 0u) << "the end once the writer has gone";
+    EXPECT_EQ(DosClose(handle), NO_ERROR);
+
+    // A regular file is a file, and its reads never wait.
+    ASSERT_EQ(openForReading(scratch.file("r.txt", "r"), &handle), NO_ERROR);
+    ASSERT_EQ(DosQueryHType(handle, &type, &attributes), NO_ERROR);
+    EXPECT_EQ(type, HANDTYPE_FILE);
+    EXPECT_EQ(hostWaitForInput(handle, 0), NO_ERROR);
+    EXPECT_EQ(DosClose(handle), NO_ERROR);
 }
 
 // Root reads every file whatever its permissions, so the refusal comes

@@ -83,11 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty file is a file without lines.
         ExitCase{"EmptyFileA", {"empty.txt", "b.txt"}, 0, "", ""},
         ExitCase{"EmptyFileB", {"a.txt", "empty.txt"}, 0, "", ""},
-        // The null device, as version-control tools pass it, is an empty file;
-        // other devices are refused.
+        // The null device, as version-control tools pass it, is an empty file.
         ExitCase{"NullDeviceA", {"/dev/null", "b.txt"}, 0, "", ""},
         ExitCase{"NullDeviceB", {"a.txt", "/dev/null"}, 0, "", ""},
-        ExitCase{"ZeroDeviceB", {"a.txt", "/dev/zero"}, 2, "failed to open /dev/zero: Operation not supported\n", ""},
         // File A is measured first, so its problem is the one reported.
         ExitCase{"BothMissing", {"gone1", "gone2"}, 2, "failed to open @/gone1: No such file or directory\n", ""},
         ExitCase{"UnknownOption", {"--frobnicate", "a.txt", "b.txt"}, 2, "", "unknown option --frobnicate"},

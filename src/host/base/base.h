@@ -43,6 +43,7 @@ constexpr APIRET ERROR_DOSSUB_NOMEM = 310;
 constexpr APIRET ERROR_DOSSUB_OVERLAP = 311;
 constexpr APIRET ERROR_INVALID_THREADID = 309;
 constexpr APIRET ERROR_INVALID_ADDRESS = 487;
+constexpr APIRET ERROR_NO_DATA = 232; // a stream holds nothing to read yet
 
 // Memory flags.
 constexpr ULONG PAG_READ = 0x0001;
@@ -136,14 +137,17 @@ struct FILEFINDBUF3 {
     char achName[256]; // NUL-terminated entry name
 };
 
-// Opens, creates or replaces a file as fsOpenFlags say. Directories, FIFOs,
-// devices and sockets are refused without blocking: only regular files are
-// ever opened, and the null device for reading, which reads as an empty
-// file. Sharing modes are not enforced.
+// Opens, creates or replaces a file as fsOpenFlags say, without blocking.
+// Regular files are opened for any access; a pipe, a FIFO or a character
+// device only for reading, as a stream (non-blocking, see DosRead and
+// hostWaitForInput). Directories (EISDIR), block devices, sockets and
+// streams for writing (EOPNOTSUPP) are refused. Sharing modes are not
+// enforced.
 APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
 // Reads cbRead bytes, fewer only at the end of the file; *pcbActual is the
-// count actually read.
+// count actually read. A stream gives what it holds now: fewer bytes, or
+// ERROR_NO_DATA when it holds none yet; 0 bytes and NO_ERROR is its end.
 APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, ULONG* pcbActual);
 // Writes all cbWrite bytes or fails.
 APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
@@ -159,6 +163,15 @@ APIRET DosDelete(PCSZ pszFile);
 APIRET hostSaveFile(PCSZ pszFileName, const void* pText, ULONG cbText);
 // FIL_STANDARD fills a FILESTATUS3. A file of 4 GiB or more fails.
 APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
+// What a handle reads: a regular file, a pipe or FIFO, or a device.
+constexpr ULONG HANDTYPE_FILE = 0;
+constexpr ULONG HANDTYPE_DEVICE = 1;
+constexpr ULONG HANDTYPE_PIPE = 2;
+APIRET DosQueryHType(HFILE hFile, ULONG* pType, ULONG* pAttr);
+// Waits up to msTimeout milliseconds until a read of the handle would not
+// wait: NO_ERROR then, ERROR_TIMEOUT otherwise. A FIFO that never had a
+// writer waits until one comes; one whose writer left reads its end.
+APIRET hostWaitForInput(HFILE hFile, ULONG msTimeout);
 // FIL_QUERYFULLNAME: absolute name of what the kernel would open: the
 // directory part made real, the last part as given (see paths.cpp);
 // FIL_STANDARD: a FILESTATUS3 of an existing path.

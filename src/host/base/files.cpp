@@ -1,16 +1,18 @@
-// Files: open, read, write, close, rename, delete and the size query, on
-// POSIX descriptors (a file handle is the descriptor). Only regular files,
-// and the null device for reading, are ever opened: the name is opened
-// without blocking, so that a FIFO or a device cannot hang the caller, and
-// anything else is closed again at once.
+// Files: open, read, write, close, rename, delete, the size and handle-type
+// queries, on POSIX descriptors (a file handle is the descriptor). Regular
+// files are opened for any access; pipes, FIFOs and character devices for
+// reading only, as inputs read to their end. The name is opened without
+// blocking, so that a FIFO without a writer cannot hang the caller; such an
+// input stays non-blocking, and hostWaitForInput waits for it.
 // Reads and writes go on until the whole request is done, because POSIX may
-// transfer less than asked while the host moves it all in one request.
+// transfer less than asked while the host moves it all in one request; a
+// read of a pipe or a device gives what is there without waiting for more.
 #include "host/base/base.h"
 #include "host/base/filestatus.h"
 #include "host/base/syscalls.h"
 
 #include <fcntl.h>
-#include <sys/sysmacros.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,9 +26,6 @@ constexpr ULONG accessMask = 0x0007;
 // Larger transfers are split: Linux moves at most about 2 GiB per call.
 constexpr size_t largestTransfer = size_t{1} << 30;
 constexpr mode_t newFileMode = 0666; // narrowed by the user's umask
-// Linux's fixed number of the null device, whatever name it is reached by.
-constexpr unsigned nullDeviceMajor = 1;
-constexpr unsigned nullDeviceMinor = 3;
 
 int accessOf(ULONG fsOpenMode) {
     switch (fsOpenMode & accessMask) {
@@ -41,12 +40,11 @@ int accessOf(ULONG fsOpenMode) {
     }
 }
 
-// Version-control tools name the null device for a file that is missing on
-// one side. It reads as an empty file at once, so reading it is safe; every
-// other device may block, never end, or lose what a read takes from it.
-bool readsAsEmptyFile(const struct stat& st, int access) {
-    return access == O_RDONLY && S_ISCHR(st.st_mode) && major(st.st_rdev) == nullDeviceMajor &&
-           minor(st.st_rdev) == nullDeviceMinor;
+// What can be read to its end as a text besides a regular file: a pipe or
+// FIFO (process substitution, standard input) or a character device. A
+// block device or a socket is no text to compare.
+bool isStream(const struct stat& st, int access) {
+    return access == O_RDONLY && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
 }
 
 // Closes a descriptor the open could not hand out and passes its error on.
@@ -90,8 +88,16 @@ APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
     // caller can name the reason.
     if (S_ISDIR(st.st_mode))
         return abandon(fd, EISDIR);
-    if (!S_ISREG(st.st_mode) && !readsAsEmptyFile(st, access))
+    if (!S_ISREG(st.st_mode) && !isStream(st, access))
         return abandon(fd, EOPNOTSUPP);
+    // A stream stays non-blocking: its reader waits with hostWaitForInput,
+    // which, unlike a blocking read, waits for a FIFO's first writer.
+    if (!S_ISREG(st.st_mode)) {
+        *phf = fd;
+        if (pulAction)
+            *pulAction = action;
+        return NO_ERROR;
+    }
     int status = sysFcntl(fd, F_GETFL, 0);
     if (status < 0 || sysFcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
         return abandon(fd, errno);
@@ -117,6 +123,11 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, ULONG* pcbActual) {
         ssize_t got = sysRead(hFile, into + done, want);
         if (got < 0 && errno == EINTR)
             continue;
+        // A stream with nothing to read now: what came so far is the answer.
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            *pcbActual = done;
+            return done > 0 ? NO_ERROR : ERROR_NO_DATA;
+        }
         if (got < 0) {
             *pcbActual = done;
             return errno;
@@ -180,4 +191,25 @@ APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBu
         return EOVERFLOW;
     hostFillStatus(st, static_cast<FILESTATUS3*>(pInfo));
     return NO_ERROR;
+}
+
+APIRET DosQueryHType(HFILE hFile, ULONG* pType, ULONG* pAttr) {
+    if (!pType || !pAttr)
+        return ERROR_INVALID_PARAMETER;
+    struct stat st;
+    if (sysFstat(hFile, &st) != 0)
+        return errno;
+    *pType = S_ISREG(st.st_mode) ? HANDTYPE_FILE : S_ISFIFO(st.st_mode) ? HANDTYPE_PIPE : HANDTYPE_DEVICE;
+    *pAttr = 0;
+    return NO_ERROR;
+}
+
+APIRET hostWaitForInput(HFILE hFile, ULONG msTimeout) {
+    struct pollfd wanted = {hFile, POLLIN, 0};
+    const int timeout = msTimeout > INT32_MAX ? -1 : static_cast<int>(msTimeout);
+    const int ready = sysPoll(&wanted, 1, timeout);
+    if (ready < 0 && errno != EINTR)
+        return errno;
+    // Data, the writer gone or an error: the next read tells which.
+    return ready > 0 ? NO_ERROR : ERROR_TIMEOUT;
 }

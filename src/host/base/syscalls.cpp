@@ -45,6 +45,7 @@ enum SyscallIndex {
     SYS_FLOCK,
     SYS_POSIX_FALLOCATE,
     SYS_REALPATH,
+    SYS_POLL,
     SYS_PTHREAD_CREATE,
     SYS_COUNT
 };
@@ -88,6 +89,7 @@ Syscall syscalls[SYS_COUNT] = {
     {"flock", entry<decltype(&sysFlock)>(&::flock), nullptr},
     {"posix_fallocate", entry<decltype(&sysPosixFallocate)>(&::posix_fallocate), nullptr},
     {"realpath", entry<decltype(&sysRealpath)>(&::realpath), nullptr},
+    {"poll", entry<decltype(&sysPoll)>(&::poll), nullptr},
     {"pthread_create", entry<decltype(&sysPthreadCreate)>(&::pthread_create), nullptr},
 };
 
@@ -192,6 +194,10 @@ int sysPosixFallocate(int fd, off_t offset, off_t length) {
 char* sysRealpath(const char* path, char* resolved) {
     return current<decltype(&sysRealpath)>(SYS_REALPATH)(path, resolved);
 }
+int sysPoll(struct pollfd* fds, nfds_t count, int timeout) {
+    return current<decltype(&sysPoll)>(SYS_POLL)(fds, count, timeout);
+}
+
 int sysPthreadCreate(pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*),
                      void* argument) {
     return current<decltype(&sysPthreadCreate)>(SYS_PTHREAD_CREATE)(thread, attr, entry, argument);

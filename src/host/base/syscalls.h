@@ -9,6 +9,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -53,5 +54,6 @@ int sysFlock(int fd, int operation);
 int sysPosixFallocate(int fd, off_t offset, off_t length);
 // resolved holds PATH_MAX bytes.
 char* sysRealpath(const char* path, char* resolved);
+int sysPoll(struct pollfd* fds, nfds_t count, int timeout);
 int sysPthreadCreate(pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*),
                      void* argument);

@@ -10,6 +10,7 @@ set(DUV_HOST_DIR ${CMAKE_SOURCE_DIR}/src/host/window)
 add_library(duv_host STATIC
     ${DUV_HOST_DIR}/queue.cpp
     ${DUV_HOST_DIR}/signals.cpp
+    ${DUV_HOST_DIR}/filewatch.cpp
     ${DUV_HOST_DIR}/windows.cpp
     ${DUV_HOST_DIR}/resources.cpp
     ${DUV_HOST_DIR}/codepage.cpp

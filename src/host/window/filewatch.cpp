@@ -1,0 +1,185 @@
+// Watching files on disk for the program. QFileSystemWatcher (inotify)
+// reports a write to a watched file; a rename over it or its deletion ends
+// that watch, so the folders are watched too and every settled change looks
+// at each file's identity (device, inode, size, times) anew and watches it
+// again where it exists. A timer gathers a burst of events into one message,
+// which reaches the client through the queue like any posted message.
+#include "host/window/layer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QPointer>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+constexpr ULONG largestCount = 32; // one bit of mp1 per name
+constexpr int settleMs = 100;      // quiet this long ends a burst
+constexpr int latestMs = 400;      // and a burst is reported this late at most
+constexpr int modalRetryMs = 250;  // how often a held message looks again
+
+// What tells one state of a file from another.
+struct Identity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const Identity& other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+Identity identityOf(const QByteArray& name)
+{
+    Identity identity;
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return identity;
+    identity = {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    return identity;
+}
+
+struct WatchedFile {
+    QByteArray name; // empty: not watched
+    QString path;    // the name as the watcher takes it
+    Identity seen;   // as last looked at
+    bool written = false; // the watcher reported the file itself
+};
+
+struct FileWatch {
+    HWND client = NULLHANDLE;
+    ULONG message = 0;
+    std::vector<WatchedFile> files;
+    QPointer<QFileSystemWatcher> watcher;
+    QPointer<QTimer> timer;
+    QElapsedTimer sinceFirst; // valid while a burst is gathered
+};
+
+FileWatch watch;
+
+// Watches every file that exists and is not watched now (a rename over it
+// or its deletion ended its watch).
+void watchFilesAgain()
+{
+    const QStringList watched = watch.watcher->files();
+    for (const WatchedFile& file : watch.files)
+        if (!file.path.isEmpty() && !watched.contains(file.path) && identityOf(file.name).exists)
+            watch.watcher->addPath(file.path);
+}
+
+void settle()
+{
+    if (QApplication::activeModalWidget() != nullptr) {
+        watch.timer->start(modalRetryMs);
+        return;
+    }
+    watch.sinceFirst.invalidate();
+    ULONG changed = 0;
+    ULONG gone = 0;
+    for (size_t i = 0; i < watch.files.size(); ++i) {
+        WatchedFile& file = watch.files[i];
+        if (file.name.isEmpty())
+            continue;
+        const Identity now = identityOf(file.name);
+        if (file.written || !(now == file.seen))
+            changed |= ULONG(1) << i;
+        if (!now.exists)
+            gone |= ULONG(1) << i;
+        file.seen = now;
+        file.written = false;
+    }
+    watchFilesAgain();
+    if (changed != 0)
+        WinPostMsg(watch.client, watch.message, MPFROMLONG(changed), MPFROMLONG(gone));
+}
+
+void noteEvent()
+{
+    if (!watch.sinceFirst.isValid())
+        watch.sinceFirst.start();
+    const qint64 left = latestMs - watch.sinceFirst.elapsed();
+    watch.timer->start(int(std::clamp<qint64>(left, 0, settleMs)));
+}
+
+void makeWatcher()
+{
+    watch.watcher = new QFileSystemWatcher(qApp);
+    watch.timer = new QTimer(watch.watcher);
+    watch.timer->setSingleShot(true);
+    QObject::connect(watch.timer, &QTimer::timeout, watch.timer, [] { settle(); });
+    QObject::connect(watch.watcher, &QFileSystemWatcher::fileChanged, watch.watcher, [](const QString& path) {
+        for (WatchedFile& file : watch.files)
+            if (file.path == path)
+                file.written = true;
+        noteEvent();
+    });
+    QObject::connect(watch.watcher, &QFileSystemWatcher::directoryChanged, watch.watcher,
+                     [](const QString&) { noteEvent(); });
+}
+
+// Whether a call names what is watched already: the watch then goes on as
+// it is, so that a change that came meanwhile is not lost.
+bool sameNames(HWND hwnd, ULONG msg, const PCSZ* names, ULONG count)
+{
+    if (hwnd != watch.client || msg != watch.message || count != watch.files.size())
+        return false;
+    for (ULONG i = 0; i < count; ++i)
+        if (watch.files[i].name != QByteArray(names[i] != nullptr ? names[i] : ""))
+            return false;
+    return true;
+}
+
+} // namespace
+
+} // namespace host
+
+using namespace host;
+
+BOOL hostWatchFiles(HWND hwnd, ULONG msg, const PCSZ* names, ULONG count)
+{
+    if (!qApp || count > largestCount)
+        return FALSE;
+    if (!watch.watcher)
+        makeWatcher();
+    if (sameNames(hwnd, msg, names, count))
+        return TRUE;
+    watch.timer->stop();
+    watch.sinceFirst.invalidate();
+    for (const QStringList& paths : {watch.watcher->files(), watch.watcher->directories()})
+        if (!paths.isEmpty())
+            watch.watcher->removePaths(paths);
+    watch.client = hwnd;
+    watch.message = msg;
+    watch.files.assign(count, WatchedFile{});
+    QStringList folders;
+    for (ULONG i = 0; i < count; ++i) {
+        if (names[i] == nullptr || names[i][0] == '\0')
+            continue;
+        WatchedFile& file = watch.files[i];
+        file.name = names[i];
+        file.path = QFile::decodeName(file.name);
+        file.seen = identityOf(file.name);
+        const qsizetype slash = file.name.lastIndexOf('/');
+        const QString folder = QFile::decodeName(slash > 0 ? file.name.left(slash) : QByteArray("/"));
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    if (!folders.isEmpty())
+        watch.watcher->addPaths(folders);
+    watchFilesAgain();
+    return TRUE;
+}
