@@ -8,6 +8,7 @@
 #include "commands/watching.h"
 
 #include "commands/commands.h"
+#include "commands/handover.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/streams.h"

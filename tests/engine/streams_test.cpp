@@ -105,7 +105,7 @@ TEST_F(StreamTest, PipeIsReadToItsEndAndComparedAsAFile)
     const std::string text = "one\ntwo\nthree\n";
     Writer writer(pipe.ends[1], {"one\ntw", "o\nthree\n"}, 20ms);
     setPaths(pipe.name, writeFile("b.txt", text));
-    ASSERT_EQ(runComparison(RELOAD), JOB_DONE) << messageBuffer;
+    ASSERT_EQ(runComparison(RELOAD, testOptions), JOB_DONE) << messageBuffer;
     EXPECT_EQ(textOf(0), text);
     EXPECT_EQ(lineCount[0], 3);
     EXPECT_TRUE(allLinesMatched());
@@ -123,7 +123,7 @@ TEST_F(StreamTest, FifoWrittenSlowlyInPiecesIsReadWhole)
         const int fd = ::open(fifo.c_str(), O_WRONLY);
         Writer writer(fd, {"al", "pha\nbe", "ta\n", "gamma\n"}, 40ms);
     });
-    const JobResult result = runComparison(RELOAD);
+    const JobResult result = runComparison(RELOAD, testOptions);
     opener.join();
     ASSERT_EQ(result, JOB_DONE) << messageBuffer;
     EXPECT_EQ(textOf(1), "alpha\nbeta\ngamma\n");
@@ -138,7 +138,7 @@ TEST_F(StreamTest, ProcFileIsReadDespiteItsSizeOfZero)
     const std::string copy(std::istreambuf_iterator<char>(in), {});
     ASSERT_FALSE(copy.empty());
     setPaths("/proc/version", writeFile("version", copy));
-    ASSERT_EQ(runComparison(RELOAD), JOB_DONE) << messageBuffer;
+    ASSERT_EQ(runComparison(RELOAD, testOptions), JOB_DONE) << messageBuffer;
     EXPECT_EQ(textOf(0), copy);
     EXPECT_GT(lineCount[0], 0);
     EXPECT_TRUE(allLinesMatched());
@@ -155,16 +155,16 @@ TEST_F(StreamTest, TextOfAPipeIsKeptForTheNextLoad)
     }
     const std::string b = writeFile("b.txt", "x\n");
     setPaths(pipe.name, b);
-    ASSERT_EQ(runComparison(RELOAD), JOB_DONE) << messageBuffer;
+    ASSERT_EQ(runComparison(RELOAD, testOptions), JOB_DONE) << messageBuffer;
     EXPECT_EQ(lineCount[1], 1);
     writeFile("b.txt", "x\ny\n");
-    ASSERT_EQ(runComparison(RELOAD), JOB_DONE) << messageBuffer;
+    ASSERT_EQ(runComparison(RELOAD, testOptions), JOB_DONE) << messageBuffer;
     EXPECT_EQ(textOf(0), "x\ny\n");
     EXPECT_EQ(textOf(1), "x\ny\n");
     EXPECT_TRUE(allLinesMatched());
 
     setPaths(writeFile("a.txt", "z\n"), b);
-    ASSERT_EQ(runComparison(RELOAD), JOB_DONE) << messageBuffer;
+    ASSERT_EQ(runComparison(RELOAD, testOptions), JOB_DONE) << messageBuffer;
     EXPECT_FALSE(keptText(0, pipe.name.c_str()));
 }
 

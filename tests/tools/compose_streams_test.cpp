@@ -26,20 +26,20 @@ std::string readFile(const std::string& path)
 // Runs a bash script in folder with "$0" standing for duv-compose.
 ComposeRun runShell(const std::string& script, const TempFolder& folder)
 {
-    const std::string command = "cd '" + folder.path + "' && XDG_CONFIG_HOME='" + folder.path +
+    const std::string command = "cd '" + folder.path() + "' && XDG_CONFIG_HOME='" + folder.path() +
                                 "/.config' bash -c '" + script + "' '" + composeBinary +
                                 "' > .shell-out 2> .shell-err";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128, readFile(folder.path + "/.shell-out"),
-            readFile(folder.path + "/.shell-err")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128, readFile(folder.path() + "/.shell-out"),
+            readFile(folder.path() + "/.shell-err")};
 }
 
 TEST(ComposeStreams, ShellInputsGiveTheCompositeOfTheFiles)
 {
-    TempFolder folder;
-    folder.write("a.txt", "one\ntwo\nthree\n");
-    folder.write("b.txt", "one\nTWO\nthree\nfour\n");
-    const ComposeRun plain = runCompose({"--annotate", "a.txt", "b.txt"}, folder.path);
+    TempFolder folder{"duv-compose"};
+    folder.file("a.txt", "one\ntwo\nthree\n");
+    folder.file("b.txt", "one\nTWO\nthree\nfour\n");
+    const ComposeRun plain = runCompose({"--annotate", "a.txt", "b.txt"}, folder.path());
     ASSERT_EQ(plain.status, 0) << plain.err;
     const char* scripts[] = {
         "\"$0\" --annotate <(cat a.txt) b.txt",
@@ -57,22 +57,22 @@ TEST(ComposeStreams, ShellInputsGiveTheCompositeOfTheFiles)
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, plain.out);
         EXPECT_EQ(run.err, "");
-        std::remove((folder.path + "/f").c_str());
+        std::remove((folder.path() + "/f").c_str());
     }
 }
 
 TEST(ComposeStreams, ProcFileEqualsItsCopy)
 {
-    TempFolder folder;
-    folder.write("version", readFile("/proc/version"));
-    const ComposeRun run = runCompose({"--brief", "/proc/version", "version"}, folder.path);
+    TempFolder folder{"duv-compose"};
+    folder.file("version", readFile("/proc/version"));
+    const ComposeRun run = runCompose({"--brief", "/proc/version", "version"}, folder.path());
     EXPECT_EQ(run.status, 0) << "read as empty, it would differ from its copy";
 }
 
 TEST(ComposeStreams, ProblemsOfStreamsAreTold)
 {
-    TempFolder folder;
-    folder.write("a.txt", "a\n");
+    TempFolder folder{"duv-compose"};
+    folder.file("a.txt", "a\n");
     const ComposeRun both = runShell("\"$0\" - - < a.txt", folder);
     EXPECT_EQ(both.status, 2);
     EXPECT_NE(both.err.find("standard input ('-') can be only one of the two files"), std::string::npos)
@@ -85,7 +85,7 @@ TEST(ComposeStreams, ProblemsOfStreamsAreTold)
         << endless.err;
 
     // A device that never ends fills what memory the process may have.
-    const ComposeRun zeros = runCompose({"a.txt", "/dev/zero"}, folder.path, StdoutKind::Captured, size_t(1) << 30);
+    const ComposeRun zeros = runCompose({"a.txt", "/dev/zero"}, folder.path(), StdoutKind::Captured, size_t(1) << 30);
     EXPECT_EQ(zeros.status, 2);
     EXPECT_EQ(zeros.err, "not enough memory to read /dev/zero\n");
 }
