@@ -460,6 +460,8 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
         return verticalScrollMessage(client, mp2);
     case WM_HSCROLL:
         return horizontalScrollMessage(client, mp2);
+    case WM_WHEEL:
+        return wheelMessage(client, mp2);
     case WM_CHAR:
         return charMessage(client, mp1, mp2);
     // A press in an overview bar drags along the bars; one in the text

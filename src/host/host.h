@@ -101,6 +101,14 @@ enum : ULONG {
     WM_BUTTON1UP = 0x0072,
     WM_BUTTON1DBLCLK = 0x0073,
     WM_CHAR = 0x007A,
+    // The mouse wheel turned over a client window, a message of the layer's
+    // own: the first parameter is the pointer's place, as for the button
+    // messages; the second the whole lines the turn comes to at the desktop's
+    // lines per notch, rows in its low half (positive: toward the end of the
+    // text, the wheel turned toward the user) and columns in its high half
+    // (positive: to the right). WinDefWindowProc makes them the line steps of
+    // the window's scroll bars.
+    WM_WHEEL = 0x00E0,
     WM_USER = 0x1000,
     // Help manager.
     HM_DISPLAY_HELP = 0x0222,

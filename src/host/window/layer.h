@@ -323,6 +323,7 @@ int qtKeyOf(USHORT vk);
 
 // wheel.cpp, drop.cpp: the wheel and dropped files on a client window.
 bool wheelEvent(Window* w, QWheelEvent* wheel);
+MRESULT defaultWheel(HWND hwnd, MPARAM mp2); // WM_WHEEL as scroll bar line steps
 bool dragEvent(Window* w, QEvent* event); // drag enter, move and drop
 
 // frame.cpp

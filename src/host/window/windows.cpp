@@ -243,6 +243,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinEndPaint(WinBeginPaint(hwnd, 0, &rect));
         return 0;
     }
+    case WM_WHEEL:
+        return defaultWheel(hwnd, mp2);
     case WM_SYSCOMMAND: {
         // A client hands system commands to its frame.
         Window* w = find(hwnd);
