@@ -30,6 +30,7 @@
 #include "viewer/overview.h"
 #include "viewer/overviewmap.h"
 #include "viewer/render.h"
+#include "viewer/tints.h"
 
 #include <climits>
 #include <cstdio>
@@ -93,6 +94,7 @@ void setOptionCheckMarks()
     for (const OptionCommand& option : optionCommands)
         if (settings.*option.field != 0)
             setMenuItemAttr(option.id, MIA_CHECKED, TRUE);
+    setMenuItemAttr(IDM_FULL_STRENGTH, MIA_CHECKED, fullStrengthBackgrounds);
 }
 
 ULONG runOpenDialog(HWND owner)
@@ -185,6 +187,13 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
         }
         return 0;
     }
+    case IDM_FULL_STRENGTH:
+        // Not in the settings record, whose layout is fixed: the profile
+        // keeps it beside the window's geometry.
+        fullStrengthBackgrounds = !fullStrengthBackgrounds;
+        setMenuItemAttr(IDM_FULL_STRENGTH, MIA_CHECKED, fullStrengthBackgrounds);
+        invalidateTextArea(client);
+        return 0;
     case IDM_TAB:
         // Every row at the new width at once, and the horizontal range with it.
         if (WinDlgBox(HWND_DESKTOP, frameWindow, TABDLGPROC, 0, DLG_TAB, nullptr) == 1) {
@@ -425,8 +434,7 @@ void switchView(View to)
         for (USHORT item : compositeOnlyItems)
             setMenuItemAttr(item, MIA_DISABLED, FALSE);
     showViewTitle(to);
-    WinSetPresParam(titleStrip, PP_BACKGROUNDCOLORINDEX, 4,
-                    &settings.colours[slotFileABackground + to]);
+    colourTitleStrip();
     invalidateTextArea(clientWindow);
 }
 

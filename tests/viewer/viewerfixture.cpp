@@ -15,6 +15,7 @@
 #include "viewer/overview.h"
 #include "viewer/overviewmap.h"
 #include "viewer/render.h"
+#include "viewer/tints.h"
 
 #include <cstdlib>
 #include <string>
@@ -122,6 +123,7 @@ void ViewerTest::TearDown()
     currentView = VIEW_COMPOSITE;
     livePosition = {};
     overviewScale = 0;
+    fullStrengthBackgrounds = false;
     runPending();
     JobTest::TearDown();
 }
