@@ -282,11 +282,26 @@ class WheelTest : public NavigationTest, public ::testing::WithParamInterface<Wh
 protected:
     void turn(const Turn& t)
     {
-        for (int k = 0; k < t.times; ++k)
+        for (int k = 0; k < t.times; ++k) {
             hostTestWheel(client, viewerLayout.textAreaWidth / 2, viewerLayout.clientHeight / 2, t.dx, t.dy,
                           t.modifiers);
+            // Shift turns a plain wheel sideways.
+            const bool sideways = (t.modifiers & HOSTTEST_SHIFT) && t.dx == 0;
+            turnedX += sideways ? t.dy : t.dx;
+            turnedY += sideways ? 0 : t.dy;
+        }
         runPending();
     }
+    // The window outlives the test: turning it all the way back leaves it
+    // no part of a line that the next test's wheel would complete.
+    void TearDown() override
+    {
+        if (turnedX != 0 || turnedY != 0)
+            hostTestWheel(client, 10, 10, -turnedX, -turnedY, 0);
+        NavigationTest::TearDown();
+    }
+
+    int turnedX = 0, turnedY = 0;
 };
 
 // Twenty rows, three lines a notch (the desktop's setting): the window and
