@@ -101,7 +101,7 @@ protected:
         repaint();
         const ClientImage image = grab();
         const ViewerLayout& v = viewerLayout;
-        std::vector<std::vector<uint32_t>> result(size_t(rows));
+        std::vector<std::vector<uint32_t>> result(static_cast<size_t>(rows));
         for (int row = 0; row < rows; ++row)
             for (LONG y = v.textAreaTop - (row + 1) * v.lineHeight; y < v.textAreaTop - row * v.lineHeight; ++y)
                 for (LONG x = 2 * v.charWidth; x < v.textAreaWidth; ++x)
