@@ -255,6 +255,7 @@ TEST_F(ClientTest, LineNumbersNeverAskAndNeverCompare)
 
 // Options > Full-strength backgrounds flips the painting at once: the rows
 // of file A show the exact yellow, then its tint again; nothing is compared.
+// The item's check mark follows the option, also at the window's creation.
 TEST_F(ClientTest, FullStrengthBackgroundsRepaintsWithoutComparing)
 {
     compareTexts("only in a\n", "only in b\n");
@@ -274,6 +275,14 @@ TEST_F(ClientTest, FullStrengthBackgroundsRepaintsWithoutComparing)
     EXPECT_FALSE(checked(IDM_FULL_STRENGTH));
     EXPECT_EQ(hostTestPixel(clientWindow, x, y), tinted);
     EXPECT_EQ(requestNumber, requests);
+
+    // A window made with the option on, as the profile may give it, shows it checked.
+    fullStrengthBackgrounds = true;
+    WinDestroyWindow(frameWindow);
+    ASSERT_TRUE(createMainWindow());
+    pumpEvents();
+    EXPECT_TRUE(checked(IDM_FULL_STRENGTH));
+    fullStrengthBackgrounds = false;
 }
 
 TEST_F(ClientTest, RefreshAsksOnlyAboutAnEditedComposite)
