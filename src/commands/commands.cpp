@@ -33,6 +33,7 @@
 #include "viewer/navigation.h"
 #include "viewer/overviewmap.h"
 #include "viewer/render.h"
+#include "viewer/tints.h"
 
 int32_t compositeEdited;
 
@@ -79,6 +80,7 @@ void setOptionCheckMarks()
     for (const OptionCommand& option : optionCommands)
         if (settings.*option.field != 0)
             setMenuItemAttr(option.id, MIA_CHECKED, TRUE);
+    setMenuItemAttr(IDM_FULL_STRENGTH, MIA_CHECKED, fullStrengthBackgrounds);
 }
 
 ULONG runOpenDialog(HWND owner)
@@ -153,6 +155,13 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
         }
         return 0;
     }
+    case IDM_FULL_STRENGTH:
+        // Not in the settings record, whose layout is fixed: the profile
+        // keeps it beside the window's geometry.
+        fullStrengthBackgrounds = !fullStrengthBackgrounds;
+        setMenuItemAttr(IDM_FULL_STRENGTH, MIA_CHECKED, fullStrengthBackgrounds);
+        invalidateTextArea(client);
+        return 0;
     case IDM_TAB:
         // Every row at the new width at once, and the horizontal range with it.
         if (WinDlgBox(HWND_DESKTOP, frameWindow, TABDLGPROC, 0, DLG_TAB, nullptr) == 1) {
@@ -284,8 +293,7 @@ void switchView(View to)
         for (USHORT item : compositeOnlyItems)
             setMenuItemAttr(item, MIA_DISABLED, FALSE);
     showViewTitle(to);
-    WinSetPresParam(titleStrip, PP_BACKGROUNDCOLORINDEX, 4,
-                    &settings.colours[slotFileABackground + to]);
+    colourTitleStrip();
     invalidateTextArea(clientWindow);
 }
 
@@ -316,6 +324,8 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
         return verticalScrollMessage(client, mp2);
     case WM_HSCROLL:
         return horizontalScrollMessage(client, mp2);
+    case WM_WHEEL:
+        return wheelMessage(client, mp2);
     case WM_CHAR:
         return charMessage(client, mp1, mp2);
     // A press in an overview bar drags along the bars; one in the text

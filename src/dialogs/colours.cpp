@@ -3,7 +3,9 @@
 // (or a double-click in either list). A slot value outside -2 to 15, which
 // only a damaged profile holds, has no name: the colour list then shows no
 // selection, the samples draw it as the layer draws any unknown index, and
-// it stays as it is unless the user gives that slot a colour.
+// it stays as it is unless the user gives that slot a colour. The samples
+// show the colours as the text area paints them (tinted backgrounds, unless
+// the Options menu asks for full strength).
 #include "dialogs/colours.h"
 
 #include "dialogs/dialogroom.h"
@@ -11,6 +13,7 @@
 #include "shell/handles.h"
 #include "shell/settings.h"
 #include "viewer/fontlist.h"
+#include "viewer/tints.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,13 +60,16 @@ void showColourOfSlot(HWND dialog, int slot)
     selectingColour = false;
 }
 
+// Each sample in the colours the text area paints its pair in: a text
+// colour may change with its background, so all are set anew at any choice.
 void colourSamples(HWND dialog)
 {
     for (int k = 0; k < sampleCount; ++k) {
         const HWND sample = sampleWindow(dialog, k);
-        WinSetPresParam(sample, PP_FOREGROUNDCOLORINDEX, sizeof(LONG), &workingColours[k / sampleColumns]);
-        WinSetPresParam(sample, PP_BACKGROUNDCOLORINDEX, sizeof(LONG),
-                        &workingColours[textSlots + k % sampleColumns]);
+        LONG background = paintedBackground(workingColours[textSlots + k % sampleColumns]);
+        LONG text = paintedText(workingColours[k / sampleColumns], background);
+        WinSetPresParam(sample, PP_FOREGROUNDCOLOR, sizeof text, &text);
+        WinSetPresParam(sample, PP_BACKGROUNDCOLOR, sizeof background, &background);
     }
 }
 

@@ -101,6 +101,14 @@ enum : ULONG {
     WM_BUTTON1UP = 0x0072,
     WM_BUTTON1DBLCLK = 0x0073,
     WM_CHAR = 0x007A,
+    // The mouse wheel turned over a client window, a message of the layer's
+    // own: the first parameter is the pointer's place, as for the button
+    // messages; the second the whole lines the turn comes to at the desktop's
+    // lines per notch, rows in its low half (positive: toward the end of the
+    // text, the wheel turned toward the user) and columns in its high half
+    // (positive: to the right). WinDefWindowProc makes them the line steps of
+    // the window's scroll bars.
+    WM_WHEEL = 0x00E0,
     WM_USER = 0x1000,
     // Help manager.
     HM_DISPLAY_HELP = 0x0222,
@@ -322,7 +330,11 @@ constexpr ULONG SWP_HIDE = 0x0010;
 constexpr ULONG SWP_ACTIVATE = 0x0080;
 
 // Presentation parameters.
+// Presentation parameters: the COLOR ones are 0xRRGGBB values, the
+// COLORINDEX ones colour indices.
+constexpr ULONG PP_FOREGROUNDCOLOR = 1;
 constexpr ULONG PP_FOREGROUNDCOLORINDEX = 2;
+constexpr ULONG PP_BACKGROUNDCOLOR = 3;
 constexpr ULONG PP_BACKGROUNDCOLORINDEX = 4;
 constexpr ULONG PP_FONTNAMESIZE = 15;
 
@@ -384,6 +396,7 @@ constexpr LONG LCID_DEFAULT = 0;
 constexpr LONG FONT_DEFAULT = 1;
 constexpr LONG FONT_MATCH = 2;
 constexpr LONG GPI_ERROR = 0;
+constexpr LONG GPI_ALTERROR = -1;
 constexpr ULONG SW_SCROLLCHILDREN = 0x0001;
 constexpr ULONG SW_INVALIDATERGN = 0x0002;
 
@@ -685,6 +698,19 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 BOOL GpiErase(HPS hps);
 BOOL GpiSetColor(HPS hps, LONG lColor);
 BOOL GpiSetBackColor(HPS hps, LONG lColor);
+// A space takes colour indices until GpiCreateLogColorTable with LCOL_RESET
+// and LCOLF_RGB makes every colour it is given (GpiSetColor, GpiSetBackColor,
+// WinFillRect) a 0xRRGGBB value; LCOL_RESET with LCOLF_DEFAULT goes back to
+// indices. No other table is kept.
+constexpr ULONG LCOL_RESET = 0x0001;
+constexpr LONG LCOLF_DEFAULT = 0;
+constexpr LONG LCOLF_RGB = 3;
+BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, const LONG* alTable);
+// The 0xRRGGBB a colour index is drawn in (CLR_BACKGROUND and CLR_NEUTRAL
+// follow the desktop's theme); in a space taking RGB, the value itself. Every
+// space has the same colour table, so NULLHANDLE asks outside any paint.
+constexpr ULONG LCOLOPT_REALIZED = 0x0001;
+LONG GpiQueryRGBColor(HPS hps, ULONG flOptions, LONG lColorIndex);
 BOOL GpiMove(HPS hps, const POINTL* pptlPoint);
 LONG GpiLine(HPS hps, const POINTL* pptlEndPoint);
 // Lines between points 0 and 1, 2 and 3, and so on, each with both ends;

@@ -50,6 +50,7 @@ constexpr MenuItemResource optionItems[] = {
     {IDM_CASE_SENSITIVE, "Case ~sensitive\tAlt+S", text, 0, nullptr, 0},
     {IDM_INTERLEAVE, "Interleave ~unmatched lines\tAlt+U", text, 0, nullptr, 0},
     {IDM_LINE_NUMBERS, "Show line ~numbers\tAlt+N", text, 0, nullptr, 0},
+    {IDM_FULL_STRENGTH, "Full-strength ~backgrounds", text, 0, nullptr, 0},
     separator,
     {IDM_COLOURS, "Define ~colours used...\tAlt+D", text, 0, nullptr, 0},
     {IDM_FONT, "Set ~font used...\tAlt+F", text, 0, nullptr, 0},

@@ -36,6 +36,7 @@ enum : USHORT {
     IDM_COLOURS = 36,
     IDM_FONT = 37,
     IDM_TAB = 38,
+    IDM_FULL_STRENGTH = 39,
     IDM_CUT = 41,
     IDM_COPY = 42,
     IDM_PASTE = 43,

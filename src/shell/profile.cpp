@@ -6,6 +6,7 @@
 #include "shell/handles.h"
 #include "shell/settings.h"
 #include "viewer/fontlist.h"
+#include "viewer/tints.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -32,6 +33,11 @@ void readSettings()
     for (uint16_t* option : {&settings.ignoreLeadingBlanks, &settings.ignoreTrailingBlanks, &settings.ignoreAllBlanks,
                              &settings.interleaveUnmatched, &settings.caseSensitive, &settings.showLineNumbers})
         *option = *option != 0 ? 1 : 0;
+    uint8_t fullStrength = 0;
+    ULONG fullStrengthSize = sizeof fullStrength;
+    fullStrengthBackgrounds =
+        PrfQueryProfileData(HINI_USERPROFILE, profileApplication, fullStrengthKey, &fullStrength, &fullStrengthSize) &&
+        fullStrength != 0;
 }
 
 void writeSettings()
@@ -45,6 +51,8 @@ void writeSettings()
         settings.fontSelection = currentFont->attrs.fsSelection;
     }
     PrfWriteProfileData(HINI_USERPROFILE, profileApplication, profileKey, &settings, settingsSize);
+    const uint8_t fullStrength = fullStrengthBackgrounds ? 1 : 0;
+    PrfWriteProfileData(HINI_USERPROFILE, profileApplication, fullStrengthKey, &fullStrength, sizeof fullStrength);
     if (frameWindow != NULLHANDLE)
         WinStoreWindowPos(profileApplication, geometryKey, frameWindow);
 }

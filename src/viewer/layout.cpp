@@ -12,6 +12,7 @@
 #include "viewer/fontlist.h"
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
+#include "viewer/tints.h"
 
 #include <algorithm>
 
@@ -20,6 +21,13 @@ HWND verticalScrollBar, horizontalScrollBar, titleStrip, menuHandle;
 HPOINTER arrowPointer, waitPointer;
 char compositeTitle[20], compositeEditedTitle[20];
 const char* viewTitles[viewCount] = {nullptr, nullptr, compositeTitle};
+
+namespace {
+
+constexpr LONG unsetColour = -1;     // no 0xRRGGBB value
+LONG titleStripColour = unsetColour; // the strip's background as last set
+
+} // namespace
 
 namespace {
 
@@ -118,8 +126,17 @@ void createViewer(HWND client)
                              WS_VISIBLE | SS_TEXT | DT_CENTER, place, ID_TITLE_STRIP);
 
     fontList = buildFontList(client);
-    WinSetPresParam(titleStrip, PP_BACKGROUNDCOLORINDEX, sizeof(LONG),
-                    &settings.colours[slotFileABackground + currentView]);
+    titleStripColour = unsetColour;
+    colourTitleStrip();
+}
+
+void colourTitleStrip()
+{
+    LONG colour = paintedBackground(settings.colours[slotFileABackground + currentView]);
+    if (colour == titleStripColour)
+        return;
+    titleStripColour = colour;
+    WinSetPresParam(titleStrip, PP_BACKGROUNDCOLOR, sizeof colour, &colour);
 }
 
 void sizeViewer(HWND client, MPARAM mp2)

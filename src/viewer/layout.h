@@ -35,6 +35,10 @@ struct ViewerLayout {
 
 extern ViewerLayout viewerLayout;
 extern HWND verticalScrollBar, horizontalScrollBar, titleStrip, menuHandle;
+// Gives the title strip the background the current view's lines are painted
+// on; does nothing while it has that colour already, so that every paint
+// may call it and a change of the desktop's theme reaches the strip too.
+void colourTitleStrip();
 extern HPOINTER arrowPointer, waitPointer;
 // Titles of File A, File B and the Composite.
 extern const char* viewTitles[viewCount];

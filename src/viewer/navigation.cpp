@@ -49,20 +49,14 @@ LineNumber cursorLine()
     return stepLines(livePosition.topLine, livePosition.cursorRow - livePosition.topRow);
 }
 
-void scrollVertically(HWND client, LineNumber d)
+namespace {
+
+// Puts the top at newTop, moving the pixels on screen, places the cursor and
+// repaints what the move uncovered.
+void moveTopTo(HWND client, LineNumber newTop)
 {
-    if (!resultsAvailable)
-        return;
     const ViewerLayout& v = viewerLayout;
     ViewPosition& p = livePosition;
-    const LineNumber viewLines = lineCount[currentView];
-
-    p.cursorRow = std::max(std::min(p.cursorRow + d, viewLines), 1);
-    // A client a few pixels high has no whole row, or fewer than none; centring
-    // on such a count would put the top past the view's end. It stands on the
-    // cursor's line instead, so the top stays in the view at every size.
-    const LineNumber rows = std::max<LineNumber>(v.visibleRows, 1);
-    const LineNumber newTop = std::max(std::min(p.cursorRow - rows / 2, viewLines - rows + 1), 1);
     const LineNumber delta = newTop - p.topRow;
     if (delta != 0) {
         p.topRow = newTop;
@@ -76,16 +70,49 @@ void scrollVertically(HWND client, LineNumber d)
         WinUpdateWindow(client);
 }
 
+// A client a few pixels high has no whole row, or fewer than none; the
+// window's arithmetic counts it as one, so that the top stays in the view at
+// every size.
+LineNumber wholeRows()
+{
+    return std::max<LineNumber>(viewerLayout.visibleRows, 1);
+}
+
+// The top that shows the view's last line in the last whole row.
+LineNumber lastTop()
+{
+    return std::max(lineCount[currentView] - wholeRows() + 1, 1);
+}
+
+// The window and the cursor move by the same rows; the top stops at the
+// view's ends, the cursor only at its first and last lines.
+void scrollWindow(HWND client, LineNumber d)
+{
+    if (!resultsAvailable)
+        return;
+    ViewPosition& p = livePosition;
+    p.cursorRow = std::max(std::min(p.cursorRow + d, lineCount[currentView]), 1);
+    moveTopTo(client, std::max(std::min(p.topRow + d, lastTop()), 1));
+}
+
+} // namespace
+
+void scrollVertically(HWND client, LineNumber d)
+{
+    if (!resultsAvailable)
+        return;
+    ViewPosition& p = livePosition;
+    p.cursorRow = std::max(std::min(p.cursorRow + d, lineCount[currentView]), 1);
+    moveTopTo(client, std::max(std::min(p.cursorRow - wholeRows() / 2, lastTop()), 1));
+}
+
 void fitViewToWindow()
 {
     const LineNumber viewLines = resultsAvailable ? lineCount[currentView] : 0;
     if (viewLines == 0)
         return;
-    // The top that shows the view's last line in the last whole row, as
-    // scrolling clamps it.
     ViewPosition& p = livePosition;
-    const LineNumber rows = std::max<LineNumber>(viewerLayout.visibleRows, 1);
-    const LineNumber newTop = std::max(std::min(p.topRow, viewLines - rows + 1), 1);
+    const LineNumber newTop = std::min(p.topRow, lastTop());
     p.topLine = stepLines(p.topLine, newTop - p.topRow);
     p.topRow = newTop;
 }
@@ -184,4 +211,17 @@ MRESULT charMessage(HWND client, MPARAM mp1, MPARAM mp2)
         return TRUE;
     default: return WinDefWindowProc(client, WM_CHAR, mp1, mp2);
     }
+}
+
+MRESULT wheelMessage(HWND client, MPARAM mp2)
+{
+    if (!resultsAvailable)
+        return 0;
+    const auto rows = SHORT(SHORT1FROMMP(mp2));
+    const auto columns = SHORT(SHORT2FROMMP(mp2));
+    if (rows != 0)
+        scrollWindow(client, rows);
+    if (columns != 0)
+        scrollHorizontally(client, columns);
+    return 0;
 }

@@ -41,3 +41,7 @@ void scrollHorizontally(HWND client, int32_t d);
 MRESULT verticalScrollMessage(HWND client, MPARAM mp2);
 MRESULT horizontalScrollMessage(HWND client, MPARAM mp2);
 MRESULT charMessage(HWND client, MPARAM mp1, MPARAM mp2);
+// The wheel moves the window and the cursor together by its rows, so that
+// the cursor keeps its row on the screen (at either end of the view the
+// window stops and the cursor moves on), and shifts the text by its columns.
+MRESULT wheelMessage(HWND client, MPARAM mp2);

@@ -14,6 +14,7 @@
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
+#include "viewer/tints.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -163,6 +164,7 @@ MRESULT paintClient(HWND client)
     RECTL update;
     HPS ps = WinBeginPaint(client, NULLHANDLE, &update);
     setPointerByResults();
+    colourTitleStrip();
     // While the worker owns the LineTable only the background shows; before
     // the first size change there are no metrics to lay rows out by.
     const LineNumber viewLines = resultsAvailable ? lineCount[currentView] : 0;
@@ -195,6 +197,8 @@ MRESULT paintClient(HWND client)
         attrs.fsSelection &= USHORT(~FATTR_SEL_ITALIC);
     }
 
+    // The rows are drawn in the colours the slots are painted in.
+    GpiCreateLogColorTable(ps, LCOL_RESET, LCOLF_RGB, 0, 0, nullptr);
     LONG y = v.textAreaTop - firstRow * v.lineHeight;
     LONG charSet = noCharSet;
     resetShownLines();
@@ -211,8 +215,9 @@ MRESULT paintClient(HWND client)
             GpiSetCharSet(ps, wanted);
             charSet = wanted;
         }
-        GpiSetColor(ps, foreground);
-        GpiSetBackColor(ps, background);
+        const LONG painted = paintedBackground(background);
+        GpiSetColor(ps, paintedText(foreground, painted));
+        GpiSetBackColor(ps, painted);
         // The row's pixels run from its top edge y (excluded) down to the next
         // row's top edge, never below the update rectangle.
         RECTL clip{clipLeft, 0, clipRight, y};

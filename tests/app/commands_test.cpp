@@ -19,6 +19,7 @@
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
 #include "viewer/overview.h"
+#include "viewer/tints.h"
 
 #include <cctype>
 #include <cstring>
@@ -267,6 +268,38 @@ TEST_F(ClientTest, LineNumbersNeverAskAndNeverCompare)
     EXPECT_TRUE(checked(IDM_LINE_NUMBERS));
     EXPECT_EQ(requestNumber, requests);
     EXPECT_EQ(resultsAvailable, 1);
+}
+
+// Options > Full-strength backgrounds flips the painting at once: the rows
+// of file A show the exact yellow, then its tint again; nothing is compared.
+// The item's check mark follows the option, also at the window's creation.
+TEST_F(ClientTest, FullStrengthBackgroundsRepaintsWithoutComparing)
+{
+    compareTexts("only in a\n", "only in b\n");
+    const uint32_t requests = requestNumber;
+    const LONG x = viewerLayout.textAreaWidth - 2, y = viewerLayout.textAreaTop - viewerLayout.lineHeight / 2;
+    pumpEvents();
+    const uint32_t tinted = hostTestPixel(clientWindow, x, y);
+    EXPECT_FALSE(checked(IDM_FULL_STRENGTH));
+    command(IDM_FULL_STRENGTH);
+    pumpEvents();
+    EXPECT_TRUE(fullStrengthBackgrounds);
+    EXPECT_TRUE(checked(IDM_FULL_STRENGTH));
+    EXPECT_EQ(hostTestPixel(clientWindow, x, y), 0xFFFF00u);
+    EXPECT_NE(tinted, 0xFFFF00u);
+    command(IDM_FULL_STRENGTH);
+    pumpEvents();
+    EXPECT_FALSE(checked(IDM_FULL_STRENGTH));
+    EXPECT_EQ(hostTestPixel(clientWindow, x, y), tinted);
+    EXPECT_EQ(requestNumber, requests);
+
+    // A window made with the option on, as the profile may give it, shows it checked.
+    fullStrengthBackgrounds = true;
+    WinDestroyWindow(frameWindow);
+    ASSERT_TRUE(createMainWindow());
+    pumpEvents();
+    EXPECT_TRUE(checked(IDM_FULL_STRENGTH));
+    fullStrengthBackgrounds = false;
 }
 
 TEST_F(ClientTest, RefreshAsksOnlyAboutAnEditedComposite)

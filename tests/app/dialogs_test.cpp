@@ -1,7 +1,7 @@
 // The option dialogs on the main window's font list: Set Font Used (list
 // order and texts, whole entries and sample, Bold that survives Cancel,
-// Set, double-click, an empty list), Colour definition (samples' colours
-// and room at every font size, the column of a background, Defaults then
+// Set, double-click, an empty list), Colour definition (samples' colours,
+// by default as the text area paints them, and room at every font size, the column of a background, Defaults then
 // Cancel, double-click sets, stored and damaged slot values), Default
 // colours, Tab setting (limits, typed text taken whole or refused, OK,
 // Cancel, Esc) and About. Each dialog runs modally, driven by a script.
@@ -22,9 +22,11 @@
 #include "viewer/fontlist.h"
 #include "viewer/layout.h"
 #include "support/printing.h"
+#include "viewer/tints.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -77,6 +79,20 @@ std::set<uint32_t> paintedColours(HWND dialog, ULONG id)
     return {pixels.begin(), pixels.end()};
 }
 
+// The colour most of a control's pixels have.
+uint32_t mostCommonColour(HWND dialog, ULONG id)
+{
+    std::vector<uint32_t> pixels;
+    LONG width = 0, height = 0;
+    EXPECT_TRUE(hostTestGrabControl(WinWindowFromID(dialog, id), &pixels, &width, &height));
+    std::map<uint32_t, size_t> counts;
+    for (uint32_t p : pixels)
+        ++counts[p];
+    return counts.empty() ? 0 : std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                    return a.second < b.second;
+                                })->first;
+}
+
 // A sample shows its text colour on its background and nothing else of note.
 void expectSample(HWND dialog, int k, uint32_t text, uint32_t background)
 {
@@ -102,7 +118,23 @@ protected:
 };
 
 using FontDialogTest = OptionDialogTest<FONTSDLGPROC, DLG_FONTS>;
-using ColourDialogTest = OptionDialogTest<SETCOLOURSPROC, DLG_COLOURS>;
+// Which slots colour which sample is checked in the exact colours (Options >
+// Full-strength backgrounds); the tints the text area paints by default are
+// checked apart, against the text area itself.
+class ColourDialogTest : public OptionDialogTest<SETCOLOURSPROC, DLG_COLOURS> {
+protected:
+    void SetUp() override
+    {
+        OptionDialogTest::SetUp();
+        fullStrengthBackgrounds = true;
+    }
+    void TearDown() override
+    {
+        fullStrengthBackgrounds = false;
+        OptionDialogTest::TearDown();
+    }
+};
+using TintedColourDialogTest = OptionDialogTest<SETCOLOURSPROC, DLG_COLOURS>;
 using TabDialogTest = OptionDialogTest<TABDLGPROC, DLG_TAB>;
 
 // Every control of the dialog lies inside it and apart from every other.
@@ -273,6 +305,42 @@ TEST_F(ColourDialogTest, OpensOnTheFirstUseWithTheDefaultSamples)
         expectSample(dialog, 2, blue, white);   // 126
         expectSample(dialog, 14, black, white); // 138
         expectSample(dialog, 13, black, red);   // 137
+    });
+}
+
+// By default a sample shows its pair as the text area paints it: the
+// background a line of file A (or B) only is painted on, and the unmatched
+// text colour drawn on it.
+TEST_F(TintedColourDialogTest, TheSamplesShowWhatTheTextAreaShows)
+{
+    compareTexts("only in a\n", "only in b\n");
+    WinInvalidateRect(clientWindow, nullptr, TRUE);
+    pumpEvents();
+    std::vector<uint32_t> pixels;
+    LONG width = 0, height = 0;
+    ASSERT_TRUE(hostTestGrab(clientWindow, &pixels, &width, &height));
+    // The composite's two rows, file A's above file B's, at the text's middle.
+    const LONG rowHeight = viewerLayout.lineHeight;
+    const LONG ratio = width / viewerLayout.clientWidth;
+    std::set<uint32_t> rows[2];
+    for (int row = 0; row < 2; ++row)
+        for (LONG y = viewerLayout.textAreaTop - (row + 1) * rowHeight + 1; y < viewerLayout.textAreaTop - row * rowHeight;
+             ++y)
+            for (LONG x = 2 * viewerLayout.charWidth; x < 12 * viewerLayout.charWidth; ++x)
+                rows[row].insert(pixels[size_t(y * ratio) * size_t(width) + size_t(x * ratio)]);
+    run([&](HWND dialog) {
+        for (int row = 0; row < 2; ++row) {
+            // Samples 136 and 137: the unmatched text on file A's and file B's background.
+            const std::set<uint32_t> sample = paintedColours(dialog, ULONG(DID_FIRST_SAMPLE + 12 + row));
+            const uint32_t background = mostCommonColour(dialog, ULONG(DID_FIRST_SAMPLE + 12 + row));
+            EXPECT_TRUE(rows[row].count(background)) << row << ": " << std::hex << background;
+            EXPECT_NE(background, row == 0 ? yellow : red) << row;
+            size_t shared = 0;
+            for (uint32_t colour : sample)
+                shared += rows[row].count(colour);
+            EXPECT_GE(shared, 2u) << row << ": the text's colour is the text area's too";
+        }
+        click(dialog, DID_CANCEL_BUTTON);
     });
 }
 

@@ -308,7 +308,7 @@ TEST_F(HelpTest, EveryMenuItemShowsItsPanel)
         {407, {IDM_VIEW, IDM_FILE_A, IDM_FILE_B, IDM_COMPOSITE, IDM_NEXT_DIFFERENCE, IDM_PREVIOUS_DIFFERENCE,
                IDM_GO_TO_PARTNER}},
         {408, {IDM_OPTIONS, IDM_LEADING_BLANKS, IDM_TRAILING_BLANKS, IDM_ALL_BLANKS, IDM_CASE_SENSITIVE,
-               IDM_INTERLEAVE, IDM_LINE_NUMBERS}},
+               IDM_INTERLEAVE, IDM_LINE_NUMBERS, IDM_FULL_STRENGTH}},
         {503, {IDM_COLOURS}},
         {504, {IDM_FONT}},
         {505, {IDM_TAB}},
@@ -325,7 +325,7 @@ TEST_F(HelpTest, EveryMenuItemShowsItsPanel)
             ++count;
         }
     }
-    EXPECT_EQ(count, 35);
+    EXPECT_EQ(count, 36);
     // Help on a menu item runs no command.
     EXPECT_EQ(dialogsShown(), 0);
 }

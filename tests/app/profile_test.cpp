@@ -1,12 +1,13 @@
 // The settings record in the user profile: the round trip, a first run, a
 // short, a long and a damaged stored value, option fields holding foreign
-// values, and the font fields taken from
-// the current font when the record is written.
+// values, the font fields taken from the current font when the record is
+// written, and the full-strength backgrounds option kept beside the record.
 #include "apptest.h"
 
 #include "shell/profile.h"
 #include "shell/settings.h"
 #include "viewer/fontlist.h"
+#include "viewer/tints.h"
 
 #include <cstring>
 #include <vector>
@@ -25,6 +26,7 @@ protected:
     {
         currentFont = nullptr;
         settings = defaultSettings;
+        fullStrengthBackgrounds = false;
         AppTest::TearDown();
     }
 
@@ -177,6 +179,30 @@ TEST_F(ProfileTest, EveryOptionThatIsNotZeroReadsAsOn)
             EXPECT_EQ(settings.*option.field, value != 0 ? 1 : 0) << option.name << " stored as " << value;
         }
     }
+}
+
+// Off by default; kept as one byte under a key of its own, so that the
+// record keeps its 116 bytes, and read back whatever was read before.
+TEST_F(ProfileTest, FullStrengthBackgroundsIsKeptBesideTheRecord)
+{
+    fullStrengthBackgrounds = true;
+    readSettings();
+    EXPECT_FALSE(fullStrengthBackgrounds);
+    fullStrengthBackgrounds = true;
+    writeSettings();
+    EXPECT_EQ(stored().size(), settingsSize);
+    unsigned char value[4] = {};
+    ULONG size = sizeof value;
+    ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "DUV", "FullStrengthBackgrounds", value, &size));
+    EXPECT_EQ(size, 1u);
+    EXPECT_EQ(value[0], 1);
+    fullStrengthBackgrounds = false;
+    readSettings();
+    EXPECT_TRUE(fullStrengthBackgrounds);
+    const unsigned char off = 0;
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "DUV", "FullStrengthBackgrounds", &off, 1));
+    readSettings();
+    EXPECT_FALSE(fullStrengthBackgrounds);
 }
 
 } // namespace

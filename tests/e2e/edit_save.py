@@ -21,7 +21,7 @@ import time
 
 # The third composite line is drawn on file A's background (yellow), the
 # fourth on file B's (red).
-from start_views_exit import RED, YELLOW, run, run_script, wait_for
+from start_views_exit import TINTED_RED, TINTED_YELLOW, run, run_script, wait_for
 
 FILE_A = "alpha\nbeta\ngamma\n"
 FILE_B = "alpha\nbeta\ndelta\n"
@@ -75,9 +75,9 @@ def check_edit_and_save(session):
     # The third composite line (gamma, file A) and the fourth (delta, file
     # B) show the row height and where the rows start.
     x = 40
-    rows = wait_for("the composite's rows", lambda: (lambda r: r if band(r, x, YELLOW) and band(
-        r, x, RED) else None)(session.grab()))
-    gamma, delta = band(rows, x, YELLOW), band(rows, x, RED)
+    rows = wait_for("the composite's rows", lambda: (lambda r: r if band(
+        r, x, TINTED_YELLOW) and band(r, x, TINTED_RED) else None)(session.grab()))
+    gamma, delta = band(rows, x, TINTED_YELLOW), band(rows, x, TINTED_RED)
     line_height = delta[0] - gamma[0]
     first_row_top = gamma[0] - 2 * line_height
     screenshot(env, "1-compared")

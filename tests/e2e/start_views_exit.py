@@ -25,11 +25,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from skipping import skip  # noqa: E402
 RECORD_SIZE = 116
 
-# Colour indices of the default colour slots, as the window layer draws them.
+# Colour indices of the default colour slots, as the overview bars draw them.
 BLUE = (0, 0, 255)       # matched foreground #1
 YELLOW = (255, 255, 0)   # file A background
 RED = (255, 0, 0)        # file B background
 WHITE = (255, 255, 255)  # matched background, the Composite's strip
+# The backgrounds as the text rows and the title strip paint them in a light
+# desktop theme: light tints of their colours.
+TINTED_YELLOW = (255, 255, 191)
+TINTED_RED = (255, 191, 191)
 
 FILE_A = "".join(f"line {n}\n" for n in range(1, 21))
 FILE_B = "".join(f"line {n}\n" for n in range(1, 9)) + "other 1\nother 2\nother 3\n" + \
@@ -262,8 +266,8 @@ def check_views_and_exit(session):
         raise AssertionError("the Composite's title strip should be white")
 
     run(["xdotool", "windowfocus", "--sync", session.window], session.env, check=False)
-    # Each view's title strip has its colour slot's colour.
-    for key, expected in (("alt+a", YELLOW), ("alt+b", RED), ("alt+c", WHITE)):
+    # Each view's title strip has its colour slot's colour, tinted as the rows.
+    for key, expected in (("alt+a", TINTED_YELLOW), ("alt+b", TINTED_RED), ("alt+c", WHITE)):
         session.xdotool("key", key)
         wait_for(f"the title strip in {expected} after {key}",
                  lambda: strip_colour(session.grab(), session.width) == expected)

@@ -1,12 +1,13 @@
 // Input beyond keys and buttons, and the frame's placement: the wheel turned
-// into the line steps of the client's scroll bars, files dragged over and
-// dropped on a client, the alarm, and a frame's size, place and maximised
-// state kept in the profile and put back.
+// into whole lines for the client and, unhandled, the line steps of its
+// scroll bars, files dragged over and dropped on a client, the alarm, and a
+// frame's size, place and maximised state kept in the profile and put back.
 #include "window_testing.h"
 #include "support/printing.h"
 
 #include <climits>
 #include <cstring>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,7 +41,9 @@ struct WheelCase {
 
 class WheelTest : public WindowTest, public ::testing::WithParamInterface<WheelCase> {};
 
-TEST_P(WheelTest, TurnsBecomeScrollBarLineSteps)
+// The client gets the turns as WM_WHEEL in whole lines; left to the default
+// procedure they become its scroll bars' line steps.
+TEST_P(WheelTest, TurnsBecomeLinesAndUnhandledLinesScrollBarSteps)
 {
     const WheelCase& c = GetParam();
     extra.push_back(WinCreateWindow(client, WC_SCROLLBAR, "", WS_VISIBLE | SBS_VERT, 300, 0, 16, 200, client,
@@ -49,13 +52,30 @@ TEST_P(WheelTest, TurnsBecomeScrollBarLineSteps)
                                     HWND_TOP, horizontalBarId, nullptr, nullptr));
     hostTestProcessEvents();
     received.clear();
+    reaction = [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result) {
+        if (msg != WM_WHEEL)
+            return false;
+        *result = WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return true;
+    };
     for (const Turn& turn : c.turns)
-        hostTestWheel(client, 100, 100, turn.dx, turn.dy, turn.modifiers);
+        hostTestWheel(client, 100, 120, turn.dx, turn.dy, turn.modifiers);
     hostTestProcessEvents();
 
-    Steps steps;
+    Steps steps, lines;
     for (const Received& r : received) {
-        if (r.hwnd != client || (r.msg != WM_VSCROLL && r.msg != WM_HSCROLL))
+        if (r.hwnd != client)
+            continue;
+        if (r.msg == WM_WHEEL) {
+            EXPECT_EQ(SHORT1FROMMP(r.mp1), 100);
+            EXPECT_EQ(SHORT2FROMMP(r.mp1), 120);
+            const auto rows = SHORT(SHORT1FROMMP(r.mp2)), columns = SHORT(SHORT2FROMMP(r.mp2));
+            EXPECT_TRUE(rows != 0 || columns != 0);
+            (rows < 0 ? lines.up : lines.down) += std::abs(rows);
+            (columns < 0 ? lines.left : lines.right) += std::abs(columns);
+            continue;
+        }
+        if (r.msg != WM_VSCROLL && r.msg != WM_HSCROLL)
             continue;
         const bool vertical = r.msg == WM_VSCROLL;
         EXPECT_EQ(SHORT1FROMMP(r.mp1), vertical ? verticalBarId : horizontalBarId);
@@ -65,6 +85,7 @@ TEST_P(WheelTest, TurnsBecomeScrollBarLineSteps)
         default: ADD_FAILURE() << "command " << SHORT2FROMMP(r.mp2);
         }
     }
+    EXPECT_EQ(lines, c.steps);
     EXPECT_EQ(steps, c.steps);
 }
 

@@ -1,7 +1,8 @@
 // Moving through a view: the cursor row and the top row after keys and scroll
 // bar messages, the top line kept in step along the view's order, horizontal
-// paging and its limits, the wheel, stepLines at both ends of the composite, and a
-// one-line scroll that repaints one text row and nothing else.
+// paging and its limits, the wheel moving the window and the cursor
+// together, stepLines at both ends of the composite, and a one-line scroll
+// that repaints one text row and nothing else.
 #include "viewer/viewerfixture.h"
 
 #include "commands/handover.h"
@@ -244,32 +245,132 @@ TEST_F(NavigationTest, RealKeysAndScrollBarReachTheViewer)
     EXPECT_EQ(livePosition.firstColumn, 1); // the lines fit the window
 }
 
-TEST_F(NavigationTest, TheWheelMovesAsTheScrollBarArrowsDo)
+// A turn of the wheel as the layer gets it: Qt's angle delta (120 a notch,
+// positive away from the user or to the left), repeated.
+struct Turn {
+    int dx, dy;
+    int times = 1;
+    ULONG modifiers = 0;
+};
+
+Turn towardUser(int times = 1) { return {0, -120, times}; }
+Turn awayFromUser(int times = 1) { return {0, 120, times}; }
+
+struct WheelCase {
+    const char* name;
+    int viewLines;
+    std::vector<Action> before; // what places the cursor first
+    std::vector<Turn> turns;
+    int32_t cursorRow;
+    int32_t topRow;
+};
+
+void PrintTo(const WheelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class WheelTest : public NavigationTest, public ::testing::WithParamInterface<WheelCase> {
+protected:
+    void turn(const Turn& t)
+    {
+        for (int k = 0; k < t.times; ++k) {
+            hostTestWheel(client, viewerLayout.textAreaWidth / 2, viewerLayout.clientHeight / 2, t.dx, t.dy,
+                          t.modifiers);
+            // Shift turns a plain wheel sideways.
+            const bool sideways = (t.modifiers & HOSTTEST_SHIFT) && t.dx == 0;
+            turnedX += sideways ? t.dy : t.dx;
+            turnedY += sideways ? 0 : t.dy;
+        }
+        runPending();
+    }
+    // The window outlives the test: turning it all the way back leaves it
+    // no part of a line that the next test's wheel would complete.
+    void TearDown() override
+    {
+        if (turnedX != 0 || turnedY != 0)
+            hostTestWheel(client, 10, 10, -turnedX, -turnedY, 0);
+        NavigationTest::TearDown();
+    }
+
+    int turnedX = 0, turnedY = 0;
+};
+
+// Twenty rows, three lines a notch (the desktop's setting): the window and
+// the cursor move together, so the cursor keeps its row on the screen.
+TEST_P(WheelTest, TheWindowAndTheCursorMoveTogether)
+{
+    const WheelCase& c = GetParam();
+    const std::string text = numberedLines(1, c.viewLines);
+    showPair(text, text);
+    viewerLayout.visibleRows = 20;
+    for (const Action& a : c.before)
+        apply(a);
+    for (const Turn& t : c.turns)
+        turn(t);
+    EXPECT_EQ(livePosition.cursorRow, c.cursorRow);
+    EXPECT_EQ(livePosition.topRow, c.topRow);
+    EXPECT_EQ(livePosition.topLine, compositeLineAt(livePosition.topRow));
+    EXPECT_EQ(livePosition.firstColumn, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WheelTest,
+    ::testing::Values(
+        WheelCase{"TenNotchesFromTheTopShowLine31", 3000, {}, {towardUser(10)}, 31, 31},
+        WheelCase{"NotchesUpInTheMiddle", 3000, {vbar(SB_SLIDERTRACK, 1500)}, {awayFromUser(4)}, 1488, 1478},
+        WheelCase{"DownAndUpAgainComesBack", 3000, {vbar(SB_SLIDERTRACK, 1500)}, {towardUser(7), awayFromUser(7)}, 1500, 1490},
+        WheelCase{"TheTopStopsAtTheEndAndTheCursorMovesOn", 3000, {vbar(SB_SLIDERTRACK, 2985)}, {towardUser(3)}, 2994, 2981},
+        WheelCase{"AtTheEndOnlyTheCursorMoves", 3000, {vbar(SB_SLIDERTRACK, 2985)}, {towardUser(30)}, 3000, 2981},
+        WheelCase{"UpFromTheEnd", 3000, {vbar(SB_SLIDERTRACK, 3000)}, {awayFromUser()}, 2997, 2978},
+        WheelCase{"AtTheTopOnlyTheCursorMoves", 3000, {down(4)}, {awayFromUser()}, 2, 1},
+        WheelCase{"TheCursorStopsAtTheFirstLine", 3000, {down(4)}, {awayFromUser(3)}, 1, 1},
+        WheelCase{"ShortViewMovesOnlyTheCursor", 10, {}, {towardUser()}, 4, 1},
+        // A touchpad's steps of a twelfth of a notch: four make a line.
+        WheelCase{"TouchpadStepsAddUpToLines", 3000, {}, {{0, -10, 12}}, 4, 4},
+        WheelCase{"TouchpadStepsKeepTheirRest", 3000, {}, {{0, -30, 3}, {0, 30, 2}}, 2, 2},
+        WheelCase{"TouchpadStepBelowALineMovesNothing", 3000, {vbar(SB_SLIDERTRACK, 1500)}, {{0, 30}}, 1500, 1490}),
+    [](const ::testing::TestParamInfo<WheelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WheelTest, ShiftOrASidewaysWheelScrollsColumns)
 {
     const std::string text = std::string(200, 'w') + "\n" + numberedLines(1, 100);
     showPair(text, text);
     viewerLayout.visibleRows = 20;
     viewerLayout.visibleColumns = 75;
-    const LONG x = viewerLayout.textAreaWidth / 2, y = viewerLayout.clientHeight / 2;
-    hostTestWheel(client, x, y, 0, -120, 0); // a notch toward the user
-    runPending();
-    EXPECT_EQ(livePosition.cursorRow, 4);
-    EXPECT_EQ(livePosition.topRow, 1);
-    for (int notch = 0; notch < 5; ++notch)
-        hostTestWheel(client, x, y, 0, -120, 0);
-    runPending();
-    EXPECT_EQ(livePosition.cursorRow, 19);
-    EXPECT_EQ(livePosition.topRow, 9);
-    hostTestWheel(client, x, y, 0, 120, 0);
-    runPending();
-    EXPECT_EQ(livePosition.cursorRow, 16);
-
-    hostTestWheel(client, x, y, 0, -120, HOSTTEST_SHIFT);
-    runPending();
+    turn({0, -120, 1, HOSTTEST_SHIFT});
     EXPECT_EQ(livePosition.firstColumn, 4);
-    hostTestWheel(client, x, y, 240, 0, 0);
-    runPending();
+    turn({-120, 0, 2}); // to the right
+    EXPECT_EQ(livePosition.firstColumn, 10);
+    turn({120, 0, 5}); // to the left, past the first column
     EXPECT_EQ(livePosition.firstColumn, 1);
+    EXPECT_EQ(livePosition.cursorRow, 1);
+    EXPECT_EQ(livePosition.topRow, 1);
+}
+
+// In a real window: the pixels the wheel leaves are those of a full repaint
+// of the new place, and the cursor stays on its screen row.
+TEST_F(WheelTest, TheScreenShowsTheNewPlaceAndTheCursorKeepsItsRow)
+{
+    const std::string text = numberedLines(1, 3000);
+    showPair(text, text);
+    sizeClient(640, 480);
+    runPending();
+    vscroll(SB_SLIDERTRACK, 1500);
+    runPending();
+    HostTestCursor before{}, after{};
+    ASSERT_TRUE(hostTestCursor(client, &before));
+    const int32_t cursorRow = livePosition.cursorRow, topRow = livePosition.topRow;
+    for (int notches : {5, -2, 10}) {
+        turn({0, -120 * notches});
+        ASSERT_TRUE(hostTestCursor(client, &after));
+        EXPECT_EQ(after.y, before.y) << notches;
+    }
+    EXPECT_EQ(livePosition.topRow, topRow + 39);
+    EXPECT_EQ(livePosition.cursorRow, cursorRow + 39);
+    const ClientImage wheeled = grab();
+    repaint();
+    EXPECT_EQ(grab().pixels, wheeled.pixels);
 }
 
 TEST_F(NavigationTest, StepLinesWalksTheCompositeAndStopsAtItsEnds)

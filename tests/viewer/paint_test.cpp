@@ -10,6 +10,7 @@
 #include "shell/settings.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
+#include "viewer/tints.h"
 
 #include <algorithm>
 #include <vector>
@@ -39,8 +40,11 @@ protected:
 const char* const pairA = "common 1\ncommon 2\nonly in a\ncommon 3\n";
 const char* const pairB = "common 1\ncommon 2\nonly in b\ncommon 3\n";
 
+// In the slots' exact colours (Options > Full-strength backgrounds); the
+// tints painted by default are checked in the theme tests.
 TEST_F(PaintTest, RowsShowTheirBackgroundsAndTheEndStaysBlank)
 {
+    fullStrengthBackgrounds = true;
     showPair(pairA, pairB);
     ASSERT_EQ(lineCount[2], 5);
     const ClientImage image = grab();

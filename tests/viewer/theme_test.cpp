@@ -1,4 +1,6 @@
-// The window in a dark desktop theme: the text area keeps the colour slots,
+// The window in a light and a dark desktop theme: every default text colour
+// reads on every default background as the text area paints them (tinted,
+// at a contrast ratio of 4.5 or more), the exact colours one option away;
 // what follows the desktop (the title strip, the area below the last row)
 // takes its text and background from one palette so that the title stays
 // legible, and the connectors between the overview bars stay visible.
@@ -6,11 +8,16 @@
 
 #include "host/window/testing/hosttest.h"
 #include "shell/settings.h"
+#include "engine/linetable.h"
 #include "viewer/layout.h"
+#include "viewer/navigation.h"
+#include "viewer/tints.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +54,28 @@ void backgroundAndInk(const std::vector<uint32_t>& pixels, uint32_t* background,
             *ink = colour;
 }
 
+// Line k of the composite shows text colour k / 3 (matched #1 to #4,
+// unmatched) on background 5 + k % 3 (file A, file B, both); a sixteenth
+// line below holds the cursor, which would cover a glyph.
+constexpr int pairs = 15;
+
+void paintEveryPair()
+{
+    LineNumber line = nextLine[0];
+    for (int k = 0; k < pairs; ++k, line = nextLine[line]) {
+        lineColour[line] = uint16_t(k / 3);
+        lineBackground[line] = uint16_t(5 + k % 3);
+    }
+}
+
+std::string pairLines()
+{
+    std::string text;
+    for (int k = 0; k <= pairs; ++k)
+        text += "WMWMWMWM #" + std::to_string(k) + "\n";
+    return text;
+}
+
 class ThemeTest : public ViewerTest {
 protected:
     void TearDown() override
@@ -54,7 +83,80 @@ protected:
         hostTestResetPalette();
         ViewerTest::TearDown();
     }
+
+    // Every pair of a text colour and a background in the composite, in a
+    // light or a dark theme, with the cursor on the last line.
+    void showEveryPair(bool dark)
+    {
+        if (dark)
+            hostTestSetPalette(darkWindow, lightText);
+        showPair(pairLines(), pairLines());
+        paintEveryPair();
+        key(VK_END, KC_VIRTUALKEY | KC_CTRL);
+    }
+
+    // The pixels of the text part of each of the first rows, repainted whole.
+    std::vector<std::vector<uint32_t>> rowPixels(int rows)
+    {
+        repaint();
+        const ClientImage image = grab();
+        const ViewerLayout& v = viewerLayout;
+        std::vector<std::vector<uint32_t>> result(static_cast<size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+            for (LONG y = v.textAreaTop - (row + 1) * v.lineHeight; y < v.textAreaTop - row * v.lineHeight; ++y)
+                for (LONG x = 2 * v.charWidth; x < v.textAreaWidth; ++x)
+                    result[size_t(row)].push_back(image.at(x, y));
+        return result;
+    }
 };
+
+TEST_F(ThemeTest, EveryDefaultTextColourReadsOnEveryDefaultBackground)
+{
+    for (bool dark : {false, true}) {
+        const char* theme = dark ? "dark" : "light";
+        showEveryPair(dark);
+        const std::vector<std::vector<uint32_t>> rows = rowPixels(pairs);
+        hostTestResetPalette();
+        uint32_t backgrounds[3] = {};
+        for (int k = 0; k < pairs; ++k) {
+            uint32_t background = 0, ink = 0;
+            backgroundAndInk(rows[size_t(k)], &background, &ink);
+            EXPECT_GE(contrast(ink, background), 4.5)
+                << theme << ": slot " << k / 3 << " on slot " << 5 + k % 3 << ", " << std::hex << ink << " on "
+                << background;
+            // A background is painted alike under every text colour.
+            if (k < 3)
+                backgrounds[k] = background;
+            else
+                EXPECT_EQ(background, backgrounds[k % 3]) << theme << ": row " << k;
+        }
+        // The three backgrounds still tell the lines apart.
+        EXPECT_NE(backgrounds[0], backgrounds[1]) << theme;
+        EXPECT_NE(backgrounds[0], backgrounds[2]) << theme;
+        EXPECT_NE(backgrounds[1], backgrounds[2]) << theme;
+    }
+}
+
+// Options > Full-strength backgrounds: every slot in its exact colour.
+TEST_F(ThemeTest, FullStrengthShowsTheExactColours)
+{
+    for (bool dark : {false, true}) {
+        const char* theme = dark ? "dark" : "light";
+        showEveryPair(dark);
+        fullStrengthBackgrounds = true;
+        const std::vector<std::vector<uint32_t>> rows = rowPixels(pairs);
+        for (int k = 0; k < pairs; ++k) {
+            const std::vector<uint32_t>& row = rows[size_t(k)];
+            uint32_t background = 0, ink = 0;
+            backgroundAndInk(row, &background, &ink);
+            EXPECT_EQ(background, rgbOf(defaultColours[5 + k % 3])) << theme << ": row " << k;
+            EXPECT_NE(std::find(row.begin(), row.end(), rgbOf(defaultColours[k / 3])), row.end())
+                << theme << ": row " << k << " has no pixel of its text colour";
+        }
+        fullStrengthBackgrounds = false;
+        hostTestResetPalette();
+    }
+}
 
 const char* const pairA = "one\ntwo\nthree\nfour\nfive\nsix\n";
 const char* const pairB = "four\nfive\nsix\none\ntwo\nthree\n";

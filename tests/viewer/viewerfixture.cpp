@@ -19,6 +19,7 @@
 #include "viewer/overview.h"
 #include "viewer/overviewmap.h"
 #include "viewer/render.h"
+#include "viewer/tints.h"
 
 #include <cstdlib>
 #include <string>
@@ -45,6 +46,8 @@ MRESULT testClientProc(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
         return verticalScrollMessage(client, mp2);
     case WM_HSCROLL:
         return horizontalScrollMessage(client, mp2);
+    case WM_WHEEL:
+        return wheelMessage(client, mp2);
     case WM_CHAR:
         return charMessage(client, mp1, mp2);
     case WM_MOUSEMOVE:
@@ -125,6 +128,7 @@ void ViewerTest::TearDown()
     currentView = VIEW_COMPOSITE;
     livePosition = {};
     overviewScale = 0;
+    fullStrengthBackgrounds = false;
     runPending();
     JobTest::TearDown();
 }

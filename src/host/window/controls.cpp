@@ -592,7 +592,7 @@ bool controlEvent(Window* w, QWidget* widget, QEvent* event)
         // A new desktop theme: a background of the program's own gets its
         // text colour anew (once: the palette set here changes nothing more).
         if (w->background != unsetColour && w->foreground == unsetColour &&
-            widget->palette().color(QPalette::WindowText) != legibleOn(colourOf(w->background)))
+            widget->palette().color(QPalette::WindowText) != legibleOn(presColour(w->background, w->backgroundRgb)))
             applyPresParams(w);
         return false;
     default:
@@ -611,8 +611,9 @@ void applyPresParams(Window* w)
         return;
     QPalette palette = w->widget->palette();
     if (w->background != unsetColour) {
-        palette.setColor(QPalette::Window, colourOf(w->background));
-        palette.setColor(QPalette::Base, colourOf(w->background));
+        const QColor background = presColour(w->background, w->backgroundRgb);
+        palette.setColor(QPalette::Window, background);
+        palette.setColor(QPalette::Base, background);
         if (auto* text = dynamic_cast<StaticText*>(w->widget.data()))
             text->fillsBackground = true;
         else
@@ -621,7 +622,8 @@ void applyPresParams(Window* w)
     // A background of the program's own choosing takes a text colour that
     // stays legible on it, whatever the desktop's theme.
     if (w->foreground != unsetColour || w->background != unsetColour) {
-        const QColor text = w->foreground != unsetColour ? colourOf(w->foreground) : legibleOn(colourOf(w->background));
+        const QColor text = w->foreground != unsetColour ? presColour(w->foreground, w->foregroundRgb)
+                                                         : legibleOn(presColour(w->background, w->backgroundRgb));
         palette.setColor(QPalette::WindowText, text);
         palette.setColor(QPalette::Text, text);
     }

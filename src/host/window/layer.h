@@ -96,6 +96,8 @@ struct Window {
     // Presentation parameters.
     LONG foreground = unsetColour;
     LONG background = unsetColour;
+    bool foregroundRgb = false; // foreground is 0xRRGGBB, not a colour index
+    bool backgroundRgb = false;
 
     // Frames.
     HWND client = 0;
@@ -189,6 +191,7 @@ struct PresentationSpace {
     CellFont* cells = nullptr;          // the selected font as cells, found at the first string
     LONG colour = CLR_NEUTRAL;
     LONG backColour = CLR_BACKGROUND;
+    bool rgb = false;                   // colours are 0xRRGGBB values, not indices (LCOLF_RGB)
     POINTL position{0, 0};              // the current position of GpiMove and GpiLine
     std::map<LONG, QFont> fonts;        // logical fonts by lcid
     LONG charSet = LCID_DEFAULT;
@@ -305,6 +308,7 @@ int qtKeyOf(USHORT vk);
 
 // wheel.cpp, drop.cpp: the wheel and dropped files on a client window.
 bool wheelEvent(Window* w, QWheelEvent* wheel);
+MRESULT defaultWheel(HWND hwnd, MPARAM mp2); // WM_WHEEL as scroll bar line steps
 bool dragEvent(Window* w, QEvent* event); // drag enter, move and drop
 
 // frame.cpp
@@ -333,6 +337,7 @@ QRect toDevice(const Window* w, const QRect& r);      // a rectangle of the imag
 void paintPending(Window* w); // sends WM_PAINT when something is invalid
 void schedulePaint(Window* w); // WM_PAINT for what is invalid once the queue gets round to it
 QColor colourOf(LONG index);
+QColor presColour(LONG value, bool rgb); // a colour presentation parameter's colour
 // The palette's text colour when it is legible on background (a contrast
 // ratio of at least 4.5), else black or white, whichever contrasts more.
 QColor legibleOn(const QColor& background);

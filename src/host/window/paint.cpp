@@ -225,16 +225,21 @@ double contrast(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// A colour the space was given: an index, or 0xRRGGBB in a space taking RGB.
+QColor spaceColour(const PresentationSpace& ps, LONG value)
+{
+    return ps.rgb ? QColor(QRgb(ULONG(value) & 0xFFFFFF)) : colourOf(value);
+}
+
 // Lines are drawn on the window background (the connectors between the
 // overview bars). The named colours were chosen for a light background; in
 // a dark desktop theme one too close to the background, as the dark ones
 // are, is moved toward the palette's text colour until it stands out as a
 // graphic must (a contrast ratio of 3). A light theme draws them as they are.
-QColor lineColour(LONG index)
+QColor lineColour(const QColor& colour)
 {
     constexpr double visible = 3.0;
     constexpr int steps = 8;
-    const QColor colour = colourOf(index);
     const QColor background = colourOf(CLR_BACKGROUND);
     const QColor text = colourOf(CLR_NEUTRAL);
     // A paint draws its lines in a few colours: the last answer is kept.
@@ -278,7 +283,7 @@ void strokeLines(PresentationSpace& ps, Window& w, const POINTL* points, LONG co
     const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)) & ps.clip;
     if (box.isEmpty())
         return;
-    drawLines(w.backing, toDevice(&w, ps.clip), ends.constData(), int(ends.size() / 2), lineColour(ps.colour).rgb());
+    drawLines(w.backing, toDevice(&w, ps.clip), ends.constData(), int(ends.size() / 2), lineColour(spaceColour(ps, ps.colour)).rgb());
     ps.drawn |= box;
 }
 
@@ -299,6 +304,11 @@ QColor colourOf(LONG index)
     if (index < firstColourIndex || index > lastColourIndex || index == CLR_NEUTRAL)
         return QApplication::palette().color(QPalette::WindowText);
     return QColor(namedColours[index - firstColourIndex]);
+}
+
+QColor presColour(LONG value, bool rgb)
+{
+    return rgb ? QColor(QRgb(ULONG(value) & 0xFFFFFF)) : colourOf(value);
 }
 
 QColor legibleOn(const QColor& background)
@@ -504,7 +514,7 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
     if (!resolve(hps, &ps, &w) || !prcl)
         return BOOL(fail(PMERR_INVALID_HPS));
     if (w)
-        fill(*ps, *w, toQt(w, *prcl), colourOf(lColor));
+        fill(*ps, *w, toQt(w, *prcl), spaceColour(*ps, lColor));
     return TRUE;
 }
 
@@ -535,6 +545,28 @@ BOOL GpiSetBackColor(HPS hps, LONG lColor)
         return BOOL(fail(PMERR_INVALID_HPS));
     ps->backColour = lColor;
     return TRUE;
+}
+
+BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG, LONG lCount, const LONG*)
+{
+    PresentationSpace* ps = findPS(hps);
+    if (!ps)
+        return BOOL(fail(PMERR_INVALID_HPS));
+    // Only the two whole-table switches: no entries of a table of the program's own.
+    if (!(flOptions & LCOL_RESET) || lCount != 0 || (lFormat != LCOLF_RGB && lFormat != LCOLF_DEFAULT))
+        return BOOL(fail(PMERR_INVALID_PARAMETER));
+    ps->rgb = lFormat == LCOLF_RGB;
+    return TRUE;
+}
+
+LONG GpiQueryRGBColor(HPS hps, ULONG, LONG lColorIndex)
+{
+    const PresentationSpace* ps = hps == NULLHANDLE ? nullptr : findPS(hps);
+    if (hps != NULLHANDLE && !ps) {
+        fail(PMERR_INVALID_HPS);
+        return GPI_ALTERROR;
+    }
+    return LONG(((ps ? spaceColour(*ps, lColorIndex) : colourOf(lColorIndex)).rgb()) & 0xFFFFFF);
 }
 
 BOOL GpiMove(HPS hps, const POINTL* pptlPoint)
@@ -585,7 +617,7 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
     QRect box = prclRect ? toQt(w, *prclRect) : all;
     // Clipped to its rectangle, an opaque string draws on that colour alone,
     // and leaves the filling of the cells it covers with tiles to them.
-    const QColor background = colourOf(ps->backColour);
+    const QColor background = spaceColour(*ps, ps->backColour);
     const bool onBackground = (flOptions & CHS_OPAQUE) && (flOptions & CHS_CLIP) && prclRect;
     if ((flOptions & CHS_OPAQUE) && prclRect && !onBackground)
         fill(*ps, *w, box, background);
@@ -601,7 +633,7 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         extent.setWidth(width + font.maxWidth);
     }
     QRect area = (flOptions & CHS_CLIP) ? extent & box : extent;
-    QPainter* painter = painterFor(hps, *ps, *w, area, colourOf(ps->colour));
+    QPainter* painter = painterFor(hps, *ps, *w, area, spaceColour(*ps, ps->colour));
     if (!painter) {
         if (onBackground)
             fill(*ps, *w, box, background);

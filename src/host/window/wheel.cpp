@@ -1,9 +1,10 @@
-// The mouse wheel over a client window. Each line's worth of rotation becomes
-// the line step the window's own scroll bar sends (WM_VSCROLL or WM_HSCROLL
-// with SB_LINEUP, SB_LINEDOWN, SB_LINELEFT or SB_LINERIGHT), so the program
-// moves by the wheel exactly as by the arrows of its scroll bars. One notch
-// is the desktop's wheel setting in lines; a touchpad's finer steps are added
-// up in the window's record until they make whole lines.
+// The mouse wheel over a client window. The rotation is counted in the
+// desktop's lines per notch and handed to the window as WM_WHEEL in whole
+// rows and columns, so that the program can move its view by them at once;
+// a touchpad's finer steps are added up in the window's record until they
+// make whole lines. A window that leaves WM_WHEEL to WinDefWindowProc gets
+// the line steps its own scroll bars send (WM_VSCROLL or WM_HSCROLL with
+// SB_LINEUP, SB_LINEDOWN, SB_LINELEFT or SB_LINERIGHT) instead.
 #include "host/window/layer.h"
 
 #include <QApplication>
@@ -28,15 +29,19 @@ USHORT scrollBarId(HWND window, bool vertical)
     return 0;
 }
 
-void sendLineSteps(Window* w, bool vertical, int lines)
+// Lines toward the end (down or right) as that many line steps.
+void sendLineSteps(HWND handle, bool vertical, int lines)
 {
     const ULONG message = vertical ? WM_VSCROLL : WM_HSCROLL;
-    const USHORT id = scrollBarId(w->handle, vertical);
-    // Rotation away from the user, or to the left, scrolls up or left.
-    const USHORT command = lines > 0 ? SB_LINEUP : SB_LINEDOWN;
-    const HWND handle = w->handle;
+    const USHORT id = scrollBarId(handle, vertical);
+    const USHORT command = lines < 0 ? SB_LINEUP : SB_LINEDOWN;
     for (int k = std::abs(lines); k > 0 && find(handle); --k)
         WinSendMsg(handle, message, MPFROMSHORT(id), MPFROM2SHORT(0, command));
+}
+
+SHORT lines(int count)
+{
+    return SHORT(std::clamp(count, -0x7FFF, 0x7FFF));
 }
 
 } // namespace
@@ -54,13 +59,26 @@ bool wheelEvent(Window* w, QWheelEvent* wheel)
     const int columns = w->wheelRest.x() / notch;
     const int rows = w->wheelRest.y() / notch;
     w->wheelRest -= QPoint(columns, rows) * notch;
-    const HWND handle = w->handle;
-    if (rows != 0)
-        sendLineSteps(w, true, rows);
-    if (columns != 0 && (w = find(handle)))
-        sendLineSteps(w, false, columns);
+    if (rows != 0 || columns != 0) {
+        // Rotation away from the user, or to the left, goes toward the start.
+        const QPointF at = wheel->position();
+        const int height = w->widget ? w->widget->height() : w->area.height();
+        WinSendMsg(w->handle, WM_WHEEL, MPFROM2SHORT(USHORT(int(at.x())), USHORT(height - 1 - int(at.y()))),
+                   MPFROM2SHORT(USHORT(lines(-rows)), USHORT(lines(-columns))));
+    }
     wheel->accept();
     return true;
+}
+
+MRESULT defaultWheel(HWND hwnd, MPARAM mp2)
+{
+    const auto rows = SHORT(SHORT1FROMMP(mp2));
+    const auto columns = SHORT(SHORT2FROMMP(mp2));
+    if (rows != 0)
+        sendLineSteps(hwnd, true, rows);
+    if (columns != 0)
+        sendLineSteps(hwnd, false, columns);
+    return 0;
 }
 
 } // namespace host

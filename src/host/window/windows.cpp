@@ -243,6 +243,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinEndPaint(WinBeginPaint(hwnd, 0, &rect));
         return 0;
     }
+    case WM_WHEEL:
+        return defaultWheel(hwnd, mp2);
     case WM_SYSCOMMAND: {
         // A client hands system commands to its frame.
         Window* w = find(hwnd);
@@ -414,13 +416,18 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam)
     if (!pbParam)
         return BOOL(fail(PMERR_INVALID_PARAMETER));
     switch (id) {
+    case PP_FOREGROUNDCOLOR:
     case PP_FOREGROUNDCOLORINDEX:
+    case PP_BACKGROUNDCOLOR:
     case PP_BACKGROUNDCOLORINDEX: {
         if (cbParam < sizeof(LONG))
             return BOOL(fail(PMERR_INVALID_PARAMETER));
-        LONG index;
-        std::memcpy(&index, pbParam, sizeof index);
-        (id == PP_FOREGROUNDCOLORINDEX ? w->foreground : w->background) = index;
+        LONG value;
+        std::memcpy(&value, pbParam, sizeof value);
+        const bool foreground = id == PP_FOREGROUNDCOLOR || id == PP_FOREGROUNDCOLORINDEX;
+        const bool rgb = id == PP_FOREGROUNDCOLOR || id == PP_BACKGROUNDCOLOR;
+        (foreground ? w->foreground : w->background) = value;
+        (foreground ? w->foregroundRgb : w->backgroundRgb) = rgb;
         applyPresParams(w);
         return TRUE;
     }
