@@ -13,6 +13,7 @@ xdotool is missing.
 import ctypes
 import ctypes.util
 import os
+import random
 import re
 import shutil
 import signal
@@ -100,22 +101,30 @@ def wait_for(what, probe, seconds=20.0):
 
 
 def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"], pass_fds=(write_end,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    with os.fdopen(read_end, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                break
-            number += chunk
-    if not number.strip():
+    """A new Xvfb on a display number of its own. The number is drawn at
+    random rather than the first free one: a server of another test that is
+    still ending on a number just given up removes that number's socket,
+    which would cut off a new server that took the number."""
+    for _ in range(20):
+        number = random.randrange(100, 30000)
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
+                                   "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        reported = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not reported.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                reported += chunk
+        if reported.strip():
+            return server, ":" + reported.decode().strip()
+        # Taken by another server: try another number.
         server.kill()
-        raise RuntimeError("Xvfb did not report a display")
-    return server, ":" + number.decode().strip()
+        server.wait()
+    raise RuntimeError("Xvfb did not report a display")
 
 
 def find_window(title, env):
