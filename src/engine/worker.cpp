@@ -11,6 +11,7 @@
 #include "engine/loading.h"
 #include "engine/matching.h"
 #include "engine/options.h"
+#include "engine/pairing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +48,7 @@ bool jobCancelled(CancelPoint point)
 void releaseByLevel(WorkLevel level)
 {
     resultsIntact = false;
+    releasePairing();
     if (level >= RELOAD)
         releaseBlock(fileBuffer);
     if (level >= REMATCH) {
@@ -178,6 +180,8 @@ static JobResult runPhases(WorkLevel level)
     populatePages(prevLine, listBytes);
     lineCount[2] = 0;
     buildComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
+    if (pairingWanted && !pairChangedLines(jobOptions))
+        return noMemoryToCompare();
     return JOB_DONE;
 }
 
