@@ -674,6 +674,11 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 BOOL GpiErase(HPS hps);
 BOOL GpiSetColor(HPS hps, LONG lColor);
 BOOL GpiSetBackColor(HPS hps, LONG lColor);
+// The layer's own: the shade the back colour is painted in until set again.
+// SHADE_CHANGED paints it in a stronger shade of itself, which changed
+// characters stand on so that they stand out from the rest of their line.
+enum BackShade : LONG { SHADE_PLAIN = 0, SHADE_CHANGED = 1 };
+BOOL GpiSetBackShade(HPS hps, LONG lShade);
 BOOL GpiMove(HPS hps, const POINTL* pptlPoint);
 LONG GpiLine(HPS hps, const POINTL* pptlEndPoint);
 // Lines between points 0 and 1, 2 and 3, and so on, each with both ends;

@@ -189,6 +189,7 @@ struct PresentationSpace {
     CellFont* cells = nullptr;          // the selected font as cells, found at the first string
     LONG colour = CLR_NEUTRAL;
     LONG backColour = CLR_BACKGROUND;
+    LONG backShade = SHADE_PLAIN;
     POINTL position{0, 0};              // the current position of GpiMove and GpiLine
     std::map<LONG, QFont> fonts;        // logical fonts by lcid
     LONG charSet = LCID_DEFAULT;
@@ -354,6 +355,9 @@ QColor colourOf(LONG index);
 // The palette's text colour when it is legible on background (a contrast
 // ratio of at least 4.5), else black or white, whichever contrasts more.
 QColor legibleOn(const QColor& background);
+// The stronger shade of a line's painted background that its changed
+// characters are drawn on.
+QColor changedShade(const QColor& background);
 QRect toQt(const Window* w, const RECTL& r);
 RECTL toHost(const Window* w, const QRect& r);
 void releaseWindowPS(HWND hwnd);
