@@ -48,10 +48,10 @@ bool jobCancelled(CancelPoint point)
 void releaseByLevel(WorkLevel level)
 {
     resultsIntact = false;
-    releasePairing();
     if (level >= RELOAD)
         releaseBlock(fileBuffer);
     if (level >= REMATCH) {
+        releasePairing();
         releaseBlock(lineText);
         releaseBlock(prevLine);
         releaseBlock(nextLine);
@@ -180,7 +180,9 @@ static JobResult runPhases(WorkLevel level)
     populatePages(prevLine, listBytes);
     lineCount[2] = 0;
     buildComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
-    if (pairingWanted && !pairChangedLines(jobOptions))
+    // The gaps hold the same lines however the unmatched lines are ordered,
+    // so a rebuild keeps the pairs (and allocates nothing).
+    if (level >= REMATCH && pairingWanted && !pairChangedLines(jobOptions))
         return noMemoryToCompare();
     return JOB_DONE;
 }
