@@ -71,6 +71,11 @@ const char usageText[] =
     "                FILE NUMBER COLOUR BACKGROUND PARTNER<TAB>TEXT\n"
     "                FILE is A or B, NUMBER the line's number in its file,\n"
     "                PARTNER its partner's number in the other file (0: none)\n"
+    "  --changes     the annotated listing with two more fields before the TAB:\n"
+    "                PAIRED the number of the changed line of the other file\n"
+    "                this unmatched line is paired with (0: none), CHANGED its\n"
+    "                changed characters as columns FIRST-LAST joined by ','\n"
+    "                ('-': none); a column is a character, from 1\n"
     "  --brief       no output; exit 0 when the files have equal lines under\n"
     "                the options, 1 when they differ\n"
     "  -L TEXT, --label=TEXT\n"
@@ -87,7 +92,7 @@ const char usageHint[] = "usage: duv-compose [options] FILE_A FILE_B (duv-compos
 ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, char* problem,
                                 size_t problemSize)
 {
-    *arguments = Arguments{defaultJobOptions, false, false, nullptr, nullptr};
+    *arguments = Arguments{defaultJobOptions, false, false, false, nullptr, nullptr};
     bool optionsEnded = false;
     int names = 0;
     for (int i = 1; i < argc; ++i) {
@@ -103,6 +108,10 @@ ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, cha
                 return SHOW_VERSION;
             if (std::strcmp(argument, "--annotate") == 0) {
                 arguments->annotate = true;
+                continue;
+            }
+            if (std::strcmp(argument, "--changes") == 0) {
+                arguments->changes = true;
                 continue;
             }
             if (std::strcmp(argument, "--brief") == 0) {

@@ -11,6 +11,7 @@ enum ArgumentsVerdict { RUN_JOB, SHOW_HELP, SHOW_VERSION, BAD_USAGE };
 struct Arguments {
     JobOptions options; // the job's options, from the defaults and the on/off options
     bool annotate;     // one descriptive line per composite line
+    bool changes;      // the annotated listing with each changed line's partner and changed columns
     bool brief;        // no output: the exit status says whether the lines are equal
     const char* fileA; // first file name as given
     const char* fileB; // second file name as given (may name a directory)

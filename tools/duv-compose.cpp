@@ -15,6 +15,7 @@
 #include "engine/hashing.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
+#include "engine/pairing.h"
 #include "engine/worker.h"
 #include "host/base/base.h"
 
@@ -126,6 +127,8 @@ int main(int argc, char** argv)
         std::fputs("duv-compose: can't create the job's event\n", stderr);
         return exitFailed;
     }
+    // Changed lines are paired only for the output that shows them.
+    pairingWanted = arguments.changes;
     if (runComparison(RELOAD, arguments.options) != JOB_DONE) {
         std::fprintf(stderr, "%s\n", messageBuffer);
         return exitFailed;
@@ -133,7 +136,8 @@ int main(int argc, char** argv)
 
     if (arguments.brief)
         return sameLinesInOrder() ? exitDone : exitDiffer;
-    int error = arguments.annotate ? writeAnnotated(standardOutput) : writeComposite(standardOutput);
+    int error = arguments.annotate || arguments.changes ? writeAnnotated(standardOutput, arguments.changes)
+                                                        : writeComposite(standardOutput);
     // Some file systems report a failed write only when the file is closed.
     if (error == 0)
         error = int(DosClose(standardOutput));

@@ -7,7 +7,9 @@
 #include "output.h"
 
 #include "engine/lineend.h"
+#include "engine/linechanges.h"
 #include "engine/linetable.h"
+#include "engine/pairing.h"
 #include "host/base/base.h"
 
 #include <cstdint>
@@ -49,17 +51,54 @@ void emit(const char* bytes, size_t count)
     outputUsed += count;
 }
 
-// Appends value in decimal followed by the separator byte.
-void emitNumber(uint32_t value, char separator)
+// Appends value in decimal.
+void emitDecimal(uint32_t value)
 {
     char digits[12];
     char* start = digits + sizeof digits;
-    *--start = separator;
     do {
         *--start = char('0' + value % 10);
         value /= 10;
     } while (value != 0);
     emit(start, size_t(digits + sizeof digits - start));
+}
+
+// Appends value in decimal followed by the separator byte.
+void emitNumber(uint32_t value, char separator)
+{
+    emitDecimal(value);
+    emit(&separator, 1);
+}
+
+// The changed characters of line as columns, characters counted from 1.
+void emitChangedColumns(LineNumber line)
+{
+    uint32_t count = 0;
+    const ChangedBytes* ranges = changedBytes(line, &count);
+    if (count == 0) {
+        emit("-", 1);
+        return;
+    }
+    const auto* text = reinterpret_cast<const unsigned char*>(lineText[line]);
+    const uint32_t length = lineLength(line);
+    uint32_t column = 1, offset = 0;
+    const auto advanceTo = [&](uint32_t wanted) {
+        while (offset < wanted) {
+            const int taken = utf8SequenceLength(text + offset, int(length - offset));
+            offset += taken > 1 ? uint32_t(taken) : 1;
+            ++column;
+        }
+    };
+    for (uint32_t r = 0; r < count; ++r) {
+        advanceTo(ranges[r].first);
+        emitNumber(column, '-');
+        // The range's last character is the one before its end.
+        advanceTo(ranges[r].end);
+        if (r + 1 < count)
+            emitNumber(column - 1, ',');
+        else
+            emitDecimal(column - 1);
+    }
 }
 
 void startOutput(HFILE file)
@@ -105,7 +144,7 @@ int writeComposite(HFILE file)
     return finishOutput();
 }
 
-int writeAnnotated(HFILE file)
+int writeAnnotated(HFILE file, bool changes)
 {
     startOutput(file);
     int32_t nA = lineCount[0];
@@ -116,7 +155,13 @@ int writeAnnotated(HFILE file)
         emitNumber(uint32_t(inA ? line : line - nA), ' ');
         emitNumber(lineColour[line], ' ');
         emitNumber(lineBackground[line], ' ');
-        emitNumber(uint32_t(partner == 0 ? 0 : inA ? partner - nA : partner), '\t');
+        emitNumber(uint32_t(partner == 0 ? 0 : inA ? partner - nA : partner), changes ? ' ' : '\t');
+        if (changes) {
+            const int32_t paired = linePartner != nullptr ? linePartner[line] : 0;
+            emitNumber(uint32_t(paired == 0 ? 0 : inA ? paired - nA : paired), ' ');
+            emitChangedColumns(line);
+            emit("\t", 1);
+        }
         size_t length = lineLength(line);
         emit(lineText[line], length - (length > 0 && lineText[line][length - 1] == lineFeed));
         emit("\n", 1);

@@ -11,5 +11,9 @@
 int writeComposite(HFILE file);
 // Per composite line: "A" or "B", its number in its file, lineColour,
 // lineBackground and its partner's number in the other file (0 for none),
-// then a TAB, its bytes without the LF, and an LF. Returns 0 or an errno.
-int writeAnnotated(HFILE file);
+// then a TAB, its bytes without the LF, and an LF. With changes, two more
+// fields before the TAB: the number of the line a changed line is paired
+// with in the other file (0 for none) and its changed characters as column
+// ranges "FIRST-LAST,..." counted in characters from 1 ("-" for none).
+// Returns 0 or an errno.
+int writeAnnotated(HFILE file, bool changes);

@@ -6,12 +6,14 @@
 // even right beside another one, so that each block can be reached and its
 // partner looked up; in the Composite a run goes on across both files'
 // lines, since a changed passage shows there as its old and new lines.
-// Jumps move the cursor, and the window follows as for any vertical move.
+// A partner is the other copy of a moved line, or the line a changed line
+// is paired with. Jumps move the cursor, and the window follows as for any vertical move.
 #include "commands/jumps.h"
 
 #include "commands/commands.h"
 #include "commands/handover.h"
 #include "engine/linetable.h"
+#include "engine/pairing.h"
 #include "resources/resources.h"
 #include "shell/settings.h"
 #include "viewer/layout.h"
@@ -97,6 +99,9 @@ void jumpToPartner(HWND client)
     // Pasted lines have no partner; in the Composite a line placed in common
     // stands for both files and has no other copy.
     LineNumber partner = line >= 1 && line <= totalLines ? lineLink[line] : 0;
+    // A changed line's partner is the changed line it is paired with.
+    if (partner == 0 && line >= 1 && line <= totalLines && linePartner != nullptr)
+        partner = linePartner[line];
     if (currentView == VIEW_COMPOSITE && !notInPlace(line))
         partner = 0;
     const LineNumber nA = lineCount[0];

@@ -9,7 +9,8 @@
 // Moves the cursor to the first line of the next (direction 1) or previous
 // (-1) difference; beeps when there is none that way.
 void jumpToDifference(HWND client, int32_t direction);
-// Moves the cursor to the partner of its line: in File A to File B, in File
-// B to File A, in the Composite to the other copy of a moved line. Beeps
+// Moves the cursor to the partner of its line (the other copy of a moved
+// line, or the line a changed line is paired with): in File A to File B, in
+// File B to File A, in the Composite to the partner's place there. Beeps
 // when the line has none.
 void jumpToPartner(HWND client);

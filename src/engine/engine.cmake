@@ -8,6 +8,9 @@ add_library(duv_engine STATIC
     ${CMAKE_SOURCE_DIR}/src/engine/hashing.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/matching.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/composite.cpp
+    ${CMAKE_SOURCE_DIR}/src/engine/characters.cpp
+    ${CMAKE_SOURCE_DIR}/src/engine/pairing.cpp
+    ${CMAKE_SOURCE_DIR}/src/engine/linechanges.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/options.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/worker.cpp)
 target_include_directories(duv_engine PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -12,6 +12,7 @@
 #include "engine/matching.h"
 #include "engine/options.h"
 #include "engine/streams.h"
+#include "engine/pairing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -97,6 +98,7 @@ void releaseByLevel(WorkLevel level)
     if (level >= RELOAD)
         releaseBlock(fileBuffer);
     if (level >= REMATCH) {
+        releasePairing();
         releaseBlock(lineText);
         releaseBlock(prevLine);
         releaseBlock(nextLine);
@@ -230,6 +232,10 @@ static JobResult runPhases(WorkLevel level)
     populatePages(prevLine, listBytes);
     lineCount[2] = 0;
     buildComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
+    // The gaps hold the same lines however the unmatched lines are ordered,
+    // so a rebuild keeps the pairs (and allocates nothing).
+    if (level >= REMATCH && pairingWanted && !pairChangedLines(jobOptions))
+        return noMemoryToCompare();
     return JOB_DONE;
 }
 

@@ -711,6 +711,11 @@ BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart,
 // space has the same colour table, so NULLHANDLE asks outside any paint.
 constexpr ULONG LCOLOPT_REALIZED = 0x0001;
 LONG GpiQueryRGBColor(HPS hps, ULONG flOptions, LONG lColorIndex);
+// The layer's own: the shade the back colour is painted in until set again.
+// SHADE_CHANGED paints it in a stronger shade of itself, which changed
+// characters stand on so that they stand out from the rest of their line.
+enum BackShade : LONG { SHADE_PLAIN = 0, SHADE_CHANGED = 1 };
+BOOL GpiSetBackShade(HPS hps, LONG lShade);
 BOOL GpiMove(HPS hps, const POINTL* pptlPoint);
 LONG GpiLine(HPS hps, const POINTL* pptlEndPoint);
 // Lines between points 0 and 1, 2 and 3, and so on, each with both ends;

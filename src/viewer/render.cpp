@@ -8,6 +8,7 @@
 #include "viewer/render.h"
 
 #include "commands/handover.h"
+#include "engine/linechanges.h"
 #include "engine/linetable.h"
 #include "shell/settings.h"
 #include "viewer/fontlist.h"
@@ -20,6 +21,8 @@
 #include <cstdio>
 
 char displayString[displayLimit];
+ChangedSpan shownChanges[displayLimit];
+uint32_t shownChangeCount;
 
 namespace {
 
@@ -73,6 +76,63 @@ void eraseAround(HPS ps, const RECTL& update, const RECTL& rows)
             WinFillRect(ps, &part, CLR_BACKGROUND);
 }
 
+// Adds a changed stretch, joined to the last when it follows it at once.
+void addChange(uint32_t firstByte, uint32_t endByte, uint32_t firstCell, uint32_t endCell)
+{
+    if (firstByte == endByte)
+        return;
+    if (shownChangeCount > 0) {
+        ChangedSpan& last = shownChanges[shownChangeCount - 1];
+        if (last.endByte == firstByte && last.endCell == firstCell) {
+            last.endByte = endByte;
+            last.endCell = endCell;
+            return;
+        }
+    }
+    shownChanges[shownChangeCount++] = {firstByte, endByte, firstCell, endCell};
+}
+
+// Draws the display string of n bytes in the row clip, with its baseline
+// at baseline: the changed stretches on their stronger shade, each pixel
+// once. A stretch draws only its own characters, from its first cell.
+void drawRow(HPS ps, const RECTL& clip, LONG baseline, uint32_t n)
+{
+    const LONG cellWidth = viewerLayout.charWidth;
+    uint32_t byte = 0, cell = 0;
+    for (uint32_t k = 0; k <= shownChangeCount; ++k) {
+        const bool last = k == shownChangeCount;
+        // The plain stretch before change k (or up to the row's end), then change k.
+        const uint32_t plainEndByte = last ? n : shownChanges[k].firstByte;
+        const uint32_t plainEndCell = last ? 0 : shownChanges[k].firstCell;
+        const struct {
+            uint32_t firstByte, endByte, firstCell;
+            LONG right;
+            LONG shade;
+        } parts[2] = {
+            {byte, plainEndByte, cell, last ? clip.xRight : LONG(plainEndCell) * cellWidth, SHADE_PLAIN},
+            {plainEndByte, last ? n : shownChanges[k].endByte, plainEndCell,
+             last ? 0 : LONG(shownChanges[k].endCell) * cellWidth, SHADE_CHANGED},
+        };
+        for (const auto& part : parts) {
+            const RECTL partClip{std::max(clip.xLeft, LONG(part.firstCell) * cellWidth), clip.yBottom,
+                                 std::min(clip.xRight, part.right), clip.yTop};
+            if (partClip.xLeft >= partClip.xRight)
+                continue;
+            if (part.shade != SHADE_PLAIN)
+                GpiSetBackShade(ps, part.shade);
+            const POINTL start{LONG(part.firstCell) * cellWidth, baseline};
+            GpiCharStringPosAt(ps, &start, &partClip, CHS_OPAQUE | CHS_CLIP, LONG(part.endByte - part.firstByte),
+                               displayString + part.firstByte, nullptr);
+            if (part.shade != SHADE_PLAIN)
+                GpiSetBackShade(ps, SHADE_PLAIN);
+        }
+        if (last)
+            break;
+        byte = shownChanges[k].endByte;
+        cell = shownChanges[k].endCell;
+    }
+}
+
 } // namespace
 
 uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG* background)
@@ -97,20 +157,39 @@ uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG
     // with the character it joins.
     int32_t column = 1;
     bool lastShown = false;
+    // Every byte of the prefix is one cell; the text's cells follow.
+    uint32_t cell = n;
+    uint32_t lastByte = n, lastCell = n; // where the last character shown starts
+    shownChangeCount = 0;
+    uint32_t rangeCount = 0;
+    const ChangedBytes* ranges = changedBytes(line, &rangeCount);
+    uint32_t range = 0;
     // The line's length says where it ends: a pasted line keeps a 0x1A
     // byte, which shows as its glyph.
-    const char* const end = lineText[line] + lineLength(line);
-    for (const char* p = lineText[line]; p < end && n < displayLimit;) {
+    const char* const start = lineText[line];
+    const char* const end = start + lineLength(line);
+    for (const char* p = start; p < end && n < displayLimit;) {
         const char c = *p;
         if (c == carriageReturn || c == lineFeed)
             break;
+        const uint32_t offset = uint32_t(p - start);
+        while (range < rangeCount && ranges[range].end <= offset)
+            ++range;
+        const bool changed = range < rangeCount && ranges[range].first <= offset;
         if (c == tabByte) {
             // A TAB is a fixed run of blanks, not a move to a tab stop.
+            const uint32_t firstByte = n, firstCell = cell;
             for (int32_t k = 0; k < settings.tabWidth && n < displayLimit; ++k, ++column) {
                 lastShown = column >= firstColumn;
-                if (lastShown)
+                if (lastShown) {
                     displayString[n++] = ' ';
+                    ++cell;
+                }
             }
+            if (changed)
+                addChange(firstByte, n, firstCell, cell);
+            lastByte = firstByte;
+            lastCell = firstCell;
             ++p;
             continue;
         }
@@ -127,11 +206,28 @@ uint32_t renderLine(LineNumber line, int32_t firstColumn, LONG* foreground, LONG
             // A character is never cut: one that does not fit ends the string.
             if (n + uint32_t(length) > displayLimit)
                 break;
+            const uint32_t firstByte = n;
             for (LONG k = 0; k < length; ++k)
                 displayString[n++] = bytes[k];
+            if (cells == 0) {
+                // A changed mark changes the character it joins.
+                if (changed)
+                    addChange(lastByte, n, lastCell, cell);
+            } else {
+                lastByte = firstByte;
+                lastCell = cell;
+                cell += uint32_t(cells);
+                if (changed)
+                    addChange(firstByte, n, lastCell, cell);
+            }
         } else if (column + cells > firstColumn) {
             // A wide character cut by the left edge leaves a blank in its visible cell.
+            lastByte = n;
+            lastCell = cell;
             displayString[n++] = ' ';
+            ++cell;
+            if (changed)
+                addChange(lastByte, n, lastCell, cell);
         }
         lastShown = shown;
         column += cells;
@@ -223,8 +319,7 @@ MRESULT paintClient(HWND client)
         RECTL clip{clipLeft, 0, clipRight, y};
         y -= v.lineHeight;
         clip.yBottom = std::max(y, updateBottom);
-        const POINTL start{0, clip.yTop - 1 - v.ascentOffset};
-        GpiCharStringPosAt(ps, &start, &clip, CHS_OPAQUE | CHS_CLIP, LONG(n), displayString, nullptr);
+        drawRow(ps, clip, clip.yTop - 1 - v.ascentOffset, n);
     }
     WinEndPaint(ps);
 

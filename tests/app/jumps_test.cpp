@@ -276,3 +276,35 @@ TEST_F(MainWindowTest, AddedKeysSendTheMenuCommands)
 }
 
 } // namespace
+
+namespace {
+
+// A changed line paired with its new version: Alt+J goes between the two,
+// in the Composite and from one file view to the other; a line without a
+// partner beeps.
+TEST_F(JumpTest, AltJGoesBetweenAChangedLineAndItsPartner)
+{
+    compareTexts("top\nvalue = first + 1;\nonly in a\nend\n", "top\nvalue = first + 2;\nend\n");
+    // Composite: top, value from A, only in a, value from B, end.
+    ASSERT_EQ(lineCount[2], 5);
+    cursorTo(2);
+    press(0, 'j', HOSTTEST_ALT);
+    EXPECT_EQ(livePosition.cursorRow, 4);
+    press(0, 'j', HOSTTEST_ALT);
+    EXPECT_EQ(livePosition.cursorRow, 2);
+    show(IDM_FILE_A);
+    cursorTo(2);
+    press(0, 'j', HOSTTEST_ALT);
+    EXPECT_EQ(currentView, VIEW_FILE_B);
+    EXPECT_EQ(livePosition.cursorRow, 2);
+    press(0, 'j', HOSTTEST_ALT);
+    EXPECT_EQ(currentView, VIEW_FILE_A);
+    EXPECT_EQ(livePosition.cursorRow, 2);
+    cursorTo(3);
+    const ULONG alarms = hostTestAlarms();
+    press(0, 'j', HOSTTEST_ALT);
+    EXPECT_EQ(hostTestAlarms(), alarms + 1);
+    EXPECT_EQ(currentView, VIEW_FILE_A);
+}
+
+} // namespace

@@ -10,6 +10,7 @@ add_executable(engine_tests
     ${CMAKE_SOURCE_DIR}/tests/engine/matching_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/equality_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/composite_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/engine/pairing_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/property_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/job_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/worker_test.cpp)

@@ -6,6 +6,7 @@ if(TARGET duv_app AND TARGET duv_hosttest AND TARGET duv_engine)
       ${CMAKE_SOURCE_DIR}/tests/viewer/viewerfixture.cpp
       ${CMAKE_SOURCE_DIR}/tests/viewer/render_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/viewer/paint_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/viewer/changes_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/viewer/layout_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/viewer/overview_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/viewer/navigation_test.cpp

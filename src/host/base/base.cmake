@@ -11,6 +11,7 @@ add_library(duv_base STATIC
     ${CMAKE_SOURCE_DIR}/src/host/base/dirsearch.cpp
     ${CMAKE_SOURCE_DIR}/src/host/base/paths.cpp
     ${CMAKE_SOURCE_DIR}/src/host/base/threads.cpp
-    ${CMAKE_SOURCE_DIR}/src/host/base/events.cpp)
+    ${CMAKE_SOURCE_DIR}/src/host/base/events.cpp
+    ${CMAKE_SOURCE_DIR}/src/host/base/utf8.cpp)
 target_include_directories(duv_base PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(duv_base PUBLIC Threads::Threads)

@@ -208,3 +208,9 @@ APIRET DosPostEventSem(HEV hev);
 APIRET DosResetEventSem(HEV hev, ULONG* pulPostCt);
 // Timeout 0 returns at once: 0 when posted, ERROR_TIMEOUT otherwise.
 APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout);
+
+// Characters: the length of the valid UTF-8 sequence starting at bytes[0]
+// (at most available bytes), 1 for an ASCII byte, 0 for any other byte.
+// Reads no further than the first byte that cannot continue the sequence,
+// so a line's end always stops it.
+int utf8SequenceLength(const unsigned char* bytes, int available);

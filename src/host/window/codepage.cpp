@@ -38,40 +38,6 @@ char16_t byteCharacter(unsigned char byte)
     return byte; // ASCII, and Latin-1 from 0xA0 on
 }
 
-// The length of the valid UTF-8 sequence starting at bytes[0], 1 for an
-// ASCII byte, 0 for any other byte. Reads no further than the first byte
-// that cannot continue the sequence, so a line's end always stops it.
-int utf8SequenceLength(const unsigned char* bytes, int available)
-{
-    unsigned char lead = bytes[0];
-    if (lead < 0x80)
-        return 1;
-    int length;
-    unsigned char low = 0x80, high = 0xBF; // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else
-        return 0;
-    if (available < 2 || bytes[1] < low || bytes[1] > high)
-        return 0;
-    for (int i = 2; i < length; ++i)
-        if (i >= available || (bytes[i] & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 } // namespace
 
 int readCharacter(const unsigned char* bytes, int available, char32_t* character)

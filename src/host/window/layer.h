@@ -192,6 +192,7 @@ struct PresentationSpace {
     LONG colour = CLR_NEUTRAL;
     LONG backColour = CLR_BACKGROUND;
     bool rgb = false;                   // colours are 0xRRGGBB values, not indices (LCOLF_RGB)
+    LONG backShade = SHADE_PLAIN;
     POINTL position{0, 0};              // the current position of GpiMove and GpiLine
     std::map<LONG, QFont> fonts;        // logical fonts by lcid
     LONG charSet = LCID_DEFAULT;
@@ -341,6 +342,9 @@ QColor presColour(LONG value, bool rgb); // a colour presentation parameter's co
 // The palette's text colour when it is legible on background (a contrast
 // ratio of at least 4.5), else black or white, whichever contrasts more.
 QColor legibleOn(const QColor& background);
+// The stronger shade of a line's painted background that its changed
+// characters are drawn on.
+QColor changedShade(const QColor& background);
 QRect toQt(const Window* w, const RECTL& r);
 RECTL toHost(const Window* w, const QRect& r);
 void releaseWindowPS(HWND hwnd);

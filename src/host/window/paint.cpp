@@ -320,6 +320,26 @@ QColor legibleOn(const QColor& background)
     return contrast(Qt::black, background) >= contrast(Qt::white, background) ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+QColor changedShade(const QColor& background)
+{
+    // Told apart from the background at a glance: a contrast ratio of 1.3
+    // at least, with some room. The same hue, more saturated and darker on
+    // a light background, lighter on a dark one, in as small a step as does.
+    constexpr double apart = 1.4;
+    constexpr int steps = 20;
+    const bool light = contrast(Qt::black, background) >= contrast(Qt::white, background);
+    float hue, saturation, value, alpha;
+    background.getHsvF(&hue, &saturation, &value, &alpha);
+    QColor shade = background;
+    for (int step = 1; step <= steps && contrast(shade, background) < apart; ++step) {
+        const float t = float(step) / steps;
+        const float s = saturation + (1 - saturation) * t * 0.5f;
+        const float v = light ? value * (1 - 0.6f * t) : value + (1 - value) * 0.7f * t;
+        shade = QColor::fromHsvF(hue, s, v);
+    }
+    return shade;
+}
+
 int deviceEdge(int edge, qreal ratio)
 {
     return int(std::ceil(edge * ratio - 0.5));
@@ -569,6 +589,15 @@ LONG GpiQueryRGBColor(HPS hps, ULONG, LONG lColorIndex)
     return LONG(((ps ? spaceColour(*ps, lColorIndex) : colourOf(lColorIndex)).rgb()) & 0xFFFFFF);
 }
 
+BOOL GpiSetBackShade(HPS hps, LONG lShade)
+{
+    PresentationSpace* ps = findPS(hps);
+    if (!ps)
+        return BOOL(fail(PMERR_INVALID_HPS));
+    ps->backShade = lShade;
+    return TRUE;
+}
+
 BOOL GpiMove(HPS hps, const POINTL* pptlPoint)
 {
     PresentationSpace* ps = findPS(hps);
@@ -617,7 +646,8 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
     QRect box = prclRect ? toQt(w, *prclRect) : all;
     // Clipped to its rectangle, an opaque string draws on that colour alone,
     // and leaves the filling of the cells it covers with tiles to them.
-    const QColor background = spaceColour(*ps, ps->backColour);
+    const QColor painted = spaceColour(*ps, ps->backColour);
+    const QColor background = ps->backShade == SHADE_CHANGED ? changedShade(painted) : painted;
     const bool onBackground = (flOptions & CHS_OPAQUE) && (flOptions & CHS_CLIP) && prclRect;
     if ((flOptions & CHS_OPAQUE) && prclRect && !onBackground)
         fill(*ps, *w, box, background);
