@@ -13,7 +13,7 @@
 
 #include "engine/characters.h"
 #include "engine/linetable.h"
-#include "shell/settings.h"
+#include "engine/colourslots.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -8,7 +8,6 @@
 #include "engine/linechanges.h"
 #include "engine/linetable.h"
 #include "engine/pairing.h"
-#include "shell/settings.h"
 
 #include <chrono>
 #include <string>
@@ -169,9 +168,9 @@ TEST_F(PairingTest, ChangedCharactersFollowTheOptions)
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.ignoreAllBlanks = c.ignoreAllBlanks;
-        settings.ignoreLeadingBlanks = c.ignoreLeadingBlanks;
-        settings.caseSensitive = c.caseSensitive;
+        testOptions.ignoreAllBlanks = c.ignoreAllBlanks;
+        testOptions.ignoreLeadingBlanks = c.ignoreLeadingBlanks;
+        testOptions.caseSensitive = c.caseSensitive;
         ASSERT_EQ(compare(joinLines({"begin", c.a, "end"}), joinLines({"begin", c.b, "end"})), JOB_DONE);
         ASSERT_EQ(lineCount[2], 4) << "the two lines must not match";
         ASSERT_EQ(linePartner[2], lineCount[0] + 2);

@@ -51,12 +51,12 @@ TEST(ComposeChanges, EachPairedLineTellsItsPartnerAndChangedColumns)
     };
     for (const ChangesCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
-        folder.write("a.txt", linesOf({"begin", c.a, "end"}));
-        folder.write("b.txt", linesOf({"begin", c.b, "end"}));
+        TempFolder folder{"duv-compose"};
+        folder.file("a.txt", linesOf({"begin", c.a, "end"}));
+        folder.file("b.txt", linesOf({"begin", c.b, "end"}));
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"--changes", "a.txt", "b.txt"});
-        const ComposeRun run = runCompose(args, folder.path);
+        const ComposeRun run = runCompose(args, folder.path());
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, linesOf({"A 1 0 7 1 0 -\tbegin", "A 2 4 5 0 " + c.fieldsA + "\t" + c.a,
@@ -68,15 +68,15 @@ TEST(ComposeChanges, EachPairedLineTellsItsPartnerAndChangedColumns)
 // --annotate alone writes nothing of the pairing.
 TEST(ComposeChanges, MovedLinesAreNotPairedAndAnnotateStaysAsItWas)
 {
-    TempFolder folder;
-    folder.write("a.txt", linesOf({"one", "two", "value = 1;", "moved", "three"}));
-    folder.write("b.txt", linesOf({"one", "moved", "two", "value = 2;", "three"}));
-    const ComposeRun changes = runCompose({"--changes", "a.txt", "b.txt"}, folder.path);
+    TempFolder folder{"duv-compose"};
+    folder.file("a.txt", linesOf({"one", "two", "value = 1;", "moved", "three"}));
+    folder.file("b.txt", linesOf({"one", "moved", "two", "value = 2;", "three"}));
+    const ComposeRun changes = runCompose({"--changes", "a.txt", "b.txt"}, folder.path());
     EXPECT_EQ(changes.status, 0);
     EXPECT_EQ(changes.out, linesOf({"A 1 0 7 1 0 -\tone", "B 2 2 6 4 0 -\tmoved", "A 2 1 7 3 0 -\ttwo",
                                     "A 3 4 5 0 4 9-9\tvalue = 1;", "B 4 4 6 0 3 9-9\tvalue = 2;",
                                     "A 4 2 5 2 0 -\tmoved", "A 5 0 7 5 0 -\tthree"}));
-    const ComposeRun annotate = runCompose({"--annotate", "a.txt", "b.txt"}, folder.path);
+    const ComposeRun annotate = runCompose({"--annotate", "a.txt", "b.txt"}, folder.path());
     EXPECT_EQ(annotate.out, linesOf({"A 1 0 7 1\tone", "B 2 2 6 4\tmoved", "A 2 1 7 3\ttwo", "A 3 4 5 0\tvalue = 1;",
                                      "B 4 4 6 0\tvalue = 2;", "A 4 2 5 2\tmoved", "A 5 0 7 5\tthree"}));
 }

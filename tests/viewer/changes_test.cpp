@@ -110,8 +110,8 @@ TEST_F(ChangesTest, ChangedCellsStandOutInBothLines)
     sizeClient(900, 300);
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.ignoreAllBlanks = c.ignoreAllBlanks;
-        settings.caseSensitive = c.caseSensitive;
+        testOptions.ignoreAllBlanks = c.ignoreAllBlanks;
+        testOptions.caseSensitive = c.caseSensitive;
         showPair("begin\n" + c.a + "\nend\n", "begin\n" + c.b + "\nend\n");
         ASSERT_EQ(lineCount[2], 4);
         repaint();
