@@ -1,0 +1,97 @@
+// Block-by-block comparison of two files. Files are opened without
+// blocking, so that a FIFO put in a file's place after it was measured is
+// read as empty rather than waited on; reads fill a block completely
+// unless the file ends, so two equal files reach their ends in the same
+// block.
+#include "folders/filecontents.h"
+
+#include "host/base/syscalls.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr int openFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Reads up to count bytes, fewer only at the end of the file. Returns the
+// count, or -1 with errno set.
+ssize_t readBlock(int fd, char* block, size_t count)
+{
+    size_t filled = 0;
+    while (filled < count) {
+        const ssize_t got = sysRead(fd, block + filled, count - filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (got == 0)
+            break;
+        filled += size_t(got);
+    }
+    return ssize_t(filled);
+}
+
+ContentsVerdict compareOpen(const int fds[2], ContentsBuffers* buffers, const std::atomic<bool>& cancelled,
+                            int32_t reasons[2], uint64_t* bytesRead)
+{
+    for (;;) {
+        if (cancelled.load(std::memory_order_relaxed))
+            return CONTENTS_CANCELLED;
+        ssize_t got[2];
+        for (int side = 0; side < 2; ++side) {
+            got[side] = readBlock(fds[side], buffers->block[side], contentsBlockSize);
+            if (got[side] < 0) {
+                reasons[side] = errno;
+                return CONTENTS_UNREADABLE;
+            }
+            *bytesRead += uint64_t(got[side]);
+        }
+        if (got[0] != got[1] || std::memcmp(buffers->block[0], buffers->block[1], size_t(got[0])) != 0)
+            return CONTENTS_DIFFER;
+        if (got[0] < ssize_t(contentsBlockSize))
+            return CONTENTS_SAME;
+    }
+}
+
+} // namespace
+
+APIRET allocContentsBuffers(ContentsBuffers* buffers)
+{
+    PVOID both = nullptr;
+    const APIRET rc = DosAllocMem(&both, 2 * contentsBlockSize, PAG_COMMIT | PAG_READ | PAG_WRITE);
+    if (rc != NO_ERROR)
+        return rc;
+    buffers->block[0] = static_cast<char*>(both);
+    buffers->block[1] = buffers->block[0] + contentsBlockSize;
+    return NO_ERROR;
+}
+
+void freeContentsBuffers(ContentsBuffers* buffers)
+{
+    if (buffers->block[0])
+        DosFreeMem(buffers->block[0]);
+    buffers->block[0] = buffers->block[1] = nullptr;
+}
+
+ContentsVerdict compareContents(const char* const paths[2], ContentsBuffers* buffers,
+                                const std::atomic<bool>& cancelled, int32_t reasons[2], uint64_t* bytesRead)
+{
+    reasons[0] = reasons[1] = 0;
+    int fds[2];
+    for (int side = 0; side < 2; ++side) {
+        fds[side] = sysOpen(paths[side], openFlags, 0);
+        if (fds[side] < 0)
+            reasons[side] = errno;
+    }
+    ContentsVerdict verdict = CONTENTS_UNREADABLE;
+    if (fds[0] >= 0 && fds[1] >= 0)
+        verdict = compareOpen(fds, buffers, cancelled, reasons, bytesRead);
+    for (int fd : fds)
+        if (fd >= 0)
+            sysClose(fd);
+    return verdict;
+}

@@ -1,0 +1,30 @@
+// Comparing the bytes of two files of one size: both are read in large
+// blocks, one block of each in turn, and compared; the first difference
+// ends it. A file that grew or shrank since it was measured shows as a
+// difference in the counts read.
+#pragma once
+
+#include "host/base/base.h"
+
+#include <atomic>
+#include <cstdint>
+
+// Large enough that a file of typical source size takes one read, and that
+// large files go in few system calls; small enough that both blocks stay in
+// the processor's cache while they are compared.
+constexpr uint32_t contentsBlockSize = 256 * 1024;
+
+enum ContentsVerdict : uint8_t { CONTENTS_SAME, CONTENTS_DIFFER, CONTENTS_UNREADABLE, CONTENTS_CANCELLED };
+
+struct ContentsBuffers {
+    char* block[2]; // one block for each file, contentsBlockSize bytes each
+};
+
+APIRET allocContentsBuffers(ContentsBuffers* buffers);
+void freeContentsBuffers(ContentsBuffers* buffers);
+
+// Compares the files at paths[0] and paths[1], testing cancelled between
+// blocks. CONTENTS_UNREADABLE leaves the errno of each side that failed in
+// reasons (0 for a side that did not). *bytesRead grows by what was read.
+ContentsVerdict compareContents(const char* const paths[2], ContentsBuffers* buffers,
+                                const std::atomic<bool>& cancelled, int32_t reasons[2], uint64_t* bytesRead);
