@@ -19,25 +19,23 @@ constexpr int exitTrouble = 2;
 constexpr const char* stateWords[STATE_COUNT] = {"pending", "same", "changed", "only-a", "only-b", "kind",
                                                  "unreadable"};
 
+// The bytes of a name that would break the line, and how each is written.
+constexpr struct {
+    char byte;
+    const char* escaped;
+} escapes[] = {{'\\', "\\\\"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}};
+
 void writePath(const char* path)
 {
     for (const char* at = path; *at; ++at) {
-        switch (*at) {
-        case '\\':
-            std::fputs("\\\\", stdout);
-            break;
-        case '\t':
-            std::fputs("\\t", stdout);
-            break;
-        case '\n':
-            std::fputs("\\n", stdout);
-            break;
-        case '\r':
-            std::fputs("\\r", stdout);
-            break;
-        default:
+        const char* escaped = nullptr;
+        for (const auto& escape : escapes)
+            if (*at == escape.byte)
+                escaped = escape.escaped;
+        if (escaped)
+            std::fputs(escaped, stdout);
+        else
             std::putc(*at, stdout);
-        }
     }
 }
 

@@ -45,9 +45,7 @@ std::vector<std::string> manyFiles(int folders, int files, const std::string& te
 TEST_F(FoldersTest, CancelStopsAtTheNextFile)
 {
     buildTree(scratch, manyFiles(1, 100, std::string(100, 'x')));
-    FolderComparison* comparison = nullptr;
-    ASSERT_EQ(createFolderComparison(&comparison, scratch.at("a").c_str(), scratch.at("b").c_str(), 0, 0),
-              NO_ERROR);
+    FolderComparison* comparison = treeComparison(scratch, 0);
     cancelTarget = comparison;
     readsBeforeCancel = 0;
     ASSERT_TRUE(hostSetSyscall("read", &cancellingRead));
@@ -66,9 +64,7 @@ TEST_F(FoldersTest, CancelStopsAtTheNextBlock)
 {
     const std::string large(8 * contentsBlockSize, 'y');
     buildTree(scratch, {"a/large=" + large, "b/large=" + large});
-    FolderComparison* comparison = nullptr;
-    ASSERT_EQ(createFolderComparison(&comparison, scratch.at("a").c_str(), scratch.at("b").c_str(), 0, 0),
-              NO_ERROR);
+    FolderComparison* comparison = treeComparison(scratch, 0);
     cancelTarget = comparison;
     readsBeforeCancel = 0;
     ASSERT_TRUE(hostSetSyscall("read", &cancellingRead));
@@ -96,6 +92,15 @@ void logNotice(FolderComparison* comparison, FolderNotice notice)
         cancelFolderComparison(comparison);
 }
 
+// A comparison of the scratch trees whose notices go to log.
+FolderComparison* loggedComparison(const ScratchDir& scratch, NoticeLog* log)
+{
+    FolderComparison* comparison = treeComparison(scratch, 1);
+    comparison->notify = logNotice;
+    comparison->context = log;
+    return comparison;
+}
+
 int count(const std::vector<FolderNotice>& notices, FolderNotice notice)
 {
     return int(std::count(notices.begin(), notices.end(), notice));
@@ -108,11 +113,7 @@ TEST_F(FoldersTest, NoticesComeOnceUntilSeen)
         NoticeLog log;
         log.markSeen = markSeen;
         log.cancelOnRows = false;
-        FolderComparison* comparison = nullptr;
-        ASSERT_EQ(createFolderComparison(&comparison, scratch.at("a").c_str(), scratch.at("b").c_str(), 0, 1),
-                  NO_ERROR);
-        comparison->notify = logNotice;
-        comparison->context = &log;
+        FolderComparison* comparison = loggedComparison(scratch, &log);
         EXPECT_EQ(runFolderComparison(comparison), FOLDERS_DONE);
         ASSERT_FALSE(log.notices.empty());
         EXPECT_EQ(log.notices.back(), NOTICE_FINISHED);
@@ -134,11 +135,7 @@ TEST_F(FoldersTest, CancelDuringTheWalk)
     NoticeLog log;
     log.markSeen = true;
     log.cancelOnRows = true;
-    FolderComparison* comparison = nullptr;
-    ASSERT_EQ(createFolderComparison(&comparison, scratch.at("a").c_str(), scratch.at("b").c_str(), 0, 1),
-              NO_ERROR);
-    comparison->notify = logNotice;
-    comparison->context = &log;
+    FolderComparison* comparison = loggedComparison(scratch, &log);
     EXPECT_EQ(runFolderComparison(comparison), FOLDERS_CANCELLED);
     const uint32_t rows = comparison->rowCount.load();
     EXPECT_LT(rows, 150u);
@@ -166,10 +163,8 @@ TEST_F(FoldersTest, NewComparisonReplacesARunningOne)
 {
     buildTree(scratch, manyFiles(3, 100, "same text"));
     ASSERT_TRUE(hostSetSyscall("read", &slowRead));
-    FolderComparison* old = nullptr;
-    FolderComparison* next = nullptr;
-    ASSERT_EQ(createFolderComparison(&old, scratch.at("a").c_str(), scratch.at("b").c_str(), 0, 1), NO_ERROR);
-    ASSERT_EQ(createFolderComparison(&next, scratch.at("a").c_str(), scratch.at("b").c_str(), 0, 1), NO_ERROR);
+    FolderComparison* old = treeComparison(scratch, 1);
+    FolderComparison* next = treeComparison(scratch, 1);
     ASSERT_EQ(startFolderComparison(old), NO_ERROR);
     while (old->filesCompared.load() == 0)
         usleep(1000);

@@ -41,13 +41,19 @@ void PrintTo(const RowView& row, std::ostream* out)
          << row.reason[1] << "}";
 }
 
-std::vector<RowView> compareTrees(const ScratchDir& scratch, ULONG options, uint32_t comparers,
-                                  FolderResult* result)
+FolderComparison* treeComparison(const ScratchDir& scratch, uint32_t comparers, ULONG options)
 {
     FolderComparison* comparison = nullptr;
     EXPECT_EQ(createFolderComparison(&comparison, scratch.at("a").c_str(), scratch.at("b").c_str(), options,
                                      comparers),
               NO_ERROR);
+    return comparison;
+}
+
+std::vector<RowView> compareTrees(const ScratchDir& scratch, ULONG options, uint32_t comparers,
+                                  FolderResult* result)
+{
+    FolderComparison* comparison = treeComparison(scratch, comparers, options);
     const FolderResult ended = runFolderComparison(comparison);
     if (result)
         *result = ended;

@@ -25,6 +25,9 @@ struct RowView {
 };
 void PrintTo(const RowView& row, std::ostream* out);
 
+// A comparison of scratch/a with scratch/b, not started yet.
+FolderComparison* treeComparison(const ScratchDir& scratch, uint32_t comparers, ULONG options = 0);
+
 // Compares scratch/a with scratch/b to its end on this thread and returns
 // every row; the table's order, folder ends and settled states are checked
 // as it is read. result gets how the comparison ended.
