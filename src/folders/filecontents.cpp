@@ -1,8 +1,7 @@
 // Block-by-block comparison of two files. Files are opened without
 // blocking, so that a FIFO put in a file's place after it was measured is
-// read as empty rather than waited on; reads fill a block completely
-// unless the file ends, so two equal files reach their ends in the same
-// block.
+// read as empty rather than waited on. A read fills its block unless the
+// file ends, so two equal files reach their ends in the same block.
 #include "folders/filecontents.h"
 
 #include "host/base/syscalls.h"
@@ -16,23 +15,17 @@ namespace {
 
 constexpr int openFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// Reads up to count bytes, fewer only at the end of the file. Returns the
-// count, or -1 with errno set.
+// Reads up to count bytes. A regular file gives fewer than asked only at
+// its end, so a short count ends the file without another call to find
+// the end (which would be one more system call per file, most files
+// being shorter than a block). Returns the count, or -1 with errno set.
 ssize_t readBlock(int fd, char* block, size_t count)
 {
-    size_t filled = 0;
-    while (filled < count) {
-        const ssize_t got = sysRead(fd, block + filled, count - filled);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (got == 0)
-            break;
-        filled += size_t(got);
+    for (;;) {
+        const ssize_t got = sysRead(fd, block, count);
+        if (got >= 0 || errno != EINTR)
+            return got;
     }
-    return ssize_t(filled);
 }
 
 ContentsVerdict compareOpen(const int fds[2], ContentsBuffers* buffers, const std::atomic<bool>& cancelled,
@@ -77,13 +70,13 @@ void freeContentsBuffers(ContentsBuffers* buffers)
     buffers->block[0] = buffers->block[1] = nullptr;
 }
 
-ContentsVerdict compareContents(const char* const paths[2], ContentsBuffers* buffers,
+ContentsVerdict compareContents(const int folders[2], const char* name, ContentsBuffers* buffers,
                                 const std::atomic<bool>& cancelled, int32_t reasons[2], uint64_t* bytesRead)
 {
     reasons[0] = reasons[1] = 0;
     int fds[2];
     for (int side = 0; side < 2; ++side) {
-        fds[side] = sysOpen(paths[side], openFlags, 0);
+        fds[side] = sysOpenat(folders[side], name, openFlags, 0);
         if (fds[side] < 0)
             reasons[side] = errno;
     }

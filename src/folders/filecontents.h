@@ -23,8 +23,10 @@ struct ContentsBuffers {
 APIRET allocContentsBuffers(ContentsBuffers* buffers);
 void freeContentsBuffers(ContentsBuffers* buffers);
 
-// Compares the files at paths[0] and paths[1], testing cancelled between
-// blocks. CONTENTS_UNREADABLE leaves the errno of each side that failed in
-// reasons (0 for a side that did not). *bytesRead grows by what was read.
-ContentsVerdict compareContents(const char* const paths[2], ContentsBuffers* buffers,
+// Compares the files of one name in two folders (open descriptors of them;
+// a name relative to a folder costs the system one lookup, not one for each
+// part of a long path), testing cancelled between blocks.
+// CONTENTS_UNREADABLE leaves the errno of each side that failed in reasons
+// (0 for a side that did not). *bytesRead grows by what was read.
+ContentsVerdict compareContents(const int folders[2], const char* name, ContentsBuffers* buffers,
                                 const std::atomic<bool>& cancelled, int32_t reasons[2], uint64_t* bytesRead);

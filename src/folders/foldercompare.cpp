@@ -8,11 +8,14 @@
 
 #include "folders/filecontents.h"
 #include "folders/folderwalk.h"
+#include "host/base/syscalls.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -70,33 +73,63 @@ bool waitForRow(FolderComparison* comparison, uint32_t row)
     return row < comparison->rowCount.load(std::memory_order_acquire) && !comparison->cancelled.load();
 }
 
-// Joins a top folder and a relative path; false when too long.
-bool joinPath(char* full, const char* root, const char* relative)
+// What one comparing thread keeps: its blocks, and the two folders whose
+// files it opens. Rows are claimed in table order, so most rows it takes
+// lie in the folder of the one before.
+struct Comparer {
+    ContentsBuffers buffers;
+    uint32_t folder; // the row of the folder open, noRow for the top folders
+    int fd[2];       // that folder on each side, -1 when it could not be opened
+    int32_t reason[2];
+    bool open;       // folder and fd hold a folder
+};
+
+void closeFolders(Comparer* comparer)
 {
-    const size_t rootLength = std::strlen(root);
-    const bool slash = rootLength > 0 && root[rootLength - 1] != '/';
-    const size_t length = rootLength + slash + std::strlen(relative);
-    if (length >= PATH_MAX)
-        return false;
-    std::memcpy(full, root, rootLength);
-    full[rootLength] = '/';
-    std::strcpy(full + rootLength + slash, relative);
-    return true;
+    for (int& fd : comparer->fd) {
+        if (fd >= 0)
+            sysClose(fd);
+        fd = -1;
+    }
+    comparer->open = false;
 }
 
-void compareRow(FolderComparison* comparison, uint32_t index, ContentsBuffers* buffers)
+// Opens the folder row (noRow: the top folders) on both sides, unless it is
+// open already.
+void openFolders(FolderComparison* comparison, Comparer* comparer, uint32_t folder)
+{
+    if (comparer->open && comparer->folder == folder)
+        return;
+    closeFolders(comparer);
+    comparer->folder = folder;
+    comparer->open = true;
+    const char* relative = folder == noRow ? "" : folderRow(comparison, folder)->path;
+    for (int side = 0; side < 2; ++side) {
+        const char* root = comparison->root[side];
+        const size_t rootLength = std::strlen(root);
+        char path[PATH_MAX];
+        comparer->reason[side] = 0;
+        if (rootLength + 1 + std::strlen(relative) >= PATH_MAX) {
+            comparer->reason[side] = ENAMETOOLONG;
+            continue;
+        }
+        std::snprintf(path, sizeof path, "%s/%s", root, relative);
+        comparer->fd[side] = sysOpen(path, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+        if (comparer->fd[side] < 0)
+            comparer->reason[side] = errno;
+    }
+}
+
+void compareRow(FolderComparison* comparison, uint32_t index, Comparer* comparer)
 {
     FolderRow* row = folderRow(comparison, index);
-    char full[2][PATH_MAX];
-    const char* paths[2] = {full[0], full[1]};
-    int32_t reasons[2] = {0, 0};
+    openFolders(comparison, comparer, row->parent);
+    int32_t reasons[2] = {comparer->reason[0], comparer->reason[1]};
     uint64_t bytes = 0;
     ContentsVerdict verdict = CONTENTS_UNREADABLE;
-    for (int side = 0; side < 2; ++side)
-        if (!joinPath(full[side], comparison->root[side], row->path))
-            reasons[side] = ENAMETOOLONG;
     if (reasons[0] == 0 && reasons[1] == 0)
-        verdict = compareContents(paths, buffers, comparison->cancelled, reasons, &bytes);
+        verdict = compareContents(comparer->fd, row->path + row->nameOffset, &comparer->buffers,
+                                  comparison->cancelled, reasons, &bytes);
     comparison->bytesCompared.fetch_add(bytes, std::memory_order_relaxed);
     if (verdict == CONTENTS_CANCELLED)
         return; // the row stays PENDING
@@ -118,17 +151,18 @@ void compareRow(FolderComparison* comparison, uint32_t index, ContentsBuffers* b
 // comparison is cancelled.
 void compareClaimedRows(FolderComparison* comparison)
 {
-    ContentsBuffers buffers{};
-    if (allocContentsBuffers(&buffers) != NO_ERROR)
+    Comparer comparer{{}, noRow, {-1, -1}, {0, 0}, false};
+    if (allocContentsBuffers(&comparer.buffers) != NO_ERROR)
         return; // the other threads take the rows
     for (;;) {
         const uint32_t index = comparison->nextClaim.fetch_add(1);
         if (!waitForRow(comparison, index))
             break;
         if (folderRow(comparison, index)->toCompare)
-            compareRow(comparison, index, &buffers);
+            compareRow(comparison, index, &comparer);
     }
-    freeContentsBuffers(&buffers);
+    closeFolders(&comparer);
+    freeContentsBuffers(&comparer.buffers);
 }
 
 void comparerThread(ULONG slot)

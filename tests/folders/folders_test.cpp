@@ -130,13 +130,17 @@ TEST_F(FoldersTest, SymbolicLinksAndLoops)
 std::string refusedFile;
 std::string refusedFolder;
 
-int refusingOpen(const char* path, int flags, mode_t mode)
+// Files are opened by their names in their folders.
+int refusingOpenat(int folder, const char* name, int flags, mode_t mode)
 {
-    if (refusedFile == path) {
+    char folderPath[PATH_MAX] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(folder);
+    if (readlink(link.c_str(), folderPath, sizeof folderPath - 1) > 0 &&
+        refusedFile == std::string(folderPath) + "/" + name) {
         errno = EACCES;
         return -1;
     }
-    return ::open(path, flags, mode);
+    return ::openat(folder, name, flags, mode);
 }
 
 DIR* refusingOpendir(const char* path)
@@ -168,7 +172,7 @@ TEST_F(FoldersTest, UnreadableEntries)
     ASSERT_EQ(chmod(refusedFolder.c_str(), 0), 0);
     if (const int probe = ::open(refusedFile.c_str(), O_RDONLY); probe >= 0) {
         close(probe);
-        ASSERT_TRUE(hostSetSyscall("open", &refusingOpen));
+        ASSERT_TRUE(hostSetSyscall("openat", &refusingOpenat));
         ASSERT_TRUE(hostSetSyscall("opendir", &refusingOpendir));
     }
     const std::vector<RowView> rows = compareTrees(scratch, 0, 0);
