@@ -117,7 +117,7 @@ const char* folderReasonText(int32_t reason)
 }
 
 uint32_t appendRow(FolderComparison* comparison, const char* path, uint32_t length, uint32_t parent,
-                   FolderState state, const FolderSide sides[2], bool toCompare)
+                   FolderState state, const FolderSide sides[2], bool toCompare, bool entering)
 {
     const uint32_t index = comparison->rowsAppended;
     const uint32_t chunk = index >> rowChunkBits;
@@ -148,7 +148,7 @@ uint32_t appendRow(FolderComparison* comparison, const char* path, uint32_t leng
     // A folder being listed waits for the walker's finishFolderRow.
     const bool listed = state == STATE_PENDING && !toCompare;
     row->unsettled.store(listed ? 1 : 0, std::memory_order_relaxed);
-    row->end.store(listed ? 0 : index + 1, std::memory_order_relaxed);
+    row->end.store(entering ? 0 : index + 1, std::memory_order_relaxed);
     comparison->rowsAppended = index + 1;
 
     if (state == STATE_PENDING) {

@@ -59,13 +59,14 @@ constexpr uint32_t noRow = UINT32_MAX;
 struct FolderRow {
     const char* path;                // relative path, parts joined by '/', no '/' at either end
     uint32_t parent;                 // row of the folder that holds it; noRow at the top
-    std::atomic<uint32_t> end;       // one past the last row inside it; for a folder 0 until listed
+    std::atomic<uint32_t> end;       // one past the last row inside it; 0 while a folder is being listed
     std::atomic<uint32_t> unsettled; // folder on both sides: rows inside not settled, +1 while listed
     std::atomic<uint8_t> state;      // a FolderState
     uint8_t toCompare;               // 1: two files of one size, whose bytes are still to be compared
     uint16_t depth;                  // 0 for rows at the top
     uint16_t nameOffset;             // where the last part of path starts
-    FolderSide side[2];              // folder A's entry, folder B's
+    FolderSide side[2];              // folder A's entry, folder B's; the reasons are final once
+                                     // the state is not PENDING (load the state first)
 };
 
 // Rows live in chunks of this many; chunks are never moved nor freed before
@@ -105,7 +106,7 @@ struct FolderComparison {
     std::atomic<bool> noticePending;     // a NOTICE_ROWS not yet seen
     std::atomic<FolderResult> result;    // FOLDERS_RUNNING until it ends
     int32_t failure;                     // FOLDERS_FAILED: errno for the side that failed
-    uint8_t failedSide;                  // FOLDERS_FAILED: 0 folder A, 1 folder B
+    uint8_t failedSide;                  // FOLDERS_FAILED: 0 folder A, 1 folder B, 2 neither (memory)
     std::atomic<uint32_t> stateCount[STATE_COUNT]; // settled rows by state, folders on both sides left out
     std::atomic<uint32_t> filesToCompare;          // rows that were toCompare
     std::atomic<uint32_t> filesCompared;           // of those, settled
@@ -123,7 +124,7 @@ struct FolderComparison {
 
 // Makes an empty comparison of folderA with folderB (ERROR_BUFFER_OVERFLOW
 // when a name does not fit); comparers is how many threads compare contents
-// beside the one that walks. Nothing runs yet.
+// beside the one that walks. Nothing runs yet; a comparison runs once.
 APIRET createFolderComparison(FolderComparison** comparison, const char* folderA, const char* folderB,
                               ULONG options, uint32_t comparers);
 // Frees a comparison that is not running (never started, or waited for).
@@ -146,10 +147,11 @@ const char* folderReasonText(int32_t reason);
 // What the walker uses to build the table (one thread only).
 // Appends a row for path (relative, without a leading '/') under parent,
 // taking state and sides as given; a row that is not final counts as
-// unsettled in its parent until settleRow. Returns the new row, or noRow
-// when the table or memory is full.
+// unsettled in its parent until settleRow. entering: the walker lists what
+// the row holds next, and ends it with finishFolderRow. Returns the new
+// row, or noRow when the table or memory is full.
 uint32_t appendRow(FolderComparison* comparison, const char* path, uint32_t length, uint32_t parent,
-                   FolderState state, const FolderSide sides[2], bool toCompare);
+                   FolderState state, const FolderSide sides[2], bool toCompare, bool entering);
 // Publishes the rows appended so far to readers and to comparing threads.
 void publishRows(FolderComparison* comparison);
 // A row's final state is known (any thread): it is counted, and the folders

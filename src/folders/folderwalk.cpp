@@ -331,11 +331,12 @@ void walkPair(Walk* walk, uint32_t parent, const Pair& pair)
     const FolderState state = pairState(walk, pair, sides, &toCompare);
     if (state == STATE_UNREADABLE)
         listings[0] = listings[1] = nullptr;
+    const bool entering = listings[0] || listings[1];
     const uint32_t row = appendRow(comparison, walk->relative, walk->relativeLength, parent, state, sides,
-                                   toCompare);
+                                   toCompare, entering);
     if (row == noRow) {
         walk->tableFull = true;
-    } else if (listings[0] || listings[1]) {
+    } else if (entering) {
         for (int side = 0; side < 2; ++side)
             if (listings[side])
                 walk->above[side].push_back({listings[side]->device, listings[side]->inode});
