@@ -7,6 +7,7 @@
 #include "host/base/syscalls.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -50,6 +51,39 @@ ContentsVerdict compareOpen(const int fds[2], ContentsBuffers* buffers, const st
     }
 }
 
+// Measures an open file into side; false (with the reason) when it cannot
+// be measured or is not a regular file.
+bool measureOpen(int fd, FolderSide* side, struct stat* status, int32_t* reason)
+{
+    if (sysFstat(fd, status) != 0) {
+        *reason = errno;
+        return false;
+    }
+    if (!S_ISREG(status->st_mode)) {
+        *reason = REASON_NOT_REGULAR;
+        return false;
+    }
+    side->size = status->st_size;
+    side->modified = int64_t(status->st_mtim.tv_sec) * 1000000000 + status->st_mtim.tv_nsec;
+    return true;
+}
+
+ContentsVerdict compareMeasured(const int fds[2], ContentsBuffers* buffers, const std::atomic<bool>& cancelled,
+                                FolderSide sides[2], int32_t reasons[2], uint64_t* bytesRead)
+{
+    struct stat status[2];
+    bool measured = true;
+    for (int side = 0; side < 2; ++side)
+        measured &= measureOpen(fds[side], &sides[side], &status[side], &reasons[side]);
+    if (!measured)
+        return CONTENTS_UNREADABLE;
+    if (sides[0].size != sides[1].size)
+        return CONTENTS_DIFFER;
+    if (sides[0].size == 0 || (status[0].st_dev == status[1].st_dev && status[0].st_ino == status[1].st_ino))
+        return CONTENTS_SAME;
+    return compareOpen(fds, buffers, cancelled, reasons, bytesRead);
+}
+
 } // namespace
 
 APIRET allocContentsBuffers(ContentsBuffers* buffers)
@@ -71,7 +105,8 @@ void freeContentsBuffers(ContentsBuffers* buffers)
 }
 
 ContentsVerdict compareContents(const int folders[2], const char* name, ContentsBuffers* buffers,
-                                const std::atomic<bool>& cancelled, int32_t reasons[2], uint64_t* bytesRead)
+                                const std::atomic<bool>& cancelled, FolderSide sides[2], int32_t reasons[2],
+                                uint64_t* bytesRead)
 {
     reasons[0] = reasons[1] = 0;
     int fds[2];
@@ -82,7 +117,7 @@ ContentsVerdict compareContents(const int folders[2], const char* name, Contents
     }
     ContentsVerdict verdict = CONTENTS_UNREADABLE;
     if (fds[0] >= 0 && fds[1] >= 0)
-        verdict = compareOpen(fds, buffers, cancelled, reasons, bytesRead);
+        verdict = compareMeasured(fds, buffers, cancelled, sides, reasons, bytesRead);
     for (int fd : fds)
         if (fd >= 0)
             sysClose(fd);

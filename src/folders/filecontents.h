@@ -4,6 +4,7 @@
 // difference in the counts read.
 #pragma once
 
+#include "folders/foldertable.h"
 #include "host/base/base.h"
 
 #include <atomic>
@@ -25,8 +26,12 @@ void freeContentsBuffers(ContentsBuffers* buffers);
 
 // Compares the files of one name in two folders (open descriptors of them;
 // a name relative to a folder costs the system one lookup, not one for each
-// part of a long path), testing cancelled between blocks.
-// CONTENTS_UNREADABLE leaves the errno of each side that failed in reasons
-// (0 for a side that did not). *bytesRead grows by what was read.
+// part of a long path), testing cancelled between blocks. Each file is
+// measured once open, into sides (size and modification time): files of
+// different sizes differ without a read, empty files and one file under
+// both names are the same. CONTENTS_UNREADABLE leaves the reason of each
+// side that failed in reasons (0 for a side that did not). *bytesRead
+// grows by what was read.
 ContentsVerdict compareContents(const int folders[2], const char* name, ContentsBuffers* buffers,
-                                const std::atomic<bool>& cancelled, int32_t reasons[2], uint64_t* bytesRead);
+                                const std::atomic<bool>& cancelled, FolderSide sides[2], int32_t reasons[2],
+                                uint64_t* bytesRead);

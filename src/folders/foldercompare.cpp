@@ -129,7 +129,7 @@ void compareRow(FolderComparison* comparison, uint32_t index, Comparer* comparer
     ContentsVerdict verdict = CONTENTS_UNREADABLE;
     if (reasons[0] == 0 && reasons[1] == 0)
         verdict = compareContents(comparer->fd, row->path + row->nameOffset, &comparer->buffers,
-                                  comparison->cancelled, reasons, &bytes);
+                                  comparison->cancelled, row->side, reasons, &bytes);
     comparison->bytesCompared.fetch_add(bytes, std::memory_order_relaxed);
     if (verdict == CONTENTS_CANCELLED)
         return; // the row stays PENDING
@@ -138,7 +138,8 @@ void compareRow(FolderComparison* comparison, uint32_t index, Comparer* comparer
         state = STATE_CHANGED;
     } else if (verdict == CONTENTS_UNREADABLE) {
         state = STATE_UNREADABLE;
-        // Written before the state is, which readers load first.
+        // Written before the state is, which readers load first (so are
+        // the sizes and times compareContents measured).
         row->side[0].reason = reasons[0];
         row->side[1].reason = reasons[1];
     }

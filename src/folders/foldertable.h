@@ -65,8 +65,9 @@ struct FolderRow {
     uint8_t toCompare;               // 1: two files of one size, whose bytes are still to be compared
     uint16_t depth;                  // 0 for rows at the top
     uint16_t nameOffset;             // where the last part of path starts
-    FolderSide side[2];              // folder A's entry, folder B's; the reasons are final once
-                                     // the state is not PENDING (load the state first)
+    FolderSide side[2];              // folder A's entry, folder B's; for two files, the sizes,
+                                     // times and reasons are known once the state is not
+                                     // PENDING (load the state first)
 };
 
 // Rows live in chunks of this many; chunks are never moved nor freed before

@@ -38,6 +38,7 @@ struct Entry {
     int64_t linkLength; // for a symbolic link, the length of its text
     dev_t device;       // identity of what it leads to
     ino_t inode;
+    bool measured;      // side, device and inode are known (a plain file is measured later)
 };
 
 struct Listing {
@@ -157,8 +158,16 @@ void listFolder(const char* path, ULONG options, Listing* listing)
         if (!(options & FOLDERS_ALL) && isVersionControl(name))
             continue;
         Entry entry{};
-        if (!measure(fd, name, &entry))
+        // A plain file is measured by whoever needs it: for a pair of
+        // files, the comparing thread that opens both anyway; so the walk
+        // makes no status call for most entries.
+        if (found->d_type == DT_REG) {
+            entry.side.kind = KIND_FILE;
+        } else if (measure(fd, name, &entry)) {
+            entry.measured = true;
+        } else {
             continue;
+        }
         entry.name = uint32_t(listing->names.size());
         listing->names.insert(listing->names.end(), name, name + std::strlen(name) + 1);
         listing->entries.push_back(entry);
@@ -281,12 +290,8 @@ FolderState pairState(Walk* walk, const Pair& pair, FolderSide sides[2], bool* t
         return STATE_CHANGED;
     switch (a) {
     case KIND_FILE:
-        if (sides[0].size != sides[1].size)
+        if (pair.entry[0]->measured && pair.entry[1]->measured && sides[0].size != sides[1].size)
             return STATE_CHANGED;
-        // An empty file, or one file reached under both names, needs no reading.
-        if (sides[0].size == 0 || (pair.entry[0]->device == pair.entry[1]->device &&
-                                   pair.entry[0]->inode == pair.entry[1]->inode))
-            return STATE_SAME;
         *toCompare = true;
         return STATE_PENDING;
     case KIND_LINK:
@@ -308,6 +313,8 @@ void walkPair(Walk* walk, uint32_t parent, const Pair& pair)
     appendName(walk->relative, &walk->relativeLength, pair.name);
 
     FolderSide sides[2] = {};
+    const bool bothFiles = pair.entry[0] && pair.entry[1] && pair.entry[0]->side.kind == KIND_FILE &&
+                           pair.entry[1]->side.kind == KIND_FILE;
     Listing inside[2];
     Listing* listings[2] = {nullptr, nullptr};
     for (int side = 0; side < 2; ++side) {
@@ -318,6 +325,14 @@ void walkPair(Walk* walk, uint32_t parent, const Pair& pair)
         if (!appendName(walk->full[side], &walk->fullLength[side], pair.name)) {
             sides[side].reason = ENAMETOOLONG;
             continue;
+        }
+        if (!entry->measured && !bothFiles) {
+            Entry measured{};
+            if (!measure(AT_FDCWD, walk->full[side], &measured)) {
+                measured.side.kind = KIND_UNKNOWN; // gone since it was listed
+                measured.side.reason = ENOENT;
+            }
+            sides[side] = measured.side;
         }
         if (sides[side].kind != KIND_FOLDER || sides[side].reason != 0)
             continue;
