@@ -64,7 +64,7 @@ bool measureOpen(int fd, FolderSide* side, struct stat* status, int32_t* reason)
         return false;
     }
     side->size = status->st_size;
-    side->modified = int64_t(status->st_mtim.tv_sec) * 1000000000 + status->st_mtim.tv_nsec;
+    side->modified = nanosecondsOf(status->st_mtim);
     return true;
 }
 

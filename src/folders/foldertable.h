@@ -20,6 +20,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 
 enum FolderState : uint8_t {
@@ -53,6 +54,12 @@ struct FolderSide {
     EntryKind kind;   // what this side holds under the path
     uint8_t viaLink;  // 1 when reached through a symbolic link
 };
+
+// A file system's time as FolderSide keeps it.
+inline int64_t nanosecondsOf(const struct timespec& time)
+{
+    return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
 
 constexpr uint32_t noRow = UINT32_MAX;
 

@@ -70,15 +70,10 @@ struct Pair {
     const char* name;
 };
 
-int64_t nanoseconds(const struct timespec& time)
-{
-    return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
 void describe(const struct stat& status, Entry* entry)
 {
     FolderSide& side = entry->side;
-    side.modified = nanoseconds(status.st_mtim);
+    side.modified = nanosecondsOf(status.st_mtim);
     entry->device = status.st_dev;
     entry->inode = status.st_ino;
     if (S_ISREG(status.st_mode)) {
@@ -123,7 +118,7 @@ bool measure(int fd, const char* name, Entry* entry)
     } else {
         entry->side.kind = KIND_LINK;
         entry->side.size = status.st_size;
-        entry->side.modified = nanoseconds(status.st_mtim);
+        entry->side.modified = nanosecondsOf(status.st_mtim);
     }
     return true;
 }

@@ -65,6 +65,46 @@ TEST_F(FoldersTest, EveryStateInListOrder)
         EXPECT_EQ(compareTrees(scratch, 0, comparers), expected) << comparers << " comparing threads";
 }
 
+// Each side's size and modification time, whoever measured them: the
+// comparing thread for a pair of files, the walk for the rest.
+TEST_F(FoldersTest, SizesAndTimesOfEachSide)
+{
+    buildTree(scratch, {"a/pair=abc", "b/pair=abc", "a/sizes=abc", "b/sizes=abcd", "a/lone=12345", "a/dir/"});
+    const struct {
+        const char* name;
+        int64_t seconds;
+    } times[] = {{"a/pair", 1000000000}, {"b/pair", 1100000000}, {"a/sizes", 1200000000},
+                 {"b/sizes", 1300000000}, {"a/lone", 1400000000}, {"a/dir", 1500000000}};
+    for (const auto& time : times) {
+        const struct timespec both[2] = {{time.seconds, 7}, {time.seconds, 7}};
+        ASSERT_EQ(utimensat(AT_FDCWD, scratch.at(time.name).c_str(), both, 0), 0) << time.name;
+    }
+    FolderComparison* comparison = treeComparison(scratch, 1);
+    ASSERT_EQ(runFolderComparison(comparison), FOLDERS_DONE);
+    const struct {
+        uint32_t row;
+        const char* path;
+        int64_t size[2];
+        int64_t modified[2]; // seconds
+    } expected[] = {
+        {0, "dir", {0, 0}, {1500000000, 0}},
+        {1, "lone", {5, 0}, {1400000000, 0}},
+        {2, "pair", {3, 3}, {1000000000, 1100000000}},
+        {3, "sizes", {3, 4}, {1200000000, 1300000000}},
+    };
+    ASSERT_EQ(comparison->rowCount.load(), 4u);
+    for (const auto& e : expected) {
+        const FolderRow* row = folderRow(comparison, e.row);
+        EXPECT_STREQ(row->path, e.path);
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(row->side[side].size, e.size[side]) << e.path << " side " << side;
+            EXPECT_EQ(row->side[side].modified, e.modified[side] == 0 ? 0 : e.modified[side] * 1000000000 + 7)
+                << e.path << " side " << side;
+        }
+    }
+    freeFolderComparison(comparison);
+}
+
 TEST_F(FoldersTest, VersionControlFoldersOnlyWithAll)
 {
     buildTree(scratch, {
