@@ -53,6 +53,7 @@ int parseOnOff(const char* text, JobOptions* options, char* problem, size_t prob
 
 const char usageText[] =
     "usage: duv-compose [options] FILE_A FILE_B\n"
+    "       duv-compose --folders [--all-rows] [--all] DIR_A DIR_B\n"
     "\n"
     "Compares FILE_A with FILE_B line by line and writes their composite to\n"
     "standard output: every line of both files once, matched lines once, each\n"
@@ -85,15 +86,56 @@ const char usageText[] =
     "  --version     show the version\n"
     "\n"
     "Exit status: 0 done, 2 bad usage or a failed comparison; with --brief,\n"
-    "0 equal lines, 1 lines that differ, 2 trouble.\n";
+    "0 equal lines, 1 lines that differ, 2 trouble.\n"
+    "\n"
+    "--folders compares the trees DIR_A and DIR_B byte for byte and writes\n"
+    "one line per relative path that differs, in the order a list shows them\n"
+    "(folders first at each level, then by name):\n"
+    "    STATE<TAB>PATH            PATH ends in '/' for a folder\n"
+    "    unreadable<TAB>PATH<TAB>A: REASON; B: REASON   (the sides that failed)\n"
+    "STATE is same, changed, only-a, only-b, kind (a folder on one side,\n"
+    "something else on the other) or unreadable; a folder that holds a\n"
+    "difference is changed. In PATH, a backslash, TAB, LF or CR is written as\n"
+    "\\\\, \\t, \\n or \\r. Symbolic links are followed (never round a loop); one\n"
+    "that leads nowhere is compared by its text.\n"
+    "  --all-rows    list the paths that are the same too\n"
+    "  --all         include .git, .hg and .svn\n"
+    "Exit status: 0 the trees agree, 1 they differ, 2 trouble (a folder that\n"
+    "cannot be read, an unreadable path: the list is still written).\n";
 
 const char usageHint[] = "usage: duv-compose [options] FILE_A FILE_B (duv-compose --help tells more)";
+
+namespace {
+
+// The comparison of two trees writes a list of its own and compares bytes:
+// neither the other output forms nor the line options have a meaning there.
+bool checkFolderOptions(const Arguments* arguments, bool lineOption, char* problem, size_t problemSize)
+{
+    if (!arguments->folders) {
+        if (!arguments->allRows && !arguments->allEntries)
+            return true;
+        std::snprintf(problem, problemSize, "%s needs --folders", arguments->allRows ? "--all-rows" : "--all");
+        return false;
+    }
+    if (arguments->annotate || arguments->changes || arguments->brief || lineOption) {
+        std::snprintf(problem, problemSize, "--folders compares bytes: %s does not apply",
+                      arguments->annotate  ? "--annotate"
+                      : arguments->changes ? "--changes"
+                      : arguments->brief   ? "--brief"
+                                           : "a line option");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, char* problem,
                                 size_t problemSize)
 {
-    *arguments = Arguments{defaultJobOptions, false, false, false, nullptr, nullptr};
+    *arguments = Arguments{defaultJobOptions, false, false, false, false, false, false, nullptr, nullptr};
     bool optionsEnded = false;
+    bool lineOption = false;
     int names = 0;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
@@ -118,6 +160,18 @@ ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, cha
                 arguments->brief = true;
                 continue;
             }
+            if (std::strcmp(argument, "--folders") == 0) {
+                arguments->folders = true;
+                continue;
+            }
+            if (std::strcmp(argument, "--all-rows") == 0) {
+                arguments->allRows = true;
+                continue;
+            }
+            if (std::strcmp(argument, "--all") == 0) {
+                arguments->allEntries = true;
+                continue;
+            }
             // A label is duv's title for a file; the output has none.
             if (std::strncmp(argument, "--label=", 8) == 0)
                 continue;
@@ -129,6 +183,7 @@ ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, cha
                 continue;
             }
             int onOff = argument[1] == '-' ? parseOnOff(argument + 2, &arguments->options, problem, problemSize) : 0;
+            lineOption |= onOff == 1;
             if (onOff == 1)
                 continue;
             if (onOff == 0)
@@ -145,8 +200,13 @@ ArgumentsVerdict parseArguments(int argc, char** argv, Arguments* arguments, cha
         }
         (names++ == 0 ? arguments->fileA : arguments->fileB) = argument;
     }
+    if (!checkFolderOptions(arguments, lineOption, problem, problemSize))
+        return BAD_USAGE;
     if (names < 2) {
-        std::snprintf(problem, problemSize, names == 0 ? "missing FILE_A and FILE_B" : "missing FILE_B");
+        if (arguments->folders)
+            std::snprintf(problem, problemSize, names == 0 ? "missing DIR_A and DIR_B" : "missing DIR_B");
+        else
+            std::snprintf(problem, problemSize, names == 0 ? "missing FILE_A and FILE_B" : "missing FILE_B");
         return BAD_USAGE;
     }
     if (bothStandardInput(arguments->fileA, arguments->fileB)) {

@@ -13,6 +13,9 @@ struct Arguments {
     bool annotate;     // one descriptive line per composite line
     bool changes;      // the annotated listing with each changed line's partner and changed columns
     bool brief;        // no output: the exit status says whether the lines are equal
+    bool folders;      // compare two folder trees instead of two files
+    bool allRows;      // --folders: list the rows that agree too
+    bool allEntries;   // --folders: version-control folders too
     const char* fileA; // first file name as given
     const char* fileB; // second file name as given (may name a directory)
 };

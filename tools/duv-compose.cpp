@@ -8,6 +8,7 @@
 // that differ; 2 for bad usage, a failed job (its failure text on standard
 // error) or output that could not be written.
 #include "arguments.h"
+#include "folderoutput.h"
 #include "output.h"
 #include "project_version.h"
 
@@ -111,6 +112,11 @@ int main(int argc, char** argv)
         return badUsage(problem);
     case RUN_JOB:
         break;
+    }
+    if (arguments.folders) {
+        int error = 0;
+        const int status = compareFolderTrees(arguments, &error);
+        return error == 0 ? status : writeFailed(error);
     }
 
     pathA = pathBufferA;

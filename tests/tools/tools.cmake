@@ -8,6 +8,7 @@ add_executable(duv_tools_tests
     ${CMAKE_SOURCE_DIR}/tests/tools/compose_output_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/tools/compose_changes_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/tools/compose_exit_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/tools/compose_folders_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/tools/compose_streams_test.cpp)
 target_include_directories(duv_tools_tests PRIVATE ${CMAKE_BINARY_DIR}/tests/tools ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(duv_tools_tests PRIVATE duv_testsupport GTest::gtest_main)

@@ -15,8 +15,9 @@
 
 namespace {
 
-// open and fcntl are variadic; the table holds fixed-argument forms.
+// open, openat and fcntl are variadic; the table holds fixed-argument forms.
 int realOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int realOpenat(int dirfd, const char* path, int flags, mode_t mode) { return ::openat(dirfd, path, flags, mode); }
 int realFcntl(int fd, int cmd, int arg) { return ::fcntl(fd, cmd, arg); }
 
 enum SyscallIndex {
@@ -25,6 +26,7 @@ enum SyscallIndex {
     SYS_MPROTECT,
     SYS_MADVISE,
     SYS_OPEN,
+    SYS_OPENAT,
     SYS_FCNTL,
     SYS_FSTAT,
     SYS_FTRUNCATE,
@@ -69,6 +71,7 @@ Syscall syscalls[SYS_COUNT] = {
     {"mprotect", entry<decltype(&sysMprotect)>(&::mprotect), nullptr},
     {"madvise", entry<decltype(&sysMadvise)>(&::madvise), nullptr},
     {"open", entry<decltype(&sysOpen)>(&realOpen), nullptr},
+    {"openat", entry<decltype(&sysOpenat)>(&realOpenat), nullptr},
     {"fcntl", entry<decltype(&sysFcntl)>(&realFcntl), nullptr},
     {"fstat", entry<decltype(&sysFstat)>(&::fstat), nullptr},
     {"ftruncate", entry<decltype(&sysFtruncate)>(&::ftruncate), nullptr},
@@ -133,6 +136,9 @@ int sysMadvise(void* addr, size_t length, int advice) {
 }
 int sysOpen(const char* path, int flags, mode_t mode) {
     return current<decltype(&sysOpen)>(SYS_OPEN)(path, flags, mode);
+}
+int sysOpenat(int dirfd, const char* path, int flags, mode_t mode) {
+    return current<decltype(&sysOpenat)>(SYS_OPENAT)(dirfd, path, flags, mode);
 }
 int sysFcntl(int fd, int cmd, int arg) {
     return current<decltype(&sysFcntl)>(SYS_FCNTL)(fd, cmd, arg);

@@ -31,6 +31,7 @@ int sysMunmap(void* addr, size_t length);
 int sysMprotect(void* addr, size_t length, int prot);
 int sysMadvise(void* addr, size_t length, int advice);
 int sysOpen(const char* path, int flags, mode_t mode);
+int sysOpenat(int dirfd, const char* path, int flags, mode_t mode);
 int sysFcntl(int fd, int cmd, int arg);
 int sysFstat(int fd, struct stat* st);
 int sysFtruncate(int fd, off_t length);
