@@ -4,6 +4,6 @@ add_executable(folders_tests
     ${CMAKE_SOURCE_DIR}/tests/folders/treefixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/folders/folders_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/folders/running_test.cpp)
-target_link_libraries(folders_tests PRIVATE duv_folders GTest::gtest_main)
+target_link_libraries(folders_tests PRIVATE duv_folders duv_testsupport GTest::gtest_main)
 # A lost wake-up of a comparing thread fails instead of stalling.
 gtest_discover_tests(folders_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -272,7 +272,7 @@ TEST_F(FoldersTest, LargeFilesBlockByBlock)
         {"last byte", size - 1, 2 * size},
     };
     for (const auto& c : cases) {
-        ScratchDir trees;
+        TempFolder trees{"duv-folders"};
         std::string changed = text;
         if (c.differenceAt < size)
             changed[c.differenceAt] = 'Q';

@@ -93,7 +93,7 @@ void logNotice(FolderComparison* comparison, FolderNotice notice)
 }
 
 // A comparison of the scratch trees whose notices go to log.
-FolderComparison* loggedComparison(const ScratchDir& scratch, NoticeLog* log)
+FolderComparison* loggedComparison(const TempFolder& scratch, NoticeLog* log)
 {
     FolderComparison* comparison = treeComparison(scratch, 1);
     comparison->notify = logNotice;

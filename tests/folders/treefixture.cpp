@@ -11,7 +11,7 @@
 #include <fstream>
 #include <ostream>
 
-void buildTree(const ScratchDir& scratch, const std::vector<std::string>& entries)
+void buildTree(const TempFolder& scratch, const std::vector<std::string>& entries)
 {
     for (const std::string& entry : entries) {
         const size_t arrow = entry.find("->");
@@ -41,7 +41,7 @@ void PrintTo(const RowView& row, std::ostream* out)
          << row.reason[1] << "}";
 }
 
-FolderComparison* treeComparison(const ScratchDir& scratch, uint32_t comparers, ULONG options)
+FolderComparison* treeComparison(const TempFolder& scratch, uint32_t comparers, ULONG options)
 {
     FolderComparison* comparison = nullptr;
     EXPECT_EQ(createFolderComparison(&comparison, scratch.at("a").c_str(), scratch.at("b").c_str(), options,
@@ -50,7 +50,7 @@ FolderComparison* treeComparison(const ScratchDir& scratch, uint32_t comparers, 
     return comparison;
 }
 
-std::vector<RowView> compareTrees(const ScratchDir& scratch, ULONG options, uint32_t comparers,
+std::vector<RowView> compareTrees(const TempFolder& scratch, ULONG options, uint32_t comparers,
                                   FolderResult* result)
 {
     FolderComparison* comparison = treeComparison(scratch, comparers, options);

@@ -15,7 +15,7 @@
 //   "a/file=bytes"  a file holding bytes
 //   "a/link->text"  a symbolic link whose text is text
 //   "a/pipe|"       a FIFO
-void buildTree(const ScratchDir& scratch, const std::vector<std::string>& entries);
+void buildTree(const TempFolder& scratch, const std::vector<std::string>& entries);
 
 struct RowView {
     std::string path;
@@ -26,12 +26,12 @@ struct RowView {
 void PrintTo(const RowView& row, std::ostream* out);
 
 // A comparison of scratch/a with scratch/b, not started yet.
-FolderComparison* treeComparison(const ScratchDir& scratch, uint32_t comparers, ULONG options = 0);
+FolderComparison* treeComparison(const TempFolder& scratch, uint32_t comparers, ULONG options = 0);
 
 // Compares scratch/a with scratch/b to its end on this thread and returns
 // every row; the table's order, folder ends and settled states are checked
 // as it is read. result gets how the comparison ended.
-std::vector<RowView> compareTrees(const ScratchDir& scratch, ULONG options = 0, uint32_t comparers = 1,
+std::vector<RowView> compareTrees(const TempFolder& scratch, ULONG options = 0, uint32_t comparers = 1,
                                   FolderResult* result = nullptr);
 
 // Checks what a table must be once its comparison is done: rows in list
@@ -42,5 +42,5 @@ void expectFinishedTable(const FolderComparison* comparison);
 
 class FoldersTest : public BaseTest {
 protected:
-    ScratchDir scratch;
+    TempFolder scratch{"duv-folders"};
 };

@@ -17,23 +17,23 @@ namespace {
 // Two trees that differ in every way a file can, and share a folder.
 void writeTrees(const TempFolder& folder)
 {
-    folder.write("a/same.txt", "1");
-    folder.write("b/same.txt", "1");
-    folder.write("a/changed.txt", "abc");
-    folder.write("b/changed.txt", "abd");
-    folder.write("a/gone", "x");
-    folder.write("b/new", "y");
-    folder.write("a/kind", "a file");
-    folder.write("b/kind/inside", "i");
-    folder.write("a/sub/deep.txt", "1");
-    folder.write("b/sub/deep.txt", "2");
-    folder.write("a/agree/x", "1");
-    folder.write("b/agree/x", "1");
-    folder.write("a/.git/HEAD", "main");
-    folder.write("b/.git/HEAD", "topic");
-    folder.write("same/a/x", "1");
-    folder.write("same/b/x", "1");
-    folder.write("file.txt", "");
+    folder.file("a/same.txt", "1");
+    folder.file("b/same.txt", "1");
+    folder.file("a/changed.txt", "abc");
+    folder.file("b/changed.txt", "abd");
+    folder.file("a/gone", "x");
+    folder.file("b/new", "y");
+    folder.file("a/kind", "a file");
+    folder.file("b/kind/inside", "i");
+    folder.file("a/sub/deep.txt", "1");
+    folder.file("b/sub/deep.txt", "2");
+    folder.file("a/agree/x", "1");
+    folder.file("b/agree/x", "1");
+    folder.file("a/.git/HEAD", "main");
+    folder.file("b/.git/HEAD", "topic");
+    folder.file("same/a/x", "1");
+    folder.file("same/b/x", "1");
+    folder.file("file.txt", "");
 }
 
 struct FoldersCase {
@@ -55,9 +55,9 @@ class ComposeFolders : public testing::TestWithParam<FoldersCase> {};
 TEST_P(ComposeFolders, ListAndStatus)
 {
     const FoldersCase& c = GetParam();
-    TempFolder folder;
+    TempFolder folder{"duv-compose"};
     writeTrees(folder);
-    const ComposeRun run = runCompose(c.args, folder.path);
+    const ComposeRun run = runCompose(c.args, folder.path());
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.out, c.out);
     if (c.err.empty()) {
@@ -115,14 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
 // Every line is one path whatever bytes its name holds.
 TEST(ComposeFoldersNames, LineBreakingBytesAreEscaped)
 {
-    TempFolder folder;
-    folder.makeFolder("a");
-    folder.makeFolder("b");
-    folder.write("a/tab\there", "");
-    folder.write("a/new\nline", "");
-    folder.write("a/back\\slash", "");
-    folder.write("a/carriage\rreturn", "");
-    const ComposeRun run = runCompose({"--folders", "a", "b"}, folder.path);
+    TempFolder folder{"duv-compose"};
+    folder.dir("a");
+    folder.dir("b");
+    folder.file("a/tab\there", "");
+    folder.file("a/new\nline", "");
+    folder.file("a/back\\slash", "");
+    folder.file("a/carriage\rreturn", "");
+    const ComposeRun run = runCompose({"--folders", "a", "b"}, folder.path());
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.out, "only-a\tback\\\\slash\n"
                        "only-a\tcarriage\\rreturn\n"
@@ -134,12 +134,12 @@ TEST(ComposeFoldersNames, LineBreakingBytesAreEscaped)
 // the list with it, and the status is trouble.
 TEST(ComposeFoldersNames, UnreadableRowsAreTrouble)
 {
-    TempFolder folder;
-    folder.write("a/changed", "1");
-    folder.write("b/changed", "2");
-    ASSERT_EQ(mkfifo((folder.path + "/a/pipe").c_str(), 0600), 0);
-    ASSERT_EQ(mkfifo((folder.path + "/b/pipe").c_str(), 0600), 0);
-    const ComposeRun run = runCompose({"--folders", "a", "b"}, folder.path);
+    TempFolder folder{"duv-compose"};
+    folder.file("a/changed", "1");
+    folder.file("b/changed", "2");
+    ASSERT_EQ(mkfifo((folder.path() + "/a/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder.path() + "/b/pipe").c_str(), 0600), 0);
+    const ComposeRun run = runCompose({"--folders", "a", "b"}, folder.path());
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.out, "changed\tchanged\n"
                        "unreadable\tpipe\tA: not a regular file; B: not a regular file\n");
@@ -152,16 +152,16 @@ TEST(ComposeFoldersNames, FileAndFolderWithoutPermissions)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "permission bits do not stop root from reading";
-    TempFolder folder;
-    folder.write("a/secret", "1");
-    folder.write("b/secret", "2");
-    folder.write("a/locked/x", "1");
-    folder.write("b/locked/x", "1");
-    ASSERT_EQ(chmod((folder.path + "/b/secret").c_str(), 0), 0);
-    ASSERT_EQ(chmod((folder.path + "/a/locked").c_str(), 0), 0);
-    const ComposeRun run = runCompose({"--folders", "a", "b"}, folder.path);
-    chmod((folder.path + "/b/secret").c_str(), 0644);
-    chmod((folder.path + "/a/locked").c_str(), 0755);
+    TempFolder folder{"duv-compose"};
+    folder.file("a/secret", "1");
+    folder.file("b/secret", "2");
+    folder.file("a/locked/x", "1");
+    folder.file("b/locked/x", "1");
+    ASSERT_EQ(chmod((folder.path() + "/b/secret").c_str(), 0), 0);
+    ASSERT_EQ(chmod((folder.path() + "/a/locked").c_str(), 0), 0);
+    const ComposeRun run = runCompose({"--folders", "a", "b"}, folder.path());
+    chmod((folder.path() + "/b/secret").c_str(), 0644);
+    chmod((folder.path() + "/a/locked").c_str(), 0755);
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.out, "unreadable\tlocked/\tA: Permission denied\n"
                        "unreadable\tsecret\tB: Permission denied\n");
