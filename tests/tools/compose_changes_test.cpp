@@ -2,6 +2,7 @@
 // the number of the line it is paired with and its changed characters as
 // column ranges; every other field as --annotate writes it.
 #include "compose_runner.h"
+#include "support/longline.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,7 @@ struct ChangesCase {
     std::string fieldsB;
 };
 
-std::string longLine(const char* word)
-{
-    std::string line = "the first words then " + std::string(word) + " and ";
-    for (int i = 0; line.size() < 20000; ++i)
-        line += "w" + std::to_string(i) + " ";
-    return line;
-}
+using support::longLine;
 
 // Each case: begin, the A line, the B line, end.
 TEST(ComposeChanges, EachPairedLineTellsItsPartnerAndChangedColumns)

@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 #include "viewer/layout.h"
 #include "viewer/navigation.h"
+#include "support/longline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,13 +80,7 @@ struct ChangeCase {
     const char* marksB;
 };
 
-std::string longLine(const char* word)
-{
-    std::string line = "the first words then " + std::string(word) + " and ";
-    for (int i = 0; line.size() < 20000; ++i)
-        line += "w" + std::to_string(i) + " ";
-    return line;
-}
+using support::longLine;
 
 // Each case: begin, the A line, the B line, end in the Composite.
 TEST_F(ChangesTest, ChangedCellsStandOutInBothLines)
