@@ -84,10 +84,14 @@ TEST(ComposeStreams, ProblemsOfStreamsAreTold)
               std::string::npos)
         << endless.err;
 
-    // A device that never ends fills what memory the process may have.
+    // A device that never ends fills what memory the process may have. Not
+    // with AddressSanitizer: its shadow memory alone is terabytes of address
+    // space, which no such limit allows.
+#if !defined(__SANITIZE_ADDRESS__)
     const ComposeRun zeros = runCompose({"a.txt", "/dev/zero"}, folder.path(), StdoutKind::Captured, size_t(1) << 30);
     EXPECT_EQ(zeros.status, 2);
     EXPECT_EQ(zeros.err, "not enough memory to read /dev/zero\n");
+#endif
 }
 
 } // namespace
