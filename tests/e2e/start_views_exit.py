@@ -104,12 +104,15 @@ def start_xvfb():
     """A new Xvfb on a display number of its own. The number is drawn at
     random rather than the first free one: a server of another test that is
     still ending on a number just given up removes that number's socket,
-    which would cut off a new server that took the number."""
+    which would cut off a new server that took the number. -noreset: a
+    server resets when its last client leaves, and a client that connects
+    during the reset is turned away, so a script that starts duv again on the
+    same server would fail now and then."""
     for _ in range(20):
         number = random.randrange(100, 30000)
         read_end, write_end = os.pipe()
         server = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
-                                   "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,),
+                                   "1024x768x24", "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         reported = b""
