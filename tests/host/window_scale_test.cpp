@@ -310,6 +310,46 @@ TEST_F(ScaleTest, RowsShowEveryUnderscoreAndDescender)
     }
 }
 
+// The separator of rows painted one under the other is one unbroken line:
+// every device row of it holds strong ink, wherever the rows' edges fall
+// between device pixels.
+TEST_F(ScaleTest, SeparatorsOfRowsOneUnderTheOtherJoin)
+{
+    HPS ps = WinGetPS(window);
+    LONG count = 1;
+    FONTMETRICS font{};
+    ASSERT_GT(GpiQueryFonts(ps, QF_PUBLIC, nullptr, &count, sizeof font, &font), -1);
+    ASSERT_EQ(count, 1);
+    FATTRS attrs{};
+    attrs.usRecordLength = sizeof attrs;
+    attrs.lMatch = font.lMatch;
+    ASSERT_EQ(GpiCreateLogFont(ps, nullptr, 1, &attrs), FONT_MATCH);
+    GpiSetCharSet(ps, 1);
+    FONTMETRICS m{};
+    GpiQueryFontMetrics(ps, sizeof m, &m);
+    const LONG lineHeight = m.lMaxBaselineExt + m.lExternalLeading;
+    const LONG rows = std::min<LONG>(6, height / lineHeight);
+    ASSERT_GE(rows, 2) << font.szFacename;
+    GpiSetColor(ps, CLR_BLUE);
+    GpiSetBackColor(ps, CLR_WHITE);
+    const char separator[] = "\xB3";
+    for (LONG row = 0; row < rows; ++row) {
+        const LONG top = height - row * lineHeight;
+        const POINTL start{0, top - m.lMaxAscender};
+        const RECTL rowArea{0, top - lineHeight, width, top};
+        GpiCharStringPosAt(ps, &start, &rowArea, CHS_OPAQUE | CHS_CLIP, 1, separator, nullptr);
+    }
+    WinReleasePS(ps);
+    grab();
+    // From the top of the first row to the end of the last, device rows from the window's top.
+    for (LONG y = 0; y < deviceEdge(rows * lineHeight, ratio); ++y) {
+        int ink = 0;
+        for (LONG x = 0; x < deviceEdge(m.lAveCharWidth, ratio); ++x)
+            ink = std::max(ink, distance(device(x, deviceHeight - 1 - y), white));
+        EXPECT_GE(ink, distance(blue, white) / 2) << "device row " << y << " of " << font.szFacename;
+    }
+}
+
 TEST_F(ScaleTest, ScrollingMovesWholeDevicePixelsOrDrawsAnew)
 {
     // One point is a whole number of device pixels at 2 but not at 1.5:

@@ -276,6 +276,11 @@ void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length,
     CellTile* tileOfByte[256] = {}; // looked up once per string
     QVarLengthArray<quint32, 16> unmade; // glyphs drawn twice now, to have tiles made
     bool allTiled = tiled;
+    // At a fractional ratio the separator glyph's ends fall between device
+    // rows, and row after row its line shows gaps; it is drawn as a rule over
+    // the row's whole height instead, as the rows' backgrounds are filled.
+    const bool ruled = ratio != std::floor(ratio) && font.byteGlyph[separatorByte] != 0;
+    QVarLengthArray<int, 4> rules;
     auto* text = reinterpret_cast<const unsigned char*>(bytes);
     int position = x;
     for (int i = 0; i < length;) {
@@ -309,7 +314,9 @@ void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length,
         }
         const quint32 byteGlyph = taken == 1 ? font.byteGlyph[text[i]] : 0;
         if (end == i + 1 && byteGlyph != 0) {
-            if (character != U' ') {
+            if (ruled && text[i] == separatorByte) {
+                rules.append(position);
+            } else if (character != U' ') {
                 glyphs.append(byteGlyph);
                 positions.append(QPointF(position, baseline));
                 if (tiled) {
@@ -375,6 +382,13 @@ void drawCells(QPainter& painter, CellFont& font, const char* bytes, int length,
             }
         if (!glyphs.isEmpty())
             draw(font.faces[face], glyphs.constData(), positions.constData(), int(glyphs.size()));
+    }
+    if (!rules.isEmpty()) {
+        const QRectF ink = font.faces.front().boundingRect(font.byteGlyph[separatorByte]);
+        const qreal width = std::max(ink.width(), 1 / ratio);
+        const int top = baseline - font.ascent, height = font.ascent + rowDescent(font, ratio);
+        for (int at : rules)
+            painter.fillRect(QRectF(at + ink.left(), top, width, height), painter.pen().color());
     }
     if (!unmade.isEmpty())
         makeTiles(font, blank, *clip.background, unmade);
