@@ -396,8 +396,8 @@ void drawListRow(HPS ps, LONG textRow, uint32_t index)
     // Folders in the first block colour, files in the unmatched lines' one.
     const LONG foreground =
         paintedText(settings.colours[isFolderRow(r) ? slotMatched1 : slotUnmatched], background);
-    // What differs is marked as changed characters are.
-    const bool differs = state != STATE_SAME && state != STATE_PENDING;
+    // What differs on the common lines' colour is marked as changed characters are.
+    const bool differs = state != STATE_SAME && state != STATE_PENDING && backgroundSlot(state) == slotMatchedBackground;
     if (index == cursorIndex)
         drawTextRow(ps, textRow, rowBuffer, n, background, foreground, SHADE_PLAIN);
     else
