@@ -203,15 +203,16 @@ void openPair(HWND client, uint32_t row)
             return;
         }
     }
+    lockPaths();
+    std::strcpy(pathA, names[0]);
+    std::strcpy(pathB, names[1]);
+    unlockPaths();
+    // The worker's first job runs unasked, so it starts once the paths are the pair's.
     if (startWorkerOnce != nullptr) {
         if (!startWorkerOnce())
             return;
         startWorkerOnce = nullptr;
     }
-    lockPaths();
-    std::strcpy(pathA, names[0]);
-    std::strcpy(pathB, names[1]);
-    unlockPaths();
     pairRow = row;
     cursorRow = row;
     beepedDirection = 0;
@@ -225,7 +226,7 @@ void activateRow(HWND client)
         return;
     const uint32_t row = shownRows[cursorIndex];
     const FolderRow* r = folderRow(folderComparison, row);
-    if (isFolderRow(r) && r->side[0].kind == r->side[1].kind) {
+    if (isFolderRow(r)) {
         toggleFolder(folderComparison, row);
         regather();
         invalidateList(client);

@@ -270,6 +270,58 @@ TEST_F(FolderListTest, F7GoesToChangedRowsAndOnToTheNextFileAfterTheBeep)
     EXPECT_EQ(rowColour(1), cursorColour);
 }
 
+TEST_F(FolderListTest, KeysTheWheelAndTheScrollBarMoveThroughALongList)
+{
+    std::vector<std::string> entries;
+    for (int k = 0; k < 100; ++k) {
+        const std::string name = "f" + std::to_string(100 + k);
+        entries.push_back("a/" + name + "=a");
+        entries.push_back("b/" + name + "=b");
+    }
+    tree(entries);
+    listFolders();
+    ASSERT_EQ(shownRows.size(), 100u);
+    const auto barPosition = [] { return SHORT1FROMMR(WinSendMsg(verticalScrollBar, SBM_QUERYPOS, 0, 0)); };
+    const uint32_t cursorColour = rowColour(1);
+    EXPECT_EQ(barPosition(), 1);
+    press(VK_END, 0);
+    const USHORT lastTop = barPosition();
+    EXPECT_GT(lastTop, 50); // the window shows the last rows, the cursor on the very last
+    press(VK_HOME, 0);
+    EXPECT_EQ(barPosition(), 1);
+    EXPECT_EQ(rowColour(1), cursorColour);
+    // Page Down keeps one row of the page before: the cursor stands on the
+    // last row shown, then the window follows it.
+    press(VK_PAGEDOWN, 0);
+    EXPECT_EQ(barPosition(), 1);
+    EXPECT_NE(rowColour(1), cursorColour);
+    press(VK_PAGEDOWN, 0);
+    EXPECT_GT(barPosition(), 1);
+    // Three rows a notch, the cursor kept on the screen.
+    press(VK_HOME, 0);
+    hostTestWheel(clientWindow, 50, viewerLayout.textTopY - 50, 0, -120, 0);
+    pumpEvents();
+    EXPECT_EQ(barPosition(), 4);
+    EXPECT_EQ(rowColour(1), cursorColour);
+    hostTestScroll(verticalScrollBar, SB_SLIDERPOSITION, lastTop);
+    pumpEvents();
+    EXPECT_EQ(barPosition(), lastTop);
+    hostTestScroll(verticalScrollBar, SB_LINEUP, 0);
+    pumpEvents();
+    EXPECT_EQ(barPosition(), lastTop - 1);
+}
+
+TEST_F(FolderListTest, AFolderOnOneSideOnlyClosesAndOpens)
+{
+    tree({"a/old/x=1", "a/old/y=2", "b/z=3"});
+    listFolders();
+    ASSERT_EQ(shown(), (std::vector<std::string>{"old", "old/x", "old/y", "z"}));
+    press(VK_NEWLINE, '\r');
+    EXPECT_EQ(shown(), (std::vector<std::string>{"old", "z"}));
+    press(VK_NEWLINE, '\r');
+    EXPECT_EQ(shown(), (std::vector<std::string>{"old", "old/x", "old/y", "z"}));
+}
+
 TEST_F(FolderListTest, ATreeChangingWhileItIsListedShowsOnlyWholeRows)
 {
     for (int d = 0; d < 20; ++d)
