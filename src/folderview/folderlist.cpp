@@ -73,7 +73,7 @@ bool failed()
 // progress line while there is one.
 uint32_t listRows()
 {
-    const LONG rows = viewerLayout.visibleRows - 1 - (running() || failed() ? 1 : 0);
+    const LONG rows = viewerLayout.visibleRows - 1 - (running() ? 1 : 0);
     return rows > 0 ? uint32_t(rows) : 0;
 }
 
@@ -119,12 +119,20 @@ void invalidateList(HWND client)
     WinInvalidateRect(client, &area, TRUE);
 }
 
-// The counts of each state and the two folders, in the title strip.
+// The counts of each state in the title strip, after why the comparison
+// could not go on when a top folder cannot be listed.
 void showListTitle()
 {
     const FolderComparison* c = folderComparison;
-    char title[2 * PATH_MAX + 200];
-    std::snprintf(title, sizeof title,
+    char title[PATH_MAX + 300];
+    int length = 0;
+    if (failed()) {
+        const char* which = c->failedSide == 0 ? "folder A " : c->failedSide == 1 ? "folder B " : "the folders";
+        length = std::snprintf(title, sizeof title, "Cannot list %s%s: %s - ", which,
+                               c->failedSide < 2 ? c->root[c->failedSide] : "", folderReasonText(c->failure));
+        length = std::clamp<int>(length, 0, int(sizeof title) - 1);
+    }
+    std::snprintf(title + length, sizeof title - size_t(length),
                   "%" PRIu32 " changed, %" PRIu32 " only in A, %" PRIu32 " only in B, %" PRIu32
                   " file/folder, %" PRIu32 " unreadable, %" PRIu32 " same",
                   c->stateCount[STATE_CHANGED].load(), c->stateCount[STATE_ONLY_A].load(),
@@ -405,21 +413,13 @@ void drawListRow(HPS ps, LONG textRow, uint32_t index)
         drawTextRow(ps, textRow, rowBuffer, n, foreground, background, differs ? SHADE_CHANGED : SHADE_PLAIN);
 }
 
-// The progress line: files compared of those to compare and bytes read,
-// or why the comparison could not go on.
+// The progress line: files compared of those to compare, and bytes read.
 uint32_t progressText(char* text, uint32_t limit)
 {
     const FolderComparison* c = folderComparison;
-    int length;
-    if (failed()) {
-        const char* which = c->failedSide == 0 ? "folder A" : c->failedSide == 1 ? "folder B" : "the list";
-        length = std::snprintf(text, limit, "Cannot list %s %s: %s", which,
-                               c->failedSide < 2 ? c->root[c->failedSide] : "", folderReasonText(c->failure));
-    } else {
-        length = std::snprintf(text, limit, "Comparing: %" PRIu32 " of %" PRIu32 " files, %.1f MiB read",
-                               c->filesCompared.load(), c->filesToCompare.load(),
-                               double(c->bytesCompared.load()) / (1024.0 * 1024.0));
-    }
+    const int length = std::snprintf(text, limit, "Comparing: %" PRIu32 " of %" PRIu32 " files, %.1f MiB read",
+                                     c->filesCompared.load(), c->filesToCompare.load(),
+                                     double(c->bytesCompared.load()) / (1024.0 * 1024.0));
     return length < 0 ? 0 : std::min<uint32_t>(uint32_t(length), limit - 1);
 }
 
@@ -446,7 +446,7 @@ MRESULT paintList(HWND client)
     const uint32_t rows = listRows();
     for (uint32_t k = 0; k < rows && listTop + k < shownRows.size(); ++k)
         drawListRow(ps, LONG(k) + 1, listTop + k);
-    if (running() || failed())
+    if (running())
         drawTextRow(ps, v.visibleRows - 1, rowBuffer, progressText(rowBuffer, sizeof rowBuffer), ink, plain,
                     SHADE_CHANGED);
     WinEndPaint(ps);

@@ -322,6 +322,85 @@ TEST_F(FolderListTest, AFolderOnOneSideOnlyClosesAndOpens)
     EXPECT_EQ(shown(), (std::vector<std::string>{"old", "old/x", "old/y", "z"}));
 }
 
+TEST_F(FolderListTest, AFolderThatCannotBeListedSaysWhy)
+{
+    tree({"a/x=1"});
+    std::strcpy(pathA, at("a/").c_str());
+    std::strcpy(pathB, at("gone/").c_str());
+    ASSERT_TRUE(startFolderList(clientWindow));
+    EXPECT_EQ(waitFolderComparison(folderComparison), FOLDERS_FAILED);
+    pumpEvents();
+    EXPECT_EQ(windowText(titleStrip), "Cannot list folder B " + at("gone/") +
+                                          ": No such file or directory - 0 changed, 0 only in A, 0 only in B, "
+                                          "0 file/folder, 0 unreadable, 0 same");
+}
+
+TEST_F(FolderListTest, OpenOnTwoFoldersReplacesTheListAndOnTwoFilesEndsIt)
+{
+    tree({"a/x=1", "b/x=2", "c/y=1", "d/y=1", "d/z=2", "e=1", "f=2"});
+    listFolders();
+    press(VK_NEWLINE, '\r');
+    finishComparison(RELOAD);
+    const auto choose = [this](const std::string& a, const std::string& b) {
+        scriptDialogs({[a, b](HWND dialog) {
+            std::strcpy(pathA, a.c_str());
+            std::strcpy(pathB, b.c_str());
+            WinDismissDlg(dialog, 1);
+        }});
+        press(0, 'o', HOSTTEST_ALT);
+    };
+    choose(at("c/"), at("d/"));
+    ASSERT_NE(folderComparison, nullptr);
+    EXPECT_EQ(std::string(folderComparison->root[1]), at("d/"));
+    EXPECT_TRUE(folderListShown);
+    ASSERT_EQ(waitFolderComparison(folderComparison), FOLDERS_DONE);
+    pumpEvents();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"z"}));
+    // Alt+K has no pair of this list to go to.
+    const ULONG alarms = hostTestAlarms();
+    press(0, 'k', HOSTTEST_ALT);
+    EXPECT_EQ(hostTestAlarms(), alarms + 1);
+    EXPECT_TRUE(folderListShown);
+
+    const uint32_t requests = requestNumber;
+    choose(at("e"), at("f"));
+    EXPECT_EQ(folderComparison, nullptr);
+    EXPECT_FALSE(folderListShown);
+    EXPECT_EQ(requestNumber, requests + 1);
+    EXPECT_TRUE(itemAttributes(IDM_FOLDER_LIST) & MIA_DISABLED);
+    finishComparison(RELOAD);
+    EXPECT_EQ(windowText(frameWindow), "DUV " + at("e") + " " + at("f"));
+}
+
+TEST_F(FolderListTest, APairThatCannotBeComparedLeavesTheListShown)
+{
+    tree({"a/x=1", "b/x=2"});
+    listFolders();
+    press(VK_NEWLINE, '\r');
+    EXPECT_FALSE(folderListShown);
+    std::strcpy(messageBuffer, "failed to open x");
+    answerMessageBoxes({MBID_OK});
+    WinPostMsg(clientWindow, WM_COMPARE_FAILED, MPFROMLONG(latestRequest), 0);
+    pumpEvents();
+    EXPECT_EQ(lastMessage(), "failed to open x");
+    EXPECT_EQ(dialogsShown(), 0); // no Open Files dialog, and no end
+    EXPECT_FALSE(quitPosted());
+    EXPECT_TRUE(folderListShown);
+    EXPECT_EQ(awaitingResults, 0);
+}
+
+TEST_F(FolderListTest, RefreshReadsBothFoldersAgain)
+{
+    tree({"a/x=1", "b/x=1", "a/y=1", "b/y=2"});
+    listFolders();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"y"}));
+    tree({"b/x=changed"});
+    press(0, 'r', HOSTTEST_ALT);
+    ASSERT_EQ(waitFolderComparison(folderComparison), FOLDERS_DONE);
+    pumpEvents();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"x", "y"}));
+}
+
 TEST_F(FolderListTest, ATreeChangingWhileItIsListedShowsOnlyWholeRows)
 {
     for (int d = 0; d < 20; ++d)
