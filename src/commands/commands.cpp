@@ -259,6 +259,9 @@ MRESULT closeMessage(HWND client, MPARAM mp1, MPARAM mp2)
 // completing while the title strip copies them.
 void showViewTitle(View view)
 {
+    // The folder list keeps its counts in the strip.
+    if (folderListShown)
+        return;
     lockPaths();
     WinSetWindowText(titleStrip, titleWithNote(viewTitles[view]));
     unlockPaths();

@@ -702,10 +702,13 @@ BOOL folderListMessage(HWND client, ULONG message, MPARAM mp1, MPARAM mp2, MRESU
     case DM_DRAGOVER: *result = MRFROMSHORT(DOR_NEVERDROP); return TRUE;
     case DM_DROP: return TRUE;
     case WM_COMPARE_DONE:
-        // A pair requested from the list arrives while it shows: the pair is shown.
-        if (ULONG(LONGFROMMP(mp1)) == latestRequest)
-            leaveList(client);
-        return FALSE;
+        // The pair's new results (an option changed in the list, say) wait
+        // behind the list, which keeps its frame title.
+        if (ULONG(LONGFROMMP(mp1)) != latestRequest)
+            return TRUE;
+        *result = compareDone(client);
+        setFrameTitle();
+        return TRUE;
     case WM_COMMAND: return commandMessage(client, SHORT1FROMMP(mp1));
     default: return FALSE;
     }

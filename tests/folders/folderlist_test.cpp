@@ -211,8 +211,16 @@ TEST_F(FolderListTest, EnterOpensThePairAndTheKeyComesBackToItsRow)
     EXPECT_TRUE(itemAttributes(IDM_SAVE) & MIA_DISABLED);
     EXPECT_NE(rowColour(2), plainChanged); // the cursor's row: q.txt
     EXPECT_EQ(rowColour(1), plainChanged);
+    // An option changed in the list compares the pair again behind it.
+    const std::string counts = windowText(titleStrip);
+    press(0, 'l', HOSTTEST_ALT);
+    finishComparison(REMATCH);
+    EXPECT_TRUE(folderListShown);
+    EXPECT_EQ(windowText(titleStrip), counts);
+    EXPECT_EQ(windowText(frameWindow), "DUV " + at("a/") + " " + at("b/"));
     // And from the list to the pair again, results and all.
     press(0, 'k', HOSTTEST_ALT);
+    EXPECT_EQ(windowText(titleStrip), compositeTitle);
     EXPECT_FALSE(folderListShown);
     EXPECT_TRUE(resultsAvailable);
 
