@@ -609,7 +609,7 @@ void pastLastDifference(HWND client, int32_t direction)
     openPair(client, shownRows[size_t(found)]);
 }
 
-BOOL openChosenPaths(HWND client)
+bool pathsAreFolders()
 {
     char folders[2][PATH_MAX];
     APIRET failure = NO_ERROR;
@@ -618,7 +618,12 @@ BOOL openChosenPaths(HWND client)
                       fullPath(pathA, folders[0], &failure) == FULL_PATH_DIRECTORY &&
                       fullPath(pathB, folders[1], &failure) == FULL_PATH_DIRECTORY;
     unlockPaths();
-    if (both) {
+    return both;
+}
+
+BOOL openChosenPaths(HWND client)
+{
+    if (pathsAreFolders()) {
         startFolderList(client);
         return TRUE;
     }

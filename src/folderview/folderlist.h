@@ -36,6 +36,9 @@ BOOL folderListMessage(HWND client, ULONG message, MPARAM mp1, MPARAM mp2, MRESU
 // opened from the list: the first time it beeps, a second time at the same
 // place it opens the next (previous) file that differs.
 void pastLastDifference(HWND client, int32_t direction);
+// Whether pathA and pathB both name folders (as the Open Files dialog
+// leaves them when both file names are left empty).
+bool pathsAreFolders();
 // The Open Files dialog chose pathA and pathB: two folders start a new
 // list (TRUE); two files end the list, for the caller to compare them (FALSE).
 BOOL openChosenPaths(HWND client);

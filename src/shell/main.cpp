@@ -83,10 +83,11 @@ ShutdownStep runUntilShutdown(int argc, char** argv, int dashes)
         return UNSET_HEAP;
 
     const int status = pathsFromCommandLine(argc, argv);
-    const bool folders = status == PATH_FOLDERS;
+    bool folders = status == PATH_FOLDERS;
     if (status == PATH_ASK) {
         if (WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, OPENDLGPROC, 0, DLG_OPEN, nullptr) != 1)
             return UNSET_HEAP;
+        folders = pathsAreFolders();
     } else if (status != PATH_OK && !folders) {
         return UNSET_HEAP;
     }

@@ -17,4 +17,12 @@ if(TARGET duv_app AND TARGET duv_hosttest)
   target_link_libraries(folderlist_tests PRIVATE duv_app duv_hosttest duv_testsupport GTest::gtest_main)
   gtest_discover_tests(folderlist_tests DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+
+  # Whole runs take the layer down at their end: one run per process.
+  add_executable(folderstart_tests
+      ${CMAKE_SOURCE_DIR}/tests/app/apptest.cpp
+      ${CMAKE_SOURCE_DIR}/tests/folders/folderstart_test.cpp)
+  target_link_libraries(folderstart_tests PRIVATE duv_app duv_hosttest duv_testsupport GTest::gtest_main)
+  gtest_discover_tests(folderstart_tests DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 60)
 endif()
