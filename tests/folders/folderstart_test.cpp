@@ -11,13 +11,13 @@
 #include "folderview/folderlist.h"
 #include "folderview/folderrows.h"
 #include "shell/handles.h"
-#include "shell/main.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,13 +59,8 @@ protected:
     }
     static int run(std::vector<std::string> arguments)
     {
-        arguments.insert(arguments.begin(), "duv");
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
         std::thread closer(closeWhenListed);
-        const int status = runProgram(int(arguments.size()), argv.data());
+        const int status = runWithArguments(std::move(arguments));
         closer.join();
         return status;
     }
