@@ -6,6 +6,7 @@ file(GLOB DUV_APP_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/viewer/*.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/*.cpp
     ${CMAKE_SOURCE_DIR}/src/dialogs/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/folderview/*.cpp
     ${CMAKE_SOURCE_DIR}/src/resources/*.cpp)
 # The entry is the executable's alone.
 list(REMOVE_ITEM DUV_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/shell/entry.cpp)
@@ -13,7 +14,7 @@ list(REMOVE_ITEM DUV_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/shell/entry.cpp)
 add_library(duv_app STATIC ${DUV_APP_SOURCES})
 target_include_directories(duv_app PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(duv_app PRIVATE ${CMAKE_BINARY_DIR}/generated)
-foreach(dependency IN ITEMS duv_host duv_engine)
+foreach(dependency IN ITEMS duv_host duv_engine duv_folders)
   if(TARGET ${dependency})
     target_link_libraries(duv_app PUBLIC ${dependency})
   endif()

@@ -19,6 +19,8 @@
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
+#include "folderview/folderlist.h"
+#include "folderview/folderrows.h"
 #include "resources/resources.h"
 #include "shell/handles.h"
 #include "shell/labels.h"
@@ -81,6 +83,7 @@ void setOptionCheckMarks()
         if (settings.*option.field != 0)
             setMenuItemAttr(option.id, MIA_CHECKED, TRUE);
     setMenuItemAttr(IDM_FULL_STRENGTH, MIA_CHECKED, fullStrengthBackgrounds);
+    setMenuItemAttr(IDM_SHOW_IDENTICAL, MIA_CHECKED, showIdenticalRows);
 }
 
 ULONG runOpenDialog(HWND owner)
@@ -95,7 +98,8 @@ MRESULT optionCommand(HWND client, const OptionCommand& option)
     uint16_t& value = settings.*option.field;
     value = value == 0 ? 1 : 0;
     setMenuItemAttr(option.id, MIA_CHECKED, value);
-    if (option.level == NO_WORK)
+    // A folder list with no pair compared yet has nothing to compare again.
+    if (option.level == NO_WORK || noPairToCompare())
         invalidateTextArea(client);
     else
         startComparison(option.level);
@@ -114,7 +118,8 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
             return 0;
         // New files: the edited composite is given up without a question.
         giveUpEdits();
-        startComparison(RELOAD);
+        if (!openChosenPaths(client))
+            startComparison(RELOAD);
         return 0;
     case IDM_REFRESH:
         if (confirmDiscardEdits())
@@ -129,10 +134,12 @@ MRESULT commandMessage(HWND client, MPARAM mp1, MPARAM mp2)
         switchView(View(id - IDM_FILE_A));
         return 0;
     case IDM_NEXT_DIFFERENCE:
-        jumpToDifference(client, 1);
+        if (!jumpToDifference(client, 1))
+            pastLastDifference(client, 1);
         return 0;
     case IDM_PREVIOUS_DIFFERENCE:
-        jumpToDifference(client, -1);
+        if (!jumpToDifference(client, -1))
+            pastLastDifference(client, -1);
         return 0;
     case IDM_GO_TO_PARTNER:
         jumpToPartner(client);
@@ -252,6 +259,9 @@ MRESULT closeMessage(HWND client, MPARAM mp1, MPARAM mp2)
 // completing while the title strip copies them.
 void showViewTitle(View view)
 {
+    // The folder list keeps its counts in the strip.
+    if (folderListShown)
+        return;
     lockPaths();
     WinSetWindowText(titleStrip, titleWithNote(viewTitles[view]));
     unlockPaths();
@@ -306,6 +316,9 @@ void invalidateTextArea(HWND client)
 
 MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
 {
+    MRESULT listResult = 0;
+    if (folderComparison != nullptr && folderListMessage(client, message, mp1, mp2, &listResult))
+        return listResult;
     switch (message) {
     case WM_CREATE:
         createViewer(client);

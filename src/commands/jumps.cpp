@@ -61,10 +61,11 @@ LineNumber compositePosition(LineNumber wanted)
 
 } // namespace
 
-void jumpToDifference(HWND client, int32_t direction)
+bool jumpToDifference(HWND client, int32_t direction)
 {
+    // Without results there is nothing to jump to, nor to beep about.
     if (!resultsAvailable)
-        return;
+        return true;
     const LineNumber viewLines = lineCount[currentView];
     LineNumber position = livePosition.cursorRow;
     LineNumber line = cursorLine();
@@ -74,7 +75,7 @@ void jumpToDifference(HWND client, int32_t direction)
             ++position;
             if (startsDifference(line, next)) {
                 goToPosition(client, position);
-                return;
+                return true;
             }
             line = next;
         }
@@ -84,11 +85,11 @@ void jumpToDifference(HWND client, int32_t direction)
             line = stepLines(line, -1);
             if (startsDifference(position > 1 ? stepLines(line, -1) : 0, line)) {
                 goToPosition(client, position);
-                return;
+                return true;
             }
         }
     }
-    WinAlarm(HWND_DESKTOP, WA_NOTE);
+    return false;
 }
 
 void jumpToPartner(HWND client)

@@ -7,8 +7,9 @@
 #include <cstdint>
 
 // Moves the cursor to the first line of the next (direction 1) or previous
-// (-1) difference; beeps when there is none that way.
-void jumpToDifference(HWND client, int32_t direction);
+// (-1) difference; false, and nothing moves, when there is none that way
+// (the caller beeps, or goes on to another pair of files).
+bool jumpToDifference(HWND client, int32_t direction);
 // Moves the cursor to the partner of its line (the other copy of a moved
 // line, or the line a changed line is paired with): in File A to File B, in
 // File B to File A, in the Composite to the partner's place there. Beeps

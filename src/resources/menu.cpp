@@ -41,6 +41,8 @@ constexpr MenuItemResource viewItems[] = {
     {IDM_NEXT_DIFFERENCE, "~Next difference\tF7", text, 0, nullptr, 0},
     {IDM_PREVIOUS_DIFFERENCE, "~Previous difference\tShift+F7", text, 0, nullptr, 0},
     {IDM_GO_TO_PARTNER, "~Go to partner\tAlt+J", text, 0, nullptr, 0},
+    separator,
+    {IDM_FOLDER_LIST, "~Folder list\tAlt+K", text, MIA_DISABLED, nullptr, 0},
 };
 
 constexpr MenuItemResource optionItems[] = {
@@ -51,6 +53,7 @@ constexpr MenuItemResource optionItems[] = {
     {IDM_INTERLEAVE, "Interleave ~unmatched lines\tAlt+U", text, 0, nullptr, 0},
     {IDM_LINE_NUMBERS, "Show line ~numbers\tAlt+N", text, 0, nullptr, 0},
     {IDM_FULL_STRENGTH, "Full-strength ~backgrounds", text, 0, nullptr, 0},
+    {IDM_SHOW_IDENTICAL, "Show i~dentical rows", text, 0, nullptr, 0},
     separator,
     {IDM_COLOURS, "Define ~colours used...\tAlt+D", text, 0, nullptr, 0},
     {IDM_FONT, "Set ~font used...\tAlt+F", text, 0, nullptr, 0},
@@ -120,6 +123,7 @@ constexpr AccelResource accelerators[] = {
     {virtualKey, VK_F7, IDM_NEXT_DIFFERENCE},
     {virtualKey | AF_SHIFT, VK_F7, IDM_PREVIOUS_DIFFERENCE},
     {altLetter, 'j', IDM_GO_TO_PARTNER},
+    {altLetter, 'k', IDM_FOLDER_LIST},
     {ctrlLetter, 'c', IDM_COPY},
     {ctrlLetter, 'x', IDM_CUT},
     {ctrlLetter, 'v', IDM_PASTE},

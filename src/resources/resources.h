@@ -50,6 +50,9 @@ enum : USHORT {
     IDM_NEXT_DIFFERENCE = 60,
     IDM_PREVIOUS_DIFFERENCE = 61,
     IDM_GO_TO_PARTNER = 62,
+    // The folder comparison's items.
+    IDM_FOLDER_LIST = 63,
+    IDM_SHOW_IDENTICAL = 40,
 };
 
 // Dialog templates.

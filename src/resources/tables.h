@@ -5,7 +5,7 @@
 #include "host/host.h"
 
 constexpr ULONG menuBarCount = 5;
-constexpr ULONG acceleratorCount = 35;
+constexpr ULONG acceleratorCount = 36;
 constexpr ULONG dialogTemplateCount = 6;
 constexpr ULONG stringCount = 26;
 constexpr ULONG helpTableCount = 1;

@@ -11,9 +11,11 @@
 #include "dialogs/opendlg.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
+#include "folderview/folderlist.h"
 #include "resources/resources.h"
 #include "shell/handles.h"
 #include "shell/paths.h"
+#include "shell/problem.h"
 #include "shell/profile.h"
 #include "shell/settings.h"
 #include "shell/smallheap.h"
@@ -28,6 +30,30 @@ enum ShutdownStep { DESTROY_WINDOW, UNSET_HEAP, DESTROY_HELP, DESTROY_QUEUE, TER
 // first "--". It keeps a reference to the count until WinTerminate.
 int toolkitArgc;
 int exitStatus;
+// The comparison worker; a start with two folders opens it with the first pair.
+TID worker;
+bool workerRunning;
+
+// The worker's first job runs unasked, on the paths as they are then.
+BOOL startWorker()
+{
+    workerRunning = DosCreateThread(&worker, comparisonWorker, 0, 0, workerStackSize) == NO_ERROR;
+    if (!workerRunning)
+        showApiError("DosCreateThread");
+    return workerRunning ? TRUE : FALSE;
+}
+
+// The post cancels a running job at its next cancellation test; the
+// layer goes only once the thread has ended, so no job posts into a
+// queue being freed and no thread runs while static data is destroyed.
+void endWorker()
+{
+    if (!workerRunning)
+        return;
+    requestQuit();
+    DosWaitThread(&worker, DCWW_WAIT);
+    workerRunning = false;
+}
 
 ShutdownStep runUntilShutdown(int argc, char** argv, int dashes)
 {
@@ -57,10 +83,12 @@ ShutdownStep runUntilShutdown(int argc, char** argv, int dashes)
         return UNSET_HEAP;
 
     const int status = pathsFromCommandLine(argc, argv);
+    bool folders = status == PATH_FOLDERS;
     if (status == PATH_ASK) {
         if (WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, OPENDLGPROC, 0, DLG_OPEN, nullptr) != 1)
             return UNSET_HEAP;
-    } else if (status != PATH_OK) {
+        folders = pathsAreFolders();
+    } else if (status != PATH_OK && !folders) {
         return UNSET_HEAP;
     }
 
@@ -69,11 +97,16 @@ ShutdownStep runUntilShutdown(int argc, char** argv, int dashes)
         return UNSET_HEAP;
     postResult = postComparisonResult;
     setRequestedOptions(comparisonOptions());
-    TID worker;
-    if (DosCreateThread(&worker, comparisonWorker, 0, 0, workerStackSize) != NO_ERROR)
+    workerRunning = false;
+    startWorkerOnce = folders ? startWorker : nullptr;
+    if (!folders && !startWorker())
         return UNSET_HEAP;
-    if (!createMainWindow())
+    if (!createMainWindow()) {
+        endWorker();
         return UNSET_HEAP;
+    }
+    if (folders && !startFolderList(clientWindow))
+        return DESTROY_WINDOW;
     // Without a help library there is no instance to associate; the program
     // runs on without help rather than ending.
     if (helpInstance != NULLHANDLE && !WinAssociateHelpInstance(helpInstance, frameWindow))
@@ -85,11 +118,10 @@ ShutdownStep runUntilShutdown(int argc, char** argv, int dashes)
     QMSG message;
     while (WinGetMsg(anchorBlock, &message, 0, 0, 0))
         WinDispatchMsg(anchorBlock, &message);
-    // The post cancels a running job at its next cancellation test; the
-    // layer goes only once the thread has ended, so no job posts into a
-    // queue being freed and no thread runs while static data is destroyed.
-    requestQuit();
-    DosWaitThread(&worker, DCWW_WAIT);
+    // The folder comparison's threads post to the window, the worker
+    // answers into it: both end before it goes.
+    endFolderList();
+    endWorker();
     return DESTROY_WINDOW;
 }
 

@@ -42,10 +42,11 @@ int pathsFromCommandLine(int argc, char** argv)
         std::strcpy(pathB, pathA);
         return PATH_ASK;
     }
-    // A directory as file A cannot be compared: the user chooses a file.
-    if (endsWithSlash(pathA))
-        status = PATH_ASK;
-    return status | takeArgument(inputName(argv[2]), pathB);
+    status |= takeArgument(inputName(argv[2]), pathB);
+    if (status == PATH_OK && endsWithSlash(pathA))
+        return endsWithSlash(pathB) ? PATH_FOLDERS : PATH_ASK;
+    // A directory as file A cannot be compared with a file: the user chooses one.
+    return endsWithSlash(pathA) ? status | PATH_ASK : status;
 }
 
 int resolvePath(char* path)

@@ -7,9 +7,12 @@
 constexpr int PATH_OK = 0;
 constexpr int PATH_ASK = 1;
 constexpr int PATH_ABORT = 2;
+// Both names are folders: their comparison is the folder list.
+constexpr int PATH_FOLDERS = 4;
 
 // Fills pathA and pathB from the command line: PATH_OK when both name
-// usable files, PATH_ASK (bitwise with PATH_ABORT) when the user must choose.
+// usable files, PATH_FOLDERS when both name folders, PATH_ASK (bitwise with
+// PATH_ABORT) when the user must choose.
 int pathsFromCommandLine(int argc, char** argv);
 // Copies an argument (a name given by the user) into a path buffer whole and
 // resolves it; PATH_ASK when it does not fit or cannot be used.

@@ -4,6 +4,7 @@
 #include "shell/profile.h"
 
 #include "shell/handles.h"
+#include "folderview/folderrows.h"
 #include "shell/settings.h"
 #include "viewer/fontlist.h"
 #include "viewer/tints.h"
@@ -38,6 +39,11 @@ void readSettings()
     fullStrengthBackgrounds =
         PrfQueryProfileData(HINI_USERPROFILE, profileApplication, fullStrengthKey, &fullStrength, &fullStrengthSize) &&
         fullStrength != 0;
+    uint8_t identical = 0;
+    ULONG identicalSize = sizeof identical;
+    showIdenticalRows =
+        PrfQueryProfileData(HINI_USERPROFILE, profileApplication, showIdenticalKey, &identical, &identicalSize) &&
+        identical != 0;
 }
 
 void writeSettings()
@@ -53,6 +59,8 @@ void writeSettings()
     PrfWriteProfileData(HINI_USERPROFILE, profileApplication, profileKey, &settings, settingsSize);
     const uint8_t fullStrength = fullStrengthBackgrounds ? 1 : 0;
     PrfWriteProfileData(HINI_USERPROFILE, profileApplication, fullStrengthKey, &fullStrength, sizeof fullStrength);
+    const uint8_t identical = showIdenticalRows ? 1 : 0;
+    PrfWriteProfileData(HINI_USERPROFILE, profileApplication, showIdenticalKey, &identical, sizeof identical);
     if (frameWindow != NULLHANDLE)
         WinStoreWindowPos(profileApplication, geometryKey, frameWindow);
 }

@@ -12,6 +12,8 @@ inline constexpr char geometryKey[] = "Geometry";
 // Whether the colour slots are painted at full strength, one byte (0 or 1)
 // under a key of its own: the settings record has no room for it.
 inline constexpr char fullStrengthKey[] = "FullStrengthBackgrounds";
+// Whether the folder list shows identical rows, one byte (0 or 1).
+inline constexpr char showIdenticalKey[] = "ShowIdenticalRows";
 
 // Reads at most the record's size over its leading bytes; a missing value
 // leaves the defaults, a short one replaces only the bytes it has. Every

@@ -13,7 +13,8 @@
 namespace {
 
 constexpr char usageLines[] = "Usage: duv [-L LABEL_A [-L LABEL_B]] [FILE_A [FILE_B]]\n"
-                              "       duv [-L LABEL_A [-L LABEL_B]] -- FILE_A FILE_B\n";
+                              "       duv [-L LABEL_A [-L LABEL_B]] -- FILE_A FILE_B\n"
+                              "       duv FOLDER_A FOLDER_B\n";
 
 constexpr char helpText[] =
     "\n"
@@ -22,7 +23,8 @@ constexpr char helpText[] =
     "names the Open Files dialog asks for the files. When FILE_B is a\n"
     "directory, the file of FILE_A's name in it is compared. A name may be a\n"
     "pipe, such as <(git show HEAD:FILE), and '-' reads one file from\n"
-    "standard input. A file that changes on disk is compared again.\n"
+    "standard input. A file that changes on disk is compared again. Two\n"
+    "folders are listed side by side, and any pair of files in them opens.\n"
     "\n"
     "  -L TEXT, --label=TEXT\n"
     "              the title to show for file A (the first one) or file B\n"

@@ -302,3 +302,13 @@ void MainWindowTest::TearDown()
     releaseByLevel(QUIT);
     AppTest::TearDown();
 }
+
+int runWithArguments(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "duv");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return runProgram(int(arguments.size()), argv.data());
+}

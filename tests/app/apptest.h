@@ -77,6 +77,9 @@ protected:
     void compareTexts(const std::string& textA, const std::string& textB);
 };
 
+// A whole run of the program with these arguments after its name; returns
+// its exit status. The run takes the layer down: one run per process.
+int runWithArguments(std::vector<std::string> arguments);
 // Starts the layer, the small heap and the path buffers once per process;
 // also what the start-up tests need before each whole run ends it.
 void startLayerOnce();

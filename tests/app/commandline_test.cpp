@@ -77,6 +77,8 @@ TEST_F(CommandLineTest, EveryShapeOfCommandLine)
         {"directory with its slash", {"a.txt", "dir/"}, PATH_OK, "@/a.txt", "@/dir/", {}},
         {"directory first", {"dir", "b.txt"}, PATH_ASK, "@/dir/", "@/b.txt", {}},
         {"the root", {"/", "b.txt"}, PATH_ASK, "/", "@/b.txt", {}},
+        {"two directories", {"dir", "."}, PATH_FOLDERS, "@/dir/", "@/", {}},
+        {"directory and a missing one", {"dir", "gone"}, PATH_ASK, "@/dir/", "@/", {"Can't find @/gone"}},
         {"names normalised", {"./dir/../a.txt", "dir/./../b.txt"}, PATH_OK, "@/a.txt", "@/b.txt", {}},
         // A lone dash is standard input, read by its name.
         {"standard input as file A", {"-", "b.txt"}, PATH_OK, "/dev/stdin", "@/b.txt", {}},

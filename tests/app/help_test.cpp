@@ -31,7 +31,7 @@ namespace {
 
 // Every panel the library must hold.
 const std::set<ULONG> libraryPanels = {401, 402, 403, 404, 405, 406, 407, 408,
-                                       409, 410, 502, 503, 504, 505, 507};
+                                       409, 410, 411, 502, 503, 504, 505, 507};
 
 HostTestHelp helpShown()
 {
@@ -306,9 +306,9 @@ TEST_F(HelpTest, EveryMenuItemShowsItsPanel)
         {409, {IDM_SAVE}},
         {410, {IDM_EDIT, IDM_CUT, IDM_COPY, IDM_PASTE, IDM_DELETE, IDM_MARK_ALL, IDM_UNMARK_ALL}},
         {407, {IDM_VIEW, IDM_FILE_A, IDM_FILE_B, IDM_COMPOSITE, IDM_NEXT_DIFFERENCE, IDM_PREVIOUS_DIFFERENCE,
-               IDM_GO_TO_PARTNER}},
+               IDM_GO_TO_PARTNER, IDM_FOLDER_LIST}},
         {408, {IDM_OPTIONS, IDM_LEADING_BLANKS, IDM_TRAILING_BLANKS, IDM_ALL_BLANKS, IDM_CASE_SENSITIVE,
-               IDM_INTERLEAVE, IDM_LINE_NUMBERS, IDM_FULL_STRENGTH}},
+               IDM_INTERLEAVE, IDM_LINE_NUMBERS, IDM_FULL_STRENGTH, IDM_SHOW_IDENTICAL}},
         {503, {IDM_COLOURS}},
         {504, {IDM_FONT}},
         {505, {IDM_TAB}},
@@ -325,7 +325,7 @@ TEST_F(HelpTest, EveryMenuItemShowsItsPanel)
             ++count;
         }
     }
-    EXPECT_EQ(count, 36);
+    EXPECT_EQ(count, 38);
     // Help on a menu item runs no command.
     EXPECT_EQ(dialogsShown(), 0);
 }

@@ -50,7 +50,8 @@ TEST_P(OptionsTest, OptionsAreTakenOutOrAnswered)
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, "duv: " + c.names.front() + "\n"
                        "Usage: duv [-L LABEL_A [-L LABEL_B]] [FILE_A [FILE_B]]\n"
-                       "       duv [-L LABEL_A [-L LABEL_B]] -- FILE_A FILE_B\n");
+                       "       duv [-L LABEL_A [-L LABEL_B]] -- FILE_A FILE_B\n"
+                       "       duv FOLDER_A FOLDER_B\n");
         return;
     }
     EXPECT_EQ(err, "");

@@ -78,12 +78,7 @@ protected:
 
     static int run(std::vector<std::string> arguments)
     {
-        arguments.insert(arguments.begin(), "duv");
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        return runProgram(int(arguments.size()), argv.data());
+        return runWithArguments(std::move(arguments));
     }
     bool profileExists() const
     {

@@ -44,3 +44,9 @@ if(TARGET duv AND TARGET duv_help_library)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/help_tab.py $<TARGET_FILE:duv>)
   set_tests_properties(e2e_help_tab PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+# Two folders: the list, a pair opened from it and back, and git difftool -d.
+if(TARGET duv)
+  add_test(NAME e2e_folder_list
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/folder_list.py $<TARGET_FILE:duv>)
+  set_tests_properties(e2e_folder_list PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endif()
