@@ -4,6 +4,7 @@
 #include "jobfixture.h"
 
 #include "engine/composite.h"
+#include "engine/jobhelper.h"
 #include "engine/linetable.h"
 #include "engine/worker.h"
 #include "host/base/syscalls.h"
@@ -248,20 +249,25 @@ TEST_F(JobRunTest, CancelledAtEveryTestPoint)
 {
     setPaths(writeFile("a.txt", "a\nb\n"), writeFile("b.txt", "b\nc\n"));
     cancellationHook = &postAt;
-    for (int point = AFTER_READING_A; point <= AFTER_COLOURING; point++) {
-        SCOPED_TRACE("point " + std::to_string(point));
-        cancelAt = CancelPoint(point);
+    // On the worker alone, and with file B read and split on the helper.
+    for (const uint64_t from : {oneThreadOnly, uint64_t(0)}) {
+        twoThreadsFrom = from;
+        for (int point = AFTER_READING_A; point <= AFTER_COLOURING; point++) {
+            SCOPED_TRACE("point " + std::to_string(point) + (from == 0 ? ", two threads" : ", one thread"));
+            cancelAt = CancelPoint(point);
+            releaseByLevel(RELOAD);
+            EXPECT_EQ(runComparison(RELOAD, testOptions), JOB_CANCELLED);
+            EXPECT_EQ(lineHash, nullptr);
+            EXPECT_EQ(hashBucket, nullptr);
+            ULONG posts = 0;
+            DosResetEventSem(workEvent, &posts);
+        }
+        // Not a point that exists: the job runs through.
+        cancelAt = CancelPoint(AFTER_COLOURING + 1);
         releaseByLevel(RELOAD);
-        EXPECT_EQ(runComparison(RELOAD, testOptions), JOB_CANCELLED);
-        EXPECT_EQ(lineHash, nullptr);
-        EXPECT_EQ(hashBucket, nullptr);
-        ULONG posts = 0;
-        DosResetEventSem(workEvent, &posts);
+        EXPECT_EQ(runComparison(RELOAD, testOptions), JOB_DONE);
+        EXPECT_EQ(composite(), (std::vector<int32_t>{1, 2, 4}));
     }
-    // Not a point that exists: the job runs through.
-    cancelAt = CancelPoint(AFTER_COLOURING + 1);
-    releaseByLevel(RELOAD);
-    EXPECT_EQ(runComparison(RELOAD, testOptions), JOB_DONE);
 }
 
 } // namespace
