@@ -19,10 +19,13 @@ void helperMain(ULONG)
 
 } // namespace
 
-bool startHelper(void (*part)(), uint64_t bytes)
+bool twoThreadsFor(uint64_t bytes)
 {
-    if (twoThreadsFrom == oneThreadOnly || bytes < twoThreadsFrom)
-        return false;
+    return twoThreadsFrom != oneThreadOnly && bytes >= twoThreadsFrom;
+}
+
+bool startHelper(void (*part)())
+{
     helperPart = part;
     return DosCreateThread(&helper, helperMain, 0, 0, workerStackSize) == NO_ERROR;
 }

@@ -15,9 +15,10 @@ constexpr uint64_t twoThreadsByDefault = 256 * 1024;
 extern uint64_t twoThreadsFrom;
 constexpr uint64_t oneThreadOnly = UINT64_MAX;
 
-// Starts part on the helper thread when bytes reach twoThreadsFrom. False
-// when it does not (small texts, or no thread to be had): the caller then
-// runs the part itself.
-bool startHelper(void (*part)(), uint64_t bytes);
+// Whether a job on files of this many bytes runs B's parts on the helper.
+bool twoThreadsFor(uint64_t bytes);
+// Starts part on the helper thread. False when no thread can be had: the
+// caller then runs the part itself.
+bool startHelper(void (*part)());
 // Waits until the part started last has ended.
 void joinHelper();

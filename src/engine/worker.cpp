@@ -173,7 +173,7 @@ static JobResult matchFiles()
     // costs far less than hashing them. Large files are split at the same
     // time, file B on the helper thread, each into entries of its own.
     const bool same = sameTexts(fileBuffer, fileBStart);
-    const bool helped = !same && startHelper(&splitFileB, fileBufferBytes);
+    const bool helped = !same && twoThreadsFor(fileBufferBytes) && startHelper(&splitFileB);
     int32_t width = firstLineWidth;
     const LineNumber nA = same ? splitOnly(fileBuffer, 1, &width) : splitAndHash(fileBuffer, 1, &width);
     lineCount[0] = nA;
