@@ -9,6 +9,7 @@
 #include "engine/worker.h"
 #include "host/base/syscalls.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <cerrno>
@@ -236,6 +237,30 @@ TEST_F(JobRunTest, EachLevelRedoesItsPhasesOnly)
     ASSERT_EQ(runComparison(RELOAD, testOptions), JOB_DONE);
     EXPECT_EQ(lineLink[1], 3);
     EXPECT_EQ(maxLineWidth, 5 + 7);
+}
+
+int pthreadCreateRefused(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
+{
+    return EAGAIN;
+}
+
+// Without a second thread to be had, the worker does every part itself.
+TEST_F(JobRunTest, RefusedHelperThreadLeavesTheJobToTheWorker)
+{
+    twoThreadsFrom = 0;
+    const std::string textA = numbered("line ", 300) + "same\n";
+    const std::string textB = "new\n" + numbered("line ", 300);
+    ASSERT_EQ(compare(textA, textB), JOB_DONE);
+    const std::vector<int32_t> helped = composite();
+    const std::vector<LineNumber> links(lineLink + 1, lineLink + totalLines + 1);
+    ASSERT_TRUE(hostSetSyscall("pthread_create", &pthreadCreateRefused));
+    releaseByLevel(RELOAD);
+    ASSERT_EQ(runComparison(RELOAD, testOptions), JOB_DONE);
+    hostResetSyscalls();
+    EXPECT_EQ(composite(), helped);
+    EXPECT_EQ(std::vector<LineNumber>(lineLink + 1, lineLink + totalLines + 1), links);
+    EXPECT_EQ(lineCount[0], 301);
+    EXPECT_EQ(lineCount[1], 301);
 }
 
 CancelPoint cancelAt;
