@@ -11,7 +11,7 @@
 // bench/README.md). oneThreadOnly keeps every job on the worker
 // (duv-compose's DUV_ONE_THREAD, for measuring); tests set 0 to run every
 // job on both.
-constexpr uint64_t twoThreadsByDefault = 256 * 1024;
+constexpr uint64_t twoThreadsByDefault = 1024 * 1024;
 extern uint64_t twoThreadsFrom;
 constexpr uint64_t oneThreadOnly = UINT64_MAX;
 
