@@ -14,6 +14,7 @@
 
 #include "engine/fullpath.h"
 #include "engine/hashing.h"
+#include "engine/jobhelper.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/pairing.h"
@@ -24,6 +25,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -135,6 +137,9 @@ int main(int argc, char** argv)
     }
     // Changed lines are paired only for the output that shows them.
     pairingWanted = arguments.changes;
+    // For benchmarks only: the whole job on one thread, to set against two.
+    if (std::getenv("DUV_ONE_THREAD") != nullptr)
+        twoThreadsFrom = oneThreadOnly;
     if (runComparison(RELOAD, arguments.options) != JOB_DONE) {
         std::fprintf(stderr, "%s\n", messageBuffer);
         return exitFailed;

@@ -2,6 +2,7 @@
 add_library(duv_engine STATIC
     ${CMAKE_SOURCE_DIR}/src/engine/linetable.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/lineend.cpp
+    ${CMAKE_SOURCE_DIR}/src/engine/jobhelper.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/loading.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/streams.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/fullpath.cpp

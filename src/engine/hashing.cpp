@@ -97,9 +97,10 @@ template <unsigned options> uint32_t hashLine(const unsigned char* begin, const 
 }
 
 // Numbers the lines from p up to end (the text's first 0x1A) from n on.
-template <unsigned options> LineNumber splitText(const unsigned char* p, const unsigned char* end, LineNumber n)
+template <unsigned options>
+LineNumber splitText(const unsigned char* p, const unsigned char* end, LineNumber n, int32_t* width)
 {
-    int64_t widest = maxLineWidth;
+    int64_t widest = *width;
     for (;;) {
         const void* lf = std::memchr(p, lineFeed, size_t(end - p));
         const unsigned char* next = lf != nullptr ? static_cast<const unsigned char*>(lf) + 1 : end;
@@ -113,11 +114,11 @@ template <unsigned options> LineNumber splitText(const unsigned char* p, const u
             break;
     }
     // A line may be longer than an int32_t can count; the job caps the width anyway.
-    maxLineWidth = int32_t(std::min(widest, int64_t(INT32_MAX)));
+    *width = int32_t(std::min(widest, int64_t(INT32_MAX)));
     return p == end ? n - 1 : maxLines;
 }
 
-using Splitter = LineNumber (*)(const unsigned char*, const unsigned char*, LineNumber);
+using Splitter = LineNumber (*)(const unsigned char*, const unsigned char*, LineNumber, int32_t*);
 
 template <unsigned... options>
 constexpr std::array<Splitter, splitterCount> makeSplitters(std::integer_sequence<unsigned, options...>)
@@ -177,19 +178,19 @@ const unsigned char* textEnd(const char* start)
     return static_cast<const unsigned char*>(rawmemchr(start, endMarker));
 }
 
-LineNumber split(const char* start, LineNumber first, unsigned options)
+LineNumber split(const char* start, LineNumber first, int32_t* width, unsigned options)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(start);
     if (*p == endMarker)
         return first - 1;
     if (first > maxLines - 1)
         return maxLines;
-    return splitters[options](p, textEnd(start), first);
+    return splitters[options](p, textEnd(start), first, width);
 }
 
 } // namespace
 
-LineNumber splitAndHash(const char* start, LineNumber first)
+LineNumber splitAndHash(const char* start, LineNumber first, int32_t* width)
 {
     unsigned options = 0;
     if (jobOptions.ignoreAllBlanks != 0)
@@ -200,7 +201,7 @@ LineNumber splitAndHash(const char* start, LineNumber first)
         options |= IGNORE_TRAILING;
     if (jobOptions.ignoreLeadingBlanks != 0)
         options |= IGNORE_LEADING;
-    return split(start, first, options);
+    return split(start, first, width, options);
 }
 
 bool sameLines(LineNumber x, LineNumber y)
@@ -236,9 +237,40 @@ bool sameLines(LineNumber x, LineNumber y)
     }
 }
 
-LineNumber splitOnly(const char* start, LineNumber first)
+LineNumber splitOnly(const char* start, LineNumber first, int32_t* width)
 {
-    return split(start, first, NUMBER_ONLY);
+    return split(start, first, width, NUMBER_ONLY);
+}
+
+LineNumber countLines(const char* start)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(start);
+    const unsigned char* const end = textEnd(start);
+    const bool lastHasNoLf = end > p && end[-1] != lineFeed;
+    // Eight bytes at a time: a byte of x is 0 exactly where the text has an
+    // LF, and zero gets 1 in that byte. Each byte of lanes counts up to 255
+    // words before the lanes are summed.
+    constexpr uint64_t ones = 0x0101010101010101u;
+    constexpr uint64_t low7 = ones * 0x7F;
+    constexpr uint64_t evenBytes = 0x00FF00FF00FF00FFu;
+    constexpr size_t wordsPerSum = 255;
+    uint64_t count = 0;
+    while (size_t(end - p) >= sizeof(uint64_t)) {
+        const size_t words = std::min(size_t(end - p) / sizeof(uint64_t), wordsPerSum);
+        uint64_t lanes = 0;
+        for (size_t i = 0; i < words; i++, p += sizeof(uint64_t)) {
+            uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const uint64_t x = word ^ (ones * lineFeed);
+            lanes += ~(((x & low7) + low7) | x | low7) >> 7;
+        }
+        const uint64_t pairs = (lanes & evenBytes) + (lanes >> 8 & evenBytes);
+        count += (pairs * 0x0001000100010001u) >> 48;
+    }
+    for (; p < end; p++)
+        count += *p == lineFeed;
+    count += lastHasNoLf;
+    return LineNumber(std::min<uint64_t>(count, maxLines));
 }
 
 bool sameTexts(const char* a, const char* b)

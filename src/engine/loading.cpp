@@ -9,6 +9,7 @@
 // opens and names the files by copies of its own.
 #include "engine/loading.h"
 
+#include "engine/jobhelper.h"
 #include "engine/linetable.h"
 #include "engine/streams.h"
 #include "engine/worker.h"
@@ -106,7 +107,7 @@ int openAndMeasure(const char* path, HFILE* handle, uint32_t* size)
     return 1;
 }
 
-int readWhole(HFILE handle, char* destination, uint32_t* size, const char* path)
+int readWhole(HFILE handle, char* destination, uint32_t* size, const char* path, char* message)
 {
     ULONG actual = 0;
     APIRET rc = DosRead(handle, destination, *size, &actual);
@@ -114,7 +115,7 @@ int readWhole(HFILE handle, char* destination, uint32_t* size, const char* path)
     // A file that shrank since it was measured must not leave unread bytes
     // in the text, so a short count is a failed read.
     if (rc != NO_ERROR || actual != *size) {
-        std::snprintf(messageBuffer, sizeof messageBuffer, "error in reading %s: %s", path,
+        std::snprintf(message, messageBufferSize, "error in reading %s: %s", path,
                       rc != NO_ERROR ? std::strerror(int(rc)) : "it shrank while it was read");
         return 0;
     }
@@ -208,15 +209,33 @@ void closeInput(const Input& input)
 }
 
 // Puts file's text at destination with its end marker; size grows by it.
-int fillInput(int file, const Input& input, char* destination, uint32_t* size, const char* path)
+// A failure text goes to message.
+int fillInput(int file, const Input& input, char* destination, uint32_t* size, const char* path, char* message)
 {
     if (!input.inStream)
-        return readWhole(input.handle, destination, size, path);
+        return readWhole(input.handle, destination, size, path, message);
     if (*size > 0)
         std::memcpy(destination, streamText(file), *size);
     releaseStream(file, false);
     addEndMarker(destination, size);
     return 1;
+}
+
+// File B's read, which runs on the helper thread while the worker reads
+// file A once the files are large; its failure text waits in a buffer of
+// its own, as file A's comes first.
+struct ReadB {
+    Input input;
+    char* destination;
+    uint32_t size; // measured, then with its marker
+    int done;
+    char message[messageBufferSize];
+};
+ReadB readB;
+
+void readFileB()
+{
+    readB.done = fillInput(1, readB.input, readB.destination, &readB.size, jobPathB, readB.message);
 }
 
 } // namespace
@@ -251,18 +270,34 @@ JobResult loadFiles()
         return noMemoryToCompare();
     }
     fileBuffer = static_cast<char*>(block);
-    if (!fillInput(0, inputA, fileBuffer, &sizeA, jobPathA)) {
-        closeInput(inputB);
-        return JOB_FAILED;
-    }
-    if (jobCancelled(AFTER_READING_A)) {
-        closeInput(inputB);
-        return JOB_CANCELLED;
+    // File B follows file A and its marker. Read beside file A, it goes one
+    // byte past file A's size, as A's text may end with a marker of its own
+    // (then it moves back by that byte).
+    readB.input = inputB;
+    readB.size = sizeB;
+    readB.destination = fileBuffer + sizeA + 1;
+    const bool helped = twoThreadsFor(bufferSize) && startHelper(&readFileB);
+    const int readA = fillInput(0, inputA, fileBuffer, &sizeA, jobPathA, messageBuffer);
+    if (helped)
+        joinHelper();
+    // The same outcome as one after the other: file A's failure first.
+    if (!readA || jobCancelled(AFTER_READING_A)) {
+        if (!helped)
+            closeInput(inputB);
+        return readA ? JOB_CANCELLED : JOB_FAILED;
     }
     fileBStart = fileBuffer + sizeA;
-    if (!fillInput(1, inputB, fileBuffer + sizeA, &sizeB, jobPathB))
+    if (!helped) {
+        readB.destination = fileBuffer + sizeA;
+        readFileB();
+    } else if (readB.done && readB.destination != fileBStart) {
+        std::memmove(fileBuffer + sizeA, readB.destination, readB.size);
+    }
+    if (!readB.done) {
+        std::memcpy(messageBuffer, readB.message, sizeof messageBuffer);
         return JOB_FAILED;
-    fileBufferBytes = sizeA + sizeB;
+    }
+    fileBufferBytes = sizeA + readB.size;
     if (jobCancelled(AFTER_READING_B))
         return JOB_CANCELLED;
     return JOB_DONE;

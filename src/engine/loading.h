@@ -2,6 +2,7 @@
 // by a 0x1A end marker unless its last byte already is one.
 #pragma once
 
+#include "engine/linetable.h"
 #include "engine/worker.h"
 #include "host/base/base.h"
 
@@ -28,9 +29,9 @@ int completePathB();
 int openAndMeasure(const char* path, HFILE* handle, uint32_t* size);
 // Reads size bytes in one request, closes the file and adds the end marker
 // (addEndMarker). Returns 1, or 0 with "error in reading PATH: reason" in
-// messageBuffer when the read fails or delivers fewer bytes than asked (the
-// file shrank).
-int readWhole(HFILE handle, char* destination, uint32_t* size, const char* path);
+// message (messageBufferSize bytes) when the read fails or delivers fewer
+// bytes than asked (the file shrank).
+int readWhole(HFILE handle, char* destination, uint32_t* size, const char* path, char* message = messageBuffer);
 // Ends a text of size bytes with the 0x1A marker unless its last byte is
 // one (size then grows by 1); an empty text becomes the marker alone, a
 // text without lines. The byte after the text must be there to take it.
@@ -38,6 +39,8 @@ void addEndMarker(char* text, uint32_t* size);
 // The whole loading phase of a RELOAD job. It releases the results before
 // (releaseByLevel(RELOAD)) only once both files are open and measured; an
 // input of unknown size is read to its end while it is measured (streams.h).
+// Large files are read at the same time, file B on the helper thread
+// (jobhelper.h); the outcome is that of reading them one after the other.
 JobResult loadFiles();
 // Writes "not enough memory to compare A and B", with the paths of the files
 // loaded last, into messageBuffer: what the user is told of every allocation

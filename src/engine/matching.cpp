@@ -8,6 +8,7 @@
 
 #include "engine/colourslots.h"
 #include "engine/hashing.h"
+#include "engine/jobhelper.h"
 #include "engine/linetable.h"
 
 // Every set of equal lines becomes a chain from its last line back to its
@@ -28,27 +29,66 @@ inline uint32_t firstSlot(uint32_t h, uint32_t slots)
 // table far larger than the caches once files have millions of lines.
 constexpr LineNumber prefetchDistance = 16;
 
+// Large files split the lines into two halves by a bit of their hashes
+// (mixed, so that it does not follow the first slot), each with a table of
+// its own in hashBucket: equal lines fall in the same half, so the helper
+// thread chains one half while the worker chains the other. A line's chain
+// link is the last equal line before it whichever table holds the set.
+uint32_t halfOf(uint32_t h)
+{
+    return (h * 0x9E3779B1u) >> 31;
+}
+
+// Chains the lines (with halved, only those of half) through a table of
+// slots entries, as many as the lines it takes, so that probing ends at the
+// slot of a line's equals or an empty one.
+template <bool halved> void chainLines(LineNumber* table, uint32_t slots, uint32_t half)
+{
+    const LineNumber nA = lineCount[0];
+    for (uint32_t slot = 0; slot < slots; slot++)
+        table[slot] = 0;
+    if (slots == 0)
+        return;
+    for (LineNumber i = 1; i <= totalLines; i++) {
+        if (i + prefetchDistance <= totalLines)
+            __builtin_prefetch(&table[firstSlot(lineHash[i + prefetchDistance], slots)]);
+        const uint32_t h = lineHash[i];
+        if (halved && halfOf(h) != half)
+            continue;
+        lineBackground[i] = i <= nA ? slotFileABackground : slotFileBBackground;
+        lineColour[i] = slotUnmatched;
+        // Bytes are compared only where the hashes agree.
+        uint32_t slot = firstSlot(h, slots);
+        for (LineNumber e = table[slot]; e != 0 && !(lineHash[e] == h && sameLines(e, i)); e = table[slot])
+            slot = slot + 1 == slots ? 0 : slot + 1;
+        lineLink[i] = table[slot];
+        table[slot] = i;
+    }
+}
+
+uint32_t slotsOfHalf0; // the first half's table; the second's follows it
+
+void chainSecondHalf()
+{
+    chainLines<true>(hashBucket + slotsOfHalf0, uint32_t(totalLines) - slotsOfHalf0, 1);
+}
+
 } // namespace
 
 void buildHashChains()
 {
-    const LineNumber nA = lineCount[0];
-    const uint32_t slots = uint32_t(totalLines);
-    for (uint32_t slot = 0; slot < slots; slot++)
-        hashBucket[slot] = 0;
-    for (LineNumber i = 1; i <= totalLines; i++) {
-        if (i + prefetchDistance <= totalLines)
-            __builtin_prefetch(&hashBucket[firstSlot(lineHash[i + prefetchDistance], slots)]);
-        lineBackground[i] = i <= nA ? slotFileABackground : slotFileBBackground;
-        lineColour[i] = slotUnmatched;
-        const uint32_t h = lineHash[i];
-        // As many slots as lines, so probing ends at the slot of i's equals
-        // or an empty one. Bytes are compared only where the hashes agree.
-        uint32_t slot = firstSlot(h, slots);
-        for (LineNumber e = hashBucket[slot]; e != 0 && !(lineHash[e] == h && sameLines(e, i)); e = hashBucket[slot])
-            slot = slot + 1 == slots ? 0 : slot + 1;
-        lineLink[i] = hashBucket[slot];
-        hashBucket[slot] = i;
+    bool helped = twoThreadsFor(fileBufferBytes);
+    if (helped) {
+        slotsOfHalf0 = 0;
+        for (LineNumber i = 1; i <= totalLines; i++)
+            slotsOfHalf0 += 1 - halfOf(lineHash[i]);
+        helped = startHelper(&chainSecondHalf);
+    }
+    if (helped) {
+        chainLines<true>(hashBucket, slotsOfHalf0, 0);
+        joinHelper();
+    } else {
+        chainLines<false>(hashBucket, uint32_t(totalLines), 0);
     }
     for (LineNumber i = 1; i <= totalLines; i++)
         lineHash[i] = lineLink[i] == 0 ? uint32_t(i) : lineHash[lineLink[i]];

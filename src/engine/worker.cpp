@@ -7,6 +7,7 @@
 
 #include "engine/composite.h"
 #include "engine/hashing.h"
+#include "engine/jobhelper.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/matching.h"
@@ -134,6 +135,24 @@ static bool allocateLineArrays(LineNumber nA, uint32_t slots)
            (compositeWork = static_cast<LineNumber*>(allocCommitted(compositeWorkSize(nA)))) != nullptr;
 }
 
+namespace {
+
+// File B's splitting on the helper thread: numbered from after file A's
+// lines, which it counts itself rather than wait for file A's split.
+struct SplitB {
+    LineNumber last;
+    int32_t width;
+};
+SplitB splitB;
+
+void splitFileB()
+{
+    splitB.width = firstLineWidth;
+    splitB.last = splitAndHash(fileBStart, countLines(fileBuffer) + 1, &splitB.width);
+}
+
+} // namespace
+
 // Splitting, hashing and matching of both files already in fileBuffer.
 static JobResult matchFiles()
 {
@@ -148,17 +167,28 @@ static JobResult matchFiles()
         allocReserved(uint32_t(lineTextCapacity) * sizeof(uint32_t), uint32_t(lineTextCapacity) * sizeof(uint32_t)));
     if (lineHash == nullptr)
         return noMemoryToCompare();
-    maxLineWidth = firstLineWidth;
     if (jobCancelled(AFTER_ALLOCATION))
         return JOB_CANCELLED;
     // Equal texts match line for line, so they need no hash; comparing them
-    // costs far less than hashing them.
+    // costs far less than hashing them. Large files are split at the same
+    // time, file B on the helper thread, each into entries of its own.
     const bool same = sameTexts(fileBuffer, fileBStart);
-    const LineNumber nA = same ? splitOnly(fileBuffer, 1) : splitAndHash(fileBuffer, 1);
+    const bool helped = !same && twoThreadsFor(fileBufferBytes) && startHelper(&splitFileB);
+    int32_t width = firstLineWidth;
+    const LineNumber nA = same ? splitOnly(fileBuffer, 1, &width) : splitAndHash(fileBuffer, 1, &width);
     lineCount[0] = nA;
+    if (helped)
+        joinHelper();
     if (jobCancelled(AFTER_SPLITTING_A))
         return JOB_CANCELLED;
-    totalLines = same ? repeatLines(nA) : splitAndHash(fileBStart, nA + 1);
+    if (same) {
+        totalLines = repeatLines(nA);
+    } else if (helped) {
+        totalLines = splitB.last;
+        width = std::max(width, splitB.width);
+    } else {
+        totalLines = splitAndHash(fileBStart, nA + 1, &width);
+    }
     if (jobCancelled(AFTER_SPLITTING_B))
         return JOB_CANCELLED;
     if (totalLines >= maxLines) {
@@ -166,7 +196,7 @@ static JobResult matchFiles()
         return JOB_FAILED;
     }
     lineCount[1] = totalLines - nA;
-    maxLineWidth = std::min(maxLineWidth, widestLineWidth);
+    maxLineWidth = std::min(width, widestLineWidth);
     nextFreeLine = totalLines + 1;
 
     // Two files without a line still get one hash slot, as no block is empty.

@@ -33,7 +33,8 @@ uint32_t hashOfLine(const std::string& line)
     lineText = static_cast<const char**>(allocCommitted(pointerBlockSize));
     lineHash = static_cast<uint32_t*>(allocCommitted(wordBlockSize));
     jobOptions = testOptions;
-    splitAndHash(text.data(), 1);
+    int32_t width = 0;
+    splitAndHash(text.data(), 1, &width);
     const uint32_t hash = lineHash[1];
     releaseBlock(lineText);
     releaseBlock(lineHash);

@@ -22,14 +22,13 @@ protected:
         lineHash = static_cast<uint32_t*>(allocCommitted(wordBlockSize));
         ASSERT_NE(lineText, nullptr);
         ASSERT_NE(lineHash, nullptr);
-        maxLineWidth = 7;
         jobOptions = testOptions;
     }
     // Splits text (an end marker is added) from line 1; returns the count.
     int32_t split(const std::string& text)
     {
         held = text + '\x1A';
-        return splitAndHash(held.data(), 1);
+        return splitAndHash(held.data(), 1, &width);
     }
     // The hash of a text holding one line.
     uint32_t hashOf(const std::string& line)
@@ -38,6 +37,7 @@ protected:
         return lineHash[1];
     }
     std::string held;
+    int32_t width = 7; // what the splits raise
 };
 
 struct Options {
@@ -182,7 +182,7 @@ TEST_F(SplitTest, OnlyTheFirst512HashedBytesCount)
     EXPECT_EQ(hashOf(stem + "XYZ\n"), plain);
     EXPECT_NE(hashOf(std::string(511, 'a') + "X\n"), plain);
     // The width still counts every byte of the line.
-    EXPECT_EQ(maxLineWidth, 512 + 4 + 7);
+    EXPECT_EQ(width, 512 + 4 + 7);
 }
 
 TEST_F(SplitTest, LinesEndAtLineFeedOrMarker)
@@ -192,7 +192,7 @@ TEST_F(SplitTest, LinesEndAtLineFeedOrMarker)
     EXPECT_EQ(lineText[1], held.data());
     EXPECT_EQ(lineText[2], held.data() + 5);
     EXPECT_EQ(lineText[3], held.data() + 9);
-    EXPECT_EQ(maxLineWidth, 5 + 7);
+    EXPECT_EQ(width, 5 + 7);
     EXPECT_EQ(lineHash[3], hashOf("last"));
 
     // Bytes after a 0x1A inside the text belong to no line.
@@ -203,15 +203,15 @@ TEST_F(SplitTest, LinesEndAtLineFeedOrMarker)
 TEST_F(SplitTest, MarkerFirstGivesNoLine)
 {
     const char marker[] = "\x1A";
-    EXPECT_EQ(splitAndHash(marker, 1), 0);
-    EXPECT_EQ(splitAndHash(marker, 40), 39);
-    EXPECT_EQ(maxLineWidth, 7);
+    EXPECT_EQ(splitAndHash(marker, 1, &width), 0);
+    EXPECT_EQ(splitAndHash(marker, 40, &width), 39);
+    EXPECT_EQ(width, 7);
 }
 
 TEST_F(SplitTest, OneByteLineHasWidthEight)
 {
     EXPECT_EQ(split("x"), 1);
-    EXPECT_EQ(maxLineWidth, 8);
+    EXPECT_EQ(width, 8);
 }
 
 TEST_F(SplitTest, NumbersStopBelowTheLimit)
@@ -219,11 +219,24 @@ TEST_F(SplitTest, NumbersStopBelowTheLimit)
     const std::string text = "a\nb\nc\n\x1A";
     const LineNumber last = maxLines - 1;
     lineText[last] = nullptr;
-    EXPECT_EQ(splitAndHash(text.data(), last - 1), maxLines); // third line has no number
+    EXPECT_EQ(splitAndHash(text.data(), last - 1, &width), maxLines); // third line has no number
     EXPECT_EQ(lineText[last], text.data() + 2);
-    EXPECT_EQ(splitAndHash(text.data() + 2, last - 1), last);
-    EXPECT_EQ(splitOnly(text.data(), last), maxLines);
-    EXPECT_EQ(splitAndHash(text.data(), maxLines), maxLines);
+    EXPECT_EQ(splitAndHash(text.data() + 2, last - 1, &width), last);
+    EXPECT_EQ(splitOnly(text.data(), last, &width), maxLines);
+    EXPECT_EQ(splitAndHash(text.data(), maxLines, &width), maxLines);
+}
+
+// Counting gives what splitting from line 1 returns, on the texts whose
+// last line, markers or emptiness could make the two disagree.
+TEST_F(SplitTest, CountedLinesAreTheSplitLines)
+{
+    const std::string texts[] = {"", "\n", "a", "a\n", "a\nb", "a\n\n", "\r\n\r", "a\x1A" "b\n",
+                                 std::string(100, '\n') + "x", std::string(64, 'y') + "\n" + std::string(63, 'z')};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const LineNumber lines = split(text);
+        EXPECT_EQ(countLines(held.data()), lines);
+    }
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "jobfixture.h"
 
 #include "engine/composite.h"
+#include "engine/jobhelper.h"
 #include "engine/linetable.h"
 #include "engine/worker.h"
 #include "host/base/syscalls.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <cerrno>
@@ -237,6 +239,30 @@ TEST_F(JobRunTest, EachLevelRedoesItsPhasesOnly)
     EXPECT_EQ(maxLineWidth, 5 + 7);
 }
 
+int pthreadCreateRefused(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
+{
+    return EAGAIN;
+}
+
+// Without a second thread to be had, the worker does every part itself.
+TEST_F(JobRunTest, RefusedHelperThreadLeavesTheJobToTheWorker)
+{
+    twoThreadsFrom = 0;
+    const std::string textA = numbered("line ", 300) + "same\n";
+    const std::string textB = "new\n" + numbered("line ", 300);
+    ASSERT_EQ(compare(textA, textB), JOB_DONE);
+    const std::vector<int32_t> helped = composite();
+    const std::vector<LineNumber> links(lineLink + 1, lineLink + totalLines + 1);
+    ASSERT_TRUE(hostSetSyscall("pthread_create", &pthreadCreateRefused));
+    releaseByLevel(RELOAD);
+    ASSERT_EQ(runComparison(RELOAD, testOptions), JOB_DONE);
+    hostResetSyscalls();
+    EXPECT_EQ(composite(), helped);
+    EXPECT_EQ(std::vector<LineNumber>(lineLink + 1, lineLink + totalLines + 1), links);
+    EXPECT_EQ(lineCount[0], 301);
+    EXPECT_EQ(lineCount[1], 301);
+}
+
 CancelPoint cancelAt;
 void postAt(CancelPoint point)
 {
@@ -248,20 +274,25 @@ TEST_F(JobRunTest, CancelledAtEveryTestPoint)
 {
     setPaths(writeFile("a.txt", "a\nb\n"), writeFile("b.txt", "b\nc\n"));
     cancellationHook = &postAt;
-    for (int point = AFTER_READING_A; point <= AFTER_COLOURING; point++) {
-        SCOPED_TRACE("point " + std::to_string(point));
-        cancelAt = CancelPoint(point);
+    // On the worker alone, and with file B read and split on the helper.
+    for (const uint64_t from : {oneThreadOnly, uint64_t(0)}) {
+        twoThreadsFrom = from;
+        for (int point = AFTER_READING_A; point <= AFTER_COLOURING; point++) {
+            SCOPED_TRACE("point " + std::to_string(point) + (from == 0 ? ", two threads" : ", one thread"));
+            cancelAt = CancelPoint(point);
+            releaseByLevel(RELOAD);
+            EXPECT_EQ(runComparison(RELOAD, testOptions), JOB_CANCELLED);
+            EXPECT_EQ(lineHash, nullptr);
+            EXPECT_EQ(hashBucket, nullptr);
+            ULONG posts = 0;
+            DosResetEventSem(workEvent, &posts);
+        }
+        // Not a point that exists: the job runs through.
+        cancelAt = CancelPoint(AFTER_COLOURING + 1);
         releaseByLevel(RELOAD);
-        EXPECT_EQ(runComparison(RELOAD, testOptions), JOB_CANCELLED);
-        EXPECT_EQ(lineHash, nullptr);
-        EXPECT_EQ(hashBucket, nullptr);
-        ULONG posts = 0;
-        DosResetEventSem(workEvent, &posts);
+        EXPECT_EQ(runComparison(RELOAD, testOptions), JOB_DONE);
+        EXPECT_EQ(composite(), (std::vector<int32_t>{1, 2, 4}));
     }
-    // Not a point that exists: the job runs through.
-    cancelAt = CancelPoint(AFTER_COLOURING + 1);
-    releaseByLevel(RELOAD);
-    EXPECT_EQ(runComparison(RELOAD, testOptions), JOB_DONE);
 }
 
 } // namespace

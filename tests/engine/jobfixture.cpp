@@ -3,6 +3,7 @@
 // cancellation tests, default options, and leaves no block held.
 #include "jobfixture.h"
 
+#include "engine/jobhelper.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
@@ -34,6 +35,7 @@ void JobTest::SetUp()
     maxPathLength = testPathLength;
     ASSERT_EQ(DosCreateEventSem(nullptr, &workEvent, 0, 0), NO_ERROR);
     cancellationHook = nullptr;
+    twoThreadsFrom = twoThreadsByDefault;
     messageBuffer[0] = 0;
 }
 
@@ -41,6 +43,7 @@ void JobTest::TearDown()
 {
     hostResetSyscalls();
     cancellationHook = nullptr;
+    twoThreadsFrom = twoThreadsByDefault;
     releaseByLevel(QUIT);
     releaseBlock(lineHash);
     releaseBlock(hashBucket);

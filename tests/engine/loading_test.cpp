@@ -4,6 +4,7 @@
 // paths a job takes under the lock the UI shares with it.
 #include "jobfixture.h"
 
+#include "engine/jobhelper.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
 #include "engine/worker.h"
@@ -295,17 +296,91 @@ const Markers markers[] = {
 
 TEST_F(LoadTest, EachFileEndsWithOneMarker)
 {
-    for (const Markers& m : markers) {
-        SCOPED_TRACE(m.buffer);
-        const std::string textA = m.textA;
-        const std::string textB = m.textB;
-        setPaths(writeFile("a.txt", textA), writeFile("b.txt", textB));
+    // File B read beside file A lands one byte further and moves back when
+    // file A's text ends with a marker of its own.
+    for (const uint64_t from : {oneThreadOnly, uint64_t(0)}) {
+        twoThreadsFrom = from;
+        for (const Markers& m : markers) {
+            SCOPED_TRACE(std::string(m.buffer) + (from == 0 ? ", two threads" : ", one thread"));
+            const std::string textA = m.textA;
+            const std::string textB = m.textB;
+            setPaths(writeFile("a.txt", textA), writeFile("b.txt", textB));
+            releaseByLevel(RELOAD);
+            ASSERT_EQ(loadFiles(), JOB_DONE);
+            const std::string expected = m.buffer;
+            EXPECT_EQ(std::string(fileBuffer, expected.size()), expected);
+            EXPECT_EQ(size_t(fileBStart - fileBuffer), m.offsetB);
+            EXPECT_EQ(fileBufferBytes, expected.size());
+            EXPECT_EQ(compositeBytes, textA.size() + textB.size());
+        }
+    }
+}
+
+// Reads on two threads: file A's read waits until file B's has been made,
+// so that B's ends while A is read; files whose name ends in "fail" fail.
+std::atomic<bool> readOfB;
+std::atomic<bool> bReadDuringA;
+
+std::string pathOf(int fd)
+{
+    char name[PATH_MAX] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    return readlink(link.c_str(), name, sizeof name - 1) > 0 ? name : "";
+}
+
+ssize_t readBesideB(int fd, void* buffer, size_t count)
+{
+    const std::string path = pathOf(fd);
+    if (path.find("/b.") != std::string::npos) {
+        readOfB = true;
+    } else {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!readOfB && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        bReadDuringA = readOfB.load();
+    }
+    if (path.ends_with("fail")) {
+        errno = EIO;
+        return -1;
+    }
+    return ::read(fd, buffer, count);
+}
+
+struct TwoThreadRead {
+    const char* nameA;
+    const char* nameB;
+    const char* message; // A and B stand for the two paths; empty when done
+};
+
+const TwoThreadRead twoThreadReads[] = {
+    {"a.txt", "b.txt", ""},
+    {"a.txt", "b.fail", "error in reading B: Input/output error"},
+    {"a.fail", "b.txt", "error in reading A: Input/output error"},
+    {"a.fail", "b.fail", "error in reading A: Input/output error"}, // file A's comes first
+};
+
+TEST_F(LoadTest, FilesReadOnTwoThreadsFailAsReadOneAfterTheOther)
+{
+    twoThreadsFrom = 0;
+    for (const TwoThreadRead& r : twoThreadReads) {
+        SCOPED_TRACE(std::string(r.nameA) + " " + r.nameB);
+        const std::string a = writeFile(r.nameA, "a\n");
+        const std::string b = writeFile(r.nameB, "b\nb\n");
+        setPaths(a, b);
+        readOfB = bReadDuringA = false;
+        const int before = openDescriptors();
+        messageBuffer[0] = 0;
+        ASSERT_TRUE(hostSetSyscall("read", &readBesideB));
+        const JobResult result = loadFiles();
+        hostResetSyscalls();
+        EXPECT_TRUE(bReadDuringA) << "file B must be read while file A is";
+        EXPECT_EQ(result, *r.message != 0 ? JOB_FAILED : JOB_DONE);
+        EXPECT_EQ(std::string(messageBuffer), expand(r.message, a, b));
+        EXPECT_EQ(openDescriptors(), before);
+        if (result == JOB_DONE) {
+            EXPECT_EQ(std::string(fileBuffer, fileBufferBytes), "a\n\x1A" "b\nb\n\x1A");
+        }
         releaseByLevel(RELOAD);
-        ASSERT_EQ(loadFiles(), JOB_DONE);
-        const std::string expected = m.buffer;
-        EXPECT_EQ(std::string(fileBuffer, expected.size()), expected);
-        EXPECT_EQ(size_t(fileBStart - fileBuffer), m.offsetB);
-        EXPECT_EQ(compositeBytes, textA.size() + textB.size());
     }
 }
 

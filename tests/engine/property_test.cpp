@@ -11,6 +11,7 @@
 
 #include "engine/composite.h"
 #include "engine/hashing.h"
+#include "engine/jobhelper.h"
 #include "engine/linetable.h"
 #include "engine/matching.h"
 #include "engine/options.h"
@@ -231,6 +232,8 @@ TEST_F(PropertyTest, RandomPairsKeepTheInvariantsAndMatchThePlainConstruction)
         const std::string textA = g.text(a);
         const std::string textB = g.text(g.edit(a));
         pickOptions(g);
+        // Every other pair with file B read and split on the helper thread.
+        twoThreadsFrom = pair % 2 == 0 ? 0 : oneThreadOnly;
         SCOPED_TRACE("pair " + std::to_string(pair) + "\nA:\n" + textA + "\nB:\n" + textB);
 
         compareWithThePlainConstruction(textA, textB);
@@ -252,6 +255,7 @@ TEST_F(PropertyTest, LargePairsMatchThePlainConstruction)
         b.erase(b.begin() + from, b.begin() + from + length);
         b.insert(b.end(), moved.begin(), moved.end());
         pickOptions(g);
+        twoThreadsFrom = pair % 2 == 0 ? 0 : oneThreadOnly;
         SCOPED_TRACE("large pair " + std::to_string(pair));
         compareWithThePlainConstruction(g.text(a), g.text(b));
     }
@@ -291,12 +295,12 @@ void matchByHashes()
     hashBucket = static_cast<int32_t*>(allocCommitted(std::max(totalLines, 1) * 4));
     ASSERT_NE(lineHash, nullptr);
     ASSERT_NE(hashBucket, nullptr);
-    maxLineWidth = 7;
+    int32_t width = 7;
     jobOptions = testOptions;
-    const int32_t nA = splitAndHash(fileBuffer, 1);
+    const int32_t nA = splitAndHash(fileBuffer, 1, &width);
     ASSERT_EQ(nA, lineCount[0]);
-    ASSERT_EQ(splitAndHash(fileBStart, nA + 1), totalLines);
-    maxLineWidth = std::min(maxLineWidth, 512);
+    ASSERT_EQ(splitAndHash(fileBStart, nA + 1, &width), totalLines);
+    maxLineWidth = std::min(width, 512);
     buildHashChains();
     pairUniqueLines();
     extendMatches();
