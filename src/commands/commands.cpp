@@ -356,6 +356,8 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
         return LONGFROMMP(mp1) == latestRequest ? compareDone(client) : 0;
     case WM_COMPARE_FAILED:
         return LONGFROMMP(mp1) == latestRequest ? compareFailed(client) : 0;
+    case WM_PAIRING_DONE:
+        return LONGFROMMP(mp1) == latestRequest ? pairingDone(client) : 0;
     case WM_FILES_CHANGED:
         return filesChangedMessage(mp1, mp2);
     case WM_CLOSE:

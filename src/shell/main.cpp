@@ -68,6 +68,7 @@ ShutdownStep runUntilShutdown(int argc, char** argv, int dashes)
     if (DosCreateEventSem(nullptr, &workEvent, 0, FALSE) != NO_ERROR)
         return UNSET_HEAP;
     postResult = postComparisonResult;
+    postPairing = postComparisonPairing;
     setRequestedOptions(comparisonOptions());
     TID worker;
     if (DosCreateThread(&worker, comparisonWorker, 0, 0, workerStackSize) != NO_ERROR)
