@@ -318,8 +318,11 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
     case WM_DESTROY:
         freeFontList();
         return 0;
-    case WM_PAINT:
-        return paintClient(client);
+    case WM_PAINT: {
+        const MRESULT painted = paintClient(client);
+        resultsPainted();
+        return painted;
+    }
     case WM_VSCROLL:
         return verticalScrollMessage(client, mp2);
     case WM_HSCROLL:

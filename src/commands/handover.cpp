@@ -44,6 +44,8 @@ char shownPathA[PATH_MAX];
 char shownPathB[PATH_MAX];
 int32_t editsGivenUp;
 bool pastedLinesKept;
+// Results taken whose changed lines the worker may pair once they are painted.
+bool pairingAwaited;
 // The names a failed comparison could not use, offered again for correction.
 char failedPathA[PATH_MAX];
 char failedPathB[PATH_MAX];
@@ -109,6 +111,7 @@ void showResultsAgain()
     compositeEdited = editsGivenUp;
     viewTitles[VIEW_COMPOSITE] = compositeEdited ? compositeEditedTitle : compositeTitle;
     resultsAvailable = 1;
+    pairingAwaited = true;
 }
 
 // The failed job released the results: the window shows none, and the files
@@ -174,6 +177,7 @@ MRESULT compareDone(HWND client)
     livePosition = savedPositions[currentView];
     resultsAvailable = 1;
     awaitingResults = 0;
+    pairingAwaited = true;
     measureLineWidth();
     compositeEdited = 0;
     editsGivenUp = 0;
@@ -189,6 +193,16 @@ MRESULT compareDone(HWND client)
     showViewTitle(currentView);
     WinInvalidateRect(client, nullptr, TRUE);
     return 0;
+}
+
+void resultsPainted()
+{
+    // Taken results mean the worker runs no job: the post asks it for the
+    // pairing alone, after the window's first paint, which it would slow.
+    if (pairingAwaited && resultsAvailable && !awaitingResults) {
+        pairingAwaited = false;
+        requestPairing();
+    }
 }
 
 MRESULT pairingDone(HWND client)

@@ -39,6 +39,9 @@ MRESULT compareDone(HWND client);
 // The latest request failed: the problem is shown with the results the job
 // left (or none), and the Open Files dialog offers the names again.
 MRESULT compareFailed(HWND client);
+// The client has painted: once it has shown results just taken, the worker
+// is let pair their changed lines (requestPairing).
+void resultsPainted();
 // The pairing of the changed lines of the results on show is done: their
 // changed characters are shown and Alt+J goes between paired lines.
 MRESULT pairingDone(HWND client);

@@ -69,6 +69,11 @@ uint32_t requestQuit()
     return request(QUIT, nullptr);
 }
 
+void requestPairing()
+{
+    DosPostEventSem(workEvent);
+}
+
 void setRequestedOptions(const JobOptions& options)
 {
     const std::lock_guard<std::mutex> hold(requestLock);
@@ -235,7 +240,7 @@ static JobResult runPhases(WorkLevel level)
     buildComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
     // The gaps hold the same lines however the unmatched lines are ordered,
     // so a rebuild keeps the pairs (and allocates nothing). They are paired
-    // after the answer (pairAfterAnswer); the window shows them once done.
+    // once the window has shown the answer (pairShownResults).
     if (level >= REMATCH && pairingWanted && !gatherGaps(jobOptions))
         return noMemoryToCompare();
     showPairing();
@@ -273,7 +278,7 @@ static bool pairingCancelled()
 // Pairs the changed lines of the results on show, which the window already
 // has, and tells it when they are done; any request stops it, and the
 // answer to the next request goes on with it or drops it with the results.
-static void pairAfterAnswer(uint32_t request)
+static void pairShownResults(uint32_t request)
 {
     if (!pairingPending() || !resultsIntact || !pairGatheredGaps(&pairingCancelled))
         return;
@@ -315,10 +320,11 @@ void comparisonWorker(ULONG)
             return;
         }
         // The last answer already covers every request up to this number
-        // (a post of a request that its job took): nothing to do. A level
+        // (a post of a request that its job took, or requestPairing): no
+        // job, only the pairing the answered results may wait for. A level
         // raised but not yet numbered waits for its number and post.
         if (request == answered) {
-            pairAfterAnswer(request);
+            pairShownResults(request);
             continue;
         }
         const WorkLevel level = std::max(carried, REBUILD_COMPOSITE);
@@ -336,6 +342,5 @@ void comparisonWorker(ULONG)
         answered = request;
         if (postResult != nullptr)
             postResult(result, request);
-        pairAfterAnswer(request);
     }
 }

@@ -31,9 +31,9 @@ extern HEV workEvent;
 // or JOB_DONE); the window layer turns it into a posted message.
 using ResultPoster = void (*)(JobResult result, uint32_t request);
 extern ResultPoster postResult;
-// The changed lines of the results last answered are paired: after its
-// answer the worker pairs them (pairing.h) unless a request comes first,
-// and reports here, with the number of the request answered, once
+// The changed lines of the results last answered are paired: the worker
+// pairs them (pairing.h) when requestPairing asks, unless a request comes
+// first, and reports here, with the number of the request answered, once
 // showPairing may take them.
 using PairingPoster = void (*)(uint32_t request);
 extern PairingPoster postPairing;
@@ -45,6 +45,10 @@ uint32_t requestWork(WorkLevel level, const JobOptions& options);
 // UI side: requests QUIT, which ends the worker at its next take and a
 // running job at its next cancellation test. Returns the request number.
 uint32_t requestQuit();
+// UI side, only while the answer to the latest request is taken: the window
+// has shown it, so the worker may now pair its changed lines, which would
+// have slowed the window's making and first paint; a post without a request.
+void requestPairing();
 // The options of the latest request: the worker takes them together with
 // the request's number, so the job that answers a request works under the
 // options handed over with it. The first job runs unasked, so its options

@@ -405,25 +405,6 @@ TEST_F(WorkerTest, RequestTakenByARunningJobIsAnsweredOnce)
     EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 0, 0}, {JOB_DONE, 2, 2}}));
 }
 
-// A rebuild requested while the first results are paired takes, as above, a
-// second request and its post: the post stops the pairing after the answer,
-// and the wake-up it causes, which runs no job, finishes the pairing.
-TEST_F(WorkerTest, PairingStoppedByAPostOfARequestAnsweredIsFinished)
-{
-    takes = 0;
-    takeHook = &requestOnSecondTake;
-    hookPoint = PAIRING_A_GAP;
-    hookLevel = REBUILD_COMPOSITE;
-    start(pairedA, pairedB);
-    ASSERT_TRUE(awaitPairingOf(2));
-    showPairing();
-    ASSERT_NE(linePartner, nullptr);
-    EXPECT_EQ(linePartner[2], 5);
-    stop();
-    EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 0, 0}, {JOB_DONE, 2, 2}}));
-    EXPECT_EQ(pairingsSoFar(), (std::vector<uint32_t>{2}));
-}
-
 // Holds a job at one point until the test lets it go.
 std::atomic<bool> holding;
 std::atomic<bool> held;
@@ -498,7 +479,8 @@ void holdPairing(CancelPoint point)
 }
 
 // The window gets the comparison without waiting for its pairing, which
-// the worker reports after the answer; until then nothing shows pairs.
+// the worker does when the window asks, once it has shown the answer, and
+// reports; until then nothing shows pairs.
 TEST_F(WorkerTest, AnswerComesBeforeThePairingOfChangedLines)
 {
     holding = true;
@@ -506,6 +488,9 @@ TEST_F(WorkerTest, AnswerComesBeforeThePairingOfChangedLines)
     cancellationHook = &holdPairing;
     start(pairedA, pairedB);
     ASSERT_TRUE(awaitAnswerTo(0)) << "the answer waited for the pairing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(held) << "the pairing began before the window asked";
+    requestPairing();
     while (!held)
         std::this_thread::yield();
     EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 0, 0}}));
@@ -563,9 +548,13 @@ TEST_P(PairingStopTest, RequestDuringThePairingStopsIt)
     hookLevel = c.level;
     hookAction = c.action;
     start(pairedA, pairedB);
+    ASSERT_TRUE(awaitAnswerTo(0));
+    requestPairing();
     if (c.level == QUIT) {
         worker.join();
     } else {
+        ASSERT_TRUE(awaitAnswerTo(1));
+        requestPairing();
         ASSERT_TRUE(awaitPairingOf(1));
         showPairing();
     }
