@@ -331,8 +331,11 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
     case WM_DESTROY:
         freeFontList();
         return 0;
-    case WM_PAINT:
-        return paintClient(client);
+    case WM_PAINT: {
+        const MRESULT painted = paintClient(client);
+        resultsPainted();
+        return painted;
+    }
     case WM_VSCROLL:
         return verticalScrollMessage(client, mp2);
     case WM_HSCROLL:
@@ -369,6 +372,8 @@ MRESULT CLIENTWNDPROC(HWND client, ULONG message, MPARAM mp1, MPARAM mp2)
         return LONGFROMMP(mp1) == latestRequest ? compareDone(client) : 0;
     case WM_COMPARE_FAILED:
         return LONGFROMMP(mp1) == latestRequest ? compareFailed(client) : 0;
+    case WM_PAIRING_DONE:
+        return LONGFROMMP(mp1) == latestRequest ? pairingDone(client) : 0;
     case WM_FILES_CHANGED:
         return filesChangedMessage(mp1, mp2);
     case WM_CLOSE:

@@ -11,6 +11,7 @@
 #include "dialogs/opendlg.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
+#include "engine/pairing.h"
 #include "resources/resources.h"
 #include "shell/handles.h"
 #include "shell/labels.h"
@@ -27,6 +28,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 int32_t resultsAvailable;
 int32_t awaitingResults = 1;
@@ -42,6 +44,8 @@ char shownPathA[PATH_MAX];
 char shownPathB[PATH_MAX];
 int32_t editsGivenUp;
 bool pastedLinesKept;
+// Results taken whose changed lines the worker may pair once they are painted.
+bool pairingAwaited;
 // The names a failed comparison could not use, offered again for correction.
 char failedPathA[PATH_MAX];
 char failedPathB[PATH_MAX];
@@ -49,18 +53,27 @@ char failedPathB[PATH_MAX];
 // The first comparison runs while the main window is being made, so its
 // answer may come before there is a client window to post it to; it waits
 // here (request number above the result + 1, 0 for none) until the window
-// exists. Whichever thread comes second delivers it, exactly once.
+// exists, and so may the report of its pairing (request number + 1).
+// Whichever thread comes second delivers them, exactly once each, and the
+// answer before the pairing: the lock keeps a delivery that finds both from
+// being overtaken by one that found the answer alone.
 std::atomic<uint64_t> heldAnswer;
+std::atomic<uint64_t> heldPairing;
 std::atomic<bool> clientReady;
+std::mutex deliveryLock;
 
-void deliverHeldAnswer()
+void deliverHeldAnswers()
 {
+    const std::lock_guard<std::mutex> hold(deliveryLock);
     const uint64_t answer = heldAnswer.exchange(0);
-    if (answer == 0)
-        return;
-    const uint16_t result = uint16_t((answer & 0xFFFF) - 1);
-    WinPostMsg(clientWindow, result == JOB_DONE ? WM_COMPARE_DONE : WM_COMPARE_FAILED,
-               MPFROMLONG(uint32_t(answer >> 16)), 0);
+    if (answer != 0) {
+        const uint16_t result = uint16_t((answer & 0xFFFF) - 1);
+        WinPostMsg(clientWindow, result == JOB_DONE ? WM_COMPARE_DONE : WM_COMPARE_FAILED,
+                   MPFROMLONG(uint32_t(answer >> 16)), 0);
+    }
+    const uint64_t pairing = heldPairing.exchange(0);
+    if (pairing != 0)
+        WinPostMsg(clientWindow, WM_PAIRING_DONE, MPFROMLONG(uint32_t(pairing - 1)), 0);
 }
 
 void copyPaths(const char* fromA, const char* fromB, char* toA, char* toB)
@@ -98,6 +111,7 @@ void showResultsAgain()
     compositeEdited = editsGivenUp;
     viewTitles[VIEW_COMPOSITE] = compositeEdited ? compositeEditedTitle : compositeTitle;
     resultsAvailable = 1;
+    pairingAwaited = true;
 }
 
 // The failed job released the results: the window shows none, and the files
@@ -163,6 +177,7 @@ MRESULT compareDone(HWND client)
     livePosition = savedPositions[currentView];
     resultsAvailable = 1;
     awaitingResults = 0;
+    pairingAwaited = true;
     measureLineWidth();
     compositeEdited = 0;
     editsGivenUp = 0;
@@ -176,6 +191,26 @@ MRESULT compareDone(HWND client)
     forgetOverviewBars();
     setFrameTitle(client);
     showViewTitle(currentView);
+    WinInvalidateRect(client, nullptr, TRUE);
+    return 0;
+}
+
+void resultsPainted()
+{
+    // Taken results mean the worker runs no job: the post asks it for the
+    // pairing alone, after the window's first paint, which it would slow.
+    if (pairingAwaited && resultsAvailable && !awaitingResults) {
+        pairingAwaited = false;
+        requestPairing();
+    }
+}
+
+MRESULT pairingDone(HWND client)
+{
+    // Results the window no longer shows have no pairing to take.
+    if (resultsAvailable == 0)
+        return 0;
+    showPairing();
     WinInvalidateRect(client, nullptr, TRUE);
     return 0;
 }
@@ -201,11 +236,18 @@ void postComparisonResult(JobResult result, uint32_t request)
 {
     heldAnswer.store((uint64_t(request) << 16) | (uint64_t(result) + 1));
     if (clientReady.load())
-        deliverHeldAnswer();
+        deliverHeldAnswers();
+}
+
+void postComparisonPairing(uint32_t request)
+{
+    heldPairing.store(uint64_t(request) + 1);
+    if (clientReady.load())
+        deliverHeldAnswers();
 }
 
 void clientWindowReady()
 {
     clientReady.store(true);
-    deliverHeldAnswer();
+    deliverHeldAnswers();
 }

@@ -15,6 +15,8 @@
 // request the job answered as the first parameter.
 constexpr ULONG WM_COMPARE_FAILED = WM_USER;
 constexpr ULONG WM_COMPARE_DONE = WM_USER + 1;
+// The changed lines of the results answered are paired (after their answer).
+constexpr ULONG WM_PAIRING_DONE = WM_USER + 3;
 
 // 1 while a finished comparison may be shown and used; 0 while the worker owns
 // the LineTable or a failed comparison left none.
@@ -37,6 +39,12 @@ MRESULT compareDone(HWND client);
 // The latest request failed: the problem is shown with the results the job
 // left (or none), and the Open Files dialog offers the names again.
 MRESULT compareFailed(HWND client);
+// The client has painted: once it has shown results just taken, the worker
+// is let pair their changed lines (requestPairing).
+void resultsPainted();
+// The pairing of the changed lines of the results on show is done: their
+// changed characters are shown and Alt+J goes between paired lines.
+MRESULT pairingDone(HWND client);
 // The user agreed to lose the edits: nothing asks about them again, unless
 // the comparison fails and they come back with the results they belong to.
 void giveUpEdits();
@@ -45,5 +53,8 @@ void giveUpEdits();
 // WM_COMPARE_FAILED with the request number to the client window, or holds
 // the answer until the client window exists.
 void postComparisonResult(JobResult result, uint32_t request);
-// Called once the client window exists: delivers an answer that came before it.
+// What the worker reports a finished pairing through, likewise.
+void postComparisonPairing(uint32_t request);
+// Called once the client window exists: delivers what the worker answered
+// before it.
 void clientWindowReady();

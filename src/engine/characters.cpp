@@ -11,11 +11,12 @@ constexpr uint32_t loneByteKeys = 0x110000; // above every code point
 
 } // namespace
 
-void comparedCharacters(LineNumber line, const JobOptions& options, std::vector<ComparedCharacter>& characters)
+void textCharacters(const char* bytes, uint32_t length, const JobOptions& options,
+                    std::vector<ComparedCharacter>& characters)
 {
     characters.clear();
-    const auto* text = reinterpret_cast<const unsigned char*>(lineText[line]);
-    uint32_t shown = lineLength(line);
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes);
+    uint32_t shown = length;
     // The window shows a line up to its first CR or LF, and so it is compared.
     for (uint32_t i = 0; i < shown; ++i)
         if (text[i] == carriageReturn || text[i] == lineFeed) {
@@ -48,4 +49,9 @@ void comparedCharacters(LineNumber line, const JobOptions& options, std::vector<
     if (options.ignoreTrailingBlanks != 0)
         while (!characters.empty() && characters.back().key <= lastBlank)
             characters.pop_back();
+}
+
+void comparedCharacters(LineNumber line, const JobOptions& options, std::vector<ComparedCharacter>& characters)
+{
+    textCharacters(lineText[line], lineLength(line), options, characters);
 }

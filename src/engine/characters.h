@@ -17,5 +17,8 @@ struct ComparedCharacter {
     uint32_t length; // its bytes
 };
 
+// Replaces characters with those of the length bytes at text under options.
+void textCharacters(const char* text, uint32_t length, const JobOptions& options,
+                    std::vector<ComparedCharacter>& characters);
 // Replaces characters with those of line under options.
 void comparedCharacters(LineNumber line, const JobOptions& options, std::vector<ComparedCharacter>& characters);

@@ -9,6 +9,11 @@
 // longest common subsequence) that keeps the order of both files and
 // maximises the summed similarity of the pairs; only similar lines pair.
 // A gap too large for that within the caps is paired by order instead.
+//
+// The window shows a comparison before its pairing is done: the worker
+// notes the gaps while it owns the LineTable and pairs them after its
+// answer, from the noted texts, into an array the window takes only once
+// it is complete.
 #include "engine/pairing.h"
 
 #include "engine/characters.h"
@@ -17,6 +22,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
+#include <vector>
 
 LineNumber* linePartner;
 bool pairingWanted = true;
@@ -33,16 +40,35 @@ constexpr uint64_t lineEnd = 0x1FFFFF;   // and after its last
 constexpr uint64_t jobComparisonCap = uint64_t(1) << 26;
 uint64_t jobComparisonsLeft;
 
+// An unmatched line of a gap and where its text lies in the file buffer,
+// which stays put while the window may move the LineTable's arrays.
+struct GapLine {
+    const char* text;
+    uint32_t length;
+    LineNumber line;
+};
+// The A lines of gap k are gapLinesA[gapEnds[k-1].a .. gapEnds[k].a), its
+// B lines likewise; only gaps with lines of both files are noted.
+struct GapEnd {
+    uint32_t a;
+    uint32_t b;
+};
+std::vector<GapLine> gapLinesA, gapLinesB;
+std::vector<GapEnd> gapEnds;
+size_t nextGap;          // the first gap not yet paired
+LineNumber* partners;    // the pairing being made, shown once complete
+JobOptions gapOptions;   // the options the gaps are paired under
+
 // The sorted character pairs of each line of a gap, back to back.
 struct GapPairs {
     std::vector<uint64_t> keys;
     std::vector<uint32_t> start; // where each line's pairs start; one more entry at the end
 };
 
-void gatherPairs(LineNumber line, const JobOptions& options, std::vector<ComparedCharacter>& characters,
+void gatherPairs(const GapLine& line, const JobOptions& options, std::vector<ComparedCharacter>& characters,
                  std::vector<uint64_t>& keys)
 {
-    comparedCharacters(line, options, characters);
+    textCharacters(line.text, line.length, options, characters);
     const size_t first = keys.size();
     uint64_t previous = lineStart;
     for (const ComparedCharacter& c : characters) {
@@ -53,11 +79,11 @@ void gatherPairs(LineNumber line, const JobOptions& options, std::vector<Compare
     std::sort(keys.begin() + std::ptrdiff_t(first), keys.end());
 }
 
-GapPairs pairsOf(const std::vector<LineNumber>& lines, const JobOptions& options)
+GapPairs pairsOf(std::span<const GapLine> lines, const JobOptions& options)
 {
     GapPairs pairs;
     std::vector<ComparedCharacter> characters;
-    for (LineNumber line : lines) {
+    for (const GapLine& line : lines) {
         pairs.start.push_back(uint32_t(pairs.keys.size()));
         gatherPairs(line, options, characters, pairs.keys);
     }
@@ -92,18 +118,16 @@ uint32_t similarity(const GapPairs& as, size_t i, const GapPairs& bs, size_t j)
     return uint32_t(2 * uint64_t(shared(a, aEnd, b, bEnd)) * scoreScale / total);
 }
 
-void pairLines(LineNumber a, LineNumber b)
+void pairLines(const GapLine& a, const GapLine& b)
 {
-    linePartner[a] = b;
-    linePartner[b] = a;
+    partners[a.line] = b.line;
+    partners[b.line] = a.line;
 }
 
 // Pairs the lines of one gap, aLines in file A order with bLines in file B order.
-void pairGap(const std::vector<LineNumber>& aLines, const std::vector<LineNumber>& bLines, const JobOptions& options)
+void pairGap(std::span<const GapLine> aLines, std::span<const GapLine> bLines, const JobOptions& options)
 {
     const size_t n = aLines.size(), m = bLines.size();
-    if (n == 0 || m == 0)
-        return;
     const GapPairs as = pairsOf(aLines, options);
     const GapPairs bs = pairsOf(bLines, options);
     // Every line is merged with every line of the other file.
@@ -156,41 +180,87 @@ void pairGap(const std::vector<LineNumber>& aLines, const std::vector<LineNumber
     }
 }
 
-} // namespace
-
-uint32_t lineSimilarity(LineNumber a, LineNumber b, const JobOptions& options)
+// Drops the noted gaps and their memory.
+void forgetGaps()
 {
-    return similarity(pairsOf({a}, options), 0, pairsOf({b}, options), 0);
+    std::vector<GapLine>().swap(gapLinesA);
+    std::vector<GapLine>().swap(gapLinesB);
+    std::vector<GapEnd>().swap(gapEnds);
+    nextGap = 0;
 }
 
-bool pairChangedLines(const JobOptions& options)
+} // namespace
+
+bool gatherGaps(const JobOptions& options)
 {
+    releasePairing();
     ++pairingGeneration;
-    jobComparisonsLeft = jobComparisonCap;
-    releaseBlock(linePartner);
-    linePartner = static_cast<LineNumber*>(allocCommitted(uint32_t(totalLines + 1) * sizeof(LineNumber)));
-    if (linePartner == nullptr)
+    partners = static_cast<LineNumber*>(allocCommitted(uint32_t(totalLines + 1) * sizeof(LineNumber)));
+    if (partners == nullptr)
         return false;
+    gapOptions = options;
+    jobComparisonsLeft = jobComparisonCap;
     // A gap holds the unmatched lines between two lines placed in common;
     // moved lines among them belong to no gap and split none.
-    std::vector<LineNumber> aLines, bLines;
     const LineNumber nA = lineCount[0];
+    size_t gapA = 0, gapB = 0; // where the gap being noted starts
     for (LineNumber line = nextLine[0];; line = nextLine[line]) {
         if (line != 0 && lineBackground[line] != slotMatchedBackground) {
             if (lineLink[line] == 0)
-                (line <= nA ? aLines : bLines).push_back(line);
+                (line <= nA ? gapLinesA : gapLinesB).push_back({lineText[line], lineLength(line), line});
             continue;
         }
-        pairGap(aLines, bLines, options);
-        aLines.clear();
-        bLines.clear();
+        // A gap of one file's lines only pairs nothing.
+        if (gapLinesA.size() == gapA || gapLinesB.size() == gapB) {
+            gapLinesA.resize(gapA);
+            gapLinesB.resize(gapB);
+        } else {
+            gapA = gapLinesA.size();
+            gapB = gapLinesB.size();
+            gapEnds.push_back({uint32_t(gapA), uint32_t(gapB)});
+        }
         if (line == 0)
             break;
     }
     return true;
 }
 
+bool pairGatheredGaps(bool (*cancelled)())
+{
+    for (; nextGap < gapEnds.size(); ++nextGap) {
+        if (cancelled != nullptr && cancelled())
+            return false;
+        const GapEnd start = nextGap == 0 ? GapEnd{0, 0} : gapEnds[nextGap - 1];
+        const GapEnd end = gapEnds[nextGap];
+        pairGap(std::span(gapLinesA).subspan(start.a, end.a - start.a),
+                std::span(gapLinesB).subspan(start.b, end.b - start.b), gapOptions);
+    }
+    forgetGaps();
+    return true;
+}
+
+bool pairingPending()
+{
+    return nextGap < gapEnds.size();
+}
+
+void showPairing()
+{
+    linePartner = pairingPending() ? nullptr : partners;
+}
+
+bool pairChangedLines(const JobOptions& options)
+{
+    if (!gatherGaps(options))
+        return false;
+    pairGatheredGaps(nullptr);
+    showPairing();
+    return true;
+}
+
 void releasePairing()
 {
-    releaseBlock(linePartner);
+    linePartner = nullptr;
+    releaseBlock(partners);
+    forgetGaps();
 }

@@ -23,6 +23,7 @@ std::atomic<WorkLevel> pendingWork{RELOAD};
 std::atomic<uint32_t> requestNumber{0};
 HEV workEvent;
 ResultPoster postResult;
+PairingPoster postPairing;
 CancellationHook cancellationHook;
 TakeHook takeHook;
 std::atomic<bool> resultsIntact{false};
@@ -67,6 +68,11 @@ uint32_t requestWork(WorkLevel level, const JobOptions& options)
 uint32_t requestQuit()
 {
     return request(QUIT, nullptr);
+}
+
+void requestPairing()
+{
+    DosPostEventSem(workEvent);
 }
 
 void setRequestedOptions(const JobOptions& options)
@@ -263,13 +269,16 @@ static JobResult runPhases(WorkLevel level)
     lineCount[2] = 0;
     buildComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
     // The gaps hold the same lines however the unmatched lines are ordered,
-    // so a rebuild keeps the pairs (and allocates nothing).
-    if (level >= REMATCH && pairingWanted && !pairChangedLines(jobOptions))
+    // so a rebuild keeps the pairs (and allocates nothing). They are paired
+    // once the window has shown the answer (pairShownResults).
+    if (level >= REMATCH && pairingWanted && !gatherGaps(jobOptions))
         return noMemoryToCompare();
+    showPairing();
     return JOB_DONE;
 }
 
-JobResult runComparison(WorkLevel level, const JobOptions& options)
+// A job without the pairing of its changed lines.
+static JobResult runJob(WorkLevel level, const JobOptions& options)
 {
     jobOptions = options;
     const JobResult result = runPhases(level);
@@ -279,6 +288,32 @@ JobResult runComparison(WorkLevel level, const JobOptions& options)
     if (result == JOB_DONE)
         resultsIntact = true;
     return result;
+}
+
+JobResult runComparison(WorkLevel level, const JobOptions& options)
+{
+    const JobResult result = runJob(level, options);
+    if (result == JOB_DONE) {
+        pairGatheredGaps(nullptr);
+        showPairing();
+    }
+    return result;
+}
+
+static bool pairingCancelled()
+{
+    return jobCancelled(PAIRING_A_GAP);
+}
+
+// Pairs the changed lines of the results on show, which the window already
+// has, and tells it when they are done; any request stops it, and the
+// answer to the next request goes on with it or drops it with the results.
+static void pairShownResults(uint32_t request)
+{
+    if (!pairingPending() || !resultsIntact || !pairGatheredGaps(&pairingCancelled))
+        return;
+    if (postPairing != nullptr)
+        postPairing(request);
 }
 
 void releaseSparePages()
@@ -315,15 +350,18 @@ void comparisonWorker(ULONG)
             return;
         }
         // The last answer already covers every request up to this number
-        // (a post of a request that its job took): nothing to do. A level
+        // (a post of a request that its job took, or requestPairing): no
+        // job, only the pairing the answered results may wait for. A level
         // raised but not yet numbered waits for its number and post.
-        if (request == answered)
+        if (request == answered) {
+            pairShownResults(request);
             continue;
+        }
         const WorkLevel level = std::max(carried, REBUILD_COMPOSITE);
         // A reload releases once both files are open (loadFiles).
         if (level < RELOAD)
             releaseByLevel(level);
-        const JobResult result = runComparison(level, options);
+        const JobResult result = runJob(level, options);
         if (result == JOB_CANCELLED) {
             carried = level;
             continue;

@@ -31,6 +31,12 @@ extern HEV workEvent;
 // or JOB_DONE); the window layer turns it into a posted message.
 using ResultPoster = void (*)(JobResult result, uint32_t request);
 extern ResultPoster postResult;
+// The changed lines of the results last answered are paired: the worker
+// pairs them (pairing.h) when requestPairing asks, unless a request comes
+// first, and reports here, with the number of the request answered, once
+// showPairing may take them.
+using PairingPoster = void (*)(uint32_t request);
+extern PairingPoster postPairing;
 
 // UI side: sets the requested options, raises pendingWork to level, numbers
 // the request and posts workEvent, which also cancels a running job. Returns
@@ -39,6 +45,10 @@ uint32_t requestWork(WorkLevel level, const JobOptions& options);
 // UI side: requests QUIT, which ends the worker at its next take and a
 // running job at its next cancellation test. Returns the request number.
 uint32_t requestQuit();
+// UI side, only while the answer to the latest request is taken: the window
+// has shown it, so the worker may now pair its changed lines, which would
+// have slowed the window's making and first paint; a post without a request.
+void requestPairing();
 // The options of the latest request: the worker takes them together with
 // the request's number, so the job that answers a request works under the
 // options handed over with it. The first job runs unasked, so its options
@@ -48,7 +58,8 @@ JobOptions requestedOptions();
 // Worker thread body; argument unused. Returns when QUIT is requested,
 // after releasing everything a job holds.
 void comparisonWorker(ULONG);
-// Runs one job at the given level under a copy of options (jobOptions).
+// Runs one job at the given level under a copy of options (jobOptions),
+// its pairing of changed lines included.
 JobResult runComparison(WorkLevel level, const JobOptions& options);
 // Gives back what a finished job's blocks hold beyond their use: the rest of
 // the file buffer's last huge page, lineText's entries past nextFreeLine,
@@ -76,7 +87,8 @@ enum CancelPoint : uint16_t {
     AFTER_HASH_CHAINS,
     AFTER_PAIRING,
     AFTER_EXTENSION,
-    AFTER_COLOURING
+    AFTER_COLOURING,
+    PAIRING_A_GAP // before each gap the worker pairs after its answer
 };
 // The cancellation test between phases: true when workEvent is posted.
 bool jobCancelled(CancelPoint point);

@@ -96,6 +96,7 @@ ShutdownStep runUntilShutdown(int argc, char** argv, int dashes)
     if (DosCreateEventSem(nullptr, &workEvent, 0, FALSE) != NO_ERROR)
         return UNSET_HEAP;
     postResult = postComparisonResult;
+    postPairing = postComparisonPairing;
     setRequestedOptions(comparisonOptions());
     workerRunning = false;
     startWorkerOnce = folders ? startWorker : nullptr;

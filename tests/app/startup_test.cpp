@@ -2,8 +2,8 @@
 // (the Open Files dialog at start-up, what it starts from, and that
 // cancelling it ends the program with 0 and leaves the stored settings
 // alone), an exit while a comparison is held in its middle, which waits for
-// the worker before the layer goes, and the first comparison's answer when it
-// comes before the main window exists. Each test is a process of its own
+// the worker before the layer goes, and the first comparison's answer and
+// the report of its pairing when they come before the main window exists. Each test is a process of its own
 // under CTest, since a run takes the layer down.
 #include "apptest.h"
 
@@ -34,7 +34,7 @@ PFNWP clientProcedure = nullptr;
 
 MRESULT recordAnswers(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (msg == WM_COMPARE_DONE || msg == WM_COMPARE_FAILED) {
+    if (msg == WM_COMPARE_DONE || msg == WM_COMPARE_FAILED || msg == WM_PAIRING_DONE) {
         answers.emplace_back(msg, mp1);
         return 0;
     }
@@ -46,12 +46,16 @@ class EarlyAnswerTest : public AppTest {};
 TEST_F(EarlyAnswerTest, AnAnswerBeforeTheWindowWaitsForItAndComesOnce)
 {
     postComparisonResult(JOB_DONE, 7);
+    postComparisonPairing(7);
     ASSERT_TRUE(createMainWindow());
     clientProcedure = WinSubclassWindow(clientWindow, recordAnswers);
     pumpEvents();
     postComparisonResult(JOB_FAILED, 8);
+    postComparisonPairing(8);
     pumpEvents();
-    const std::vector<std::pair<ULONG, MPARAM>> expected{{WM_COMPARE_DONE, 7}, {WM_COMPARE_FAILED, 8}};
+    // The pairing reported after its answer never comes before it.
+    const std::vector<std::pair<ULONG, MPARAM>> expected{
+        {WM_COMPARE_DONE, 7}, {WM_PAIRING_DONE, 7}, {WM_COMPARE_FAILED, 8}, {WM_PAIRING_DONE, 8}};
     EXPECT_EQ(answers, expected);
     WinDestroyWindow(frameWindow);
     frameWindow = clientWindow = NULLHANDLE;

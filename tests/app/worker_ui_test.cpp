@@ -1,13 +1,15 @@
 // The window stays usable while a comparison runs on the real worker thread:
 // with the job held in its middle, the user switches views, the window
 // paints and the Edit menu opens; once the job goes on, its results arrive
-// as a message and the window takes them over.
+// as a message and the window takes them over, and the pairing of changed
+// lines that follows the results shows their changed characters.
 #include "apptest.h"
 
 #include "commands/commands.h"
 #include "commands/handover.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
+#include "engine/pairing.h"
 #include "engine/worker.h"
 #include "resources/resources.h"
 #include "host/base/syscalls.h"
@@ -50,6 +52,19 @@ void holdAfterPairing(CancelPoint point)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// On the worker thread: holds the pairing of changed lines after the
+// answer at its first gap until released.
+std::atomic<bool> holdPairing;
+std::atomic<bool> pairingHeld;
+void holdPairingAtFirstGap(CancelPoint point)
+{
+    if (point != PAIRING_A_GAP)
+        return;
+    pairingHeld = true;
+    while (holdPairing && !quitRequested())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void workerThenSignal(ULONG)
 {
     comparisonWorker(0);
@@ -83,6 +98,7 @@ protected:
         MainWindowTest::SetUp();
         ASSERT_EQ(DosCreateEventSem(nullptr, &workerEnded, 0, FALSE), NO_ERROR);
         postResult = postComparisonResult;
+        postPairing = postComparisonPairing;
         cancellationHook = holdAfterPairing;
     }
     void TearDown() override
@@ -95,6 +111,7 @@ protected:
         }
         cancellationHook = nullptr;
         postResult = nullptr;
+        postPairing = nullptr;
         MainWindowTest::TearDown();
     }
     TID worker = 0; // the worker thread a test starts, joined at the end
@@ -136,6 +153,48 @@ TEST_F(WorkerUiTest, WindowAnswersWhileTheWorkerCompares)
     EXPECT_EQ(currentView, 0);
     EXPECT_EQ(livePosition.topLine, 1);
     EXPECT_EQ(titleOf(frameWindow), "DUV " + std::string(pathA) + " " + std::string(pathB));
+}
+
+// The window shows the comparison while the worker still pairs its
+// changed lines; once the pairing arrives the changed character of both
+// lines of the pair stands on another shade, and nothing else changes.
+TEST_F(WorkerUiTest, ChangedCharactersAppearOnceTheLinesArePaired)
+{
+    std::strcpy(pathA, writeFile("a.txt", "begin\nint total = count + 1;\nend\n").c_str());
+    std::strcpy(pathB, writeFile("b.txt", "begin\nint total = count + 2;\nend\n").c_str());
+    holdPairing = true;
+    pairingHeld = false;
+    cancellationHook = holdPairingAtFirstGap;
+    startComparison(RELOAD);
+    ASSERT_EQ(DosCreateThread(&worker, workerThenSignal, 0, 0, workerStackSize), NO_ERROR);
+    ASSERT_TRUE(pumpUntil([] { return resultsAvailable == 1 && pairingHeld; }));
+    ASSERT_EQ(currentView, VIEW_COMPOSITE);
+    std::vector<uint32_t> before, after;
+    LONG width = 0, height = 0;
+    pumpEvents();
+    ASSERT_TRUE(hostTestGrab(clientWindow, &before, &width, &height));
+    EXPECT_EQ(linePartner, nullptr);
+
+    holdPairing = false;
+    ASSERT_TRUE(pumpUntil([] { return linePartner != nullptr; })) << "the pairing never arrived";
+    pumpEvents();
+    ASSERT_TRUE(hostTestGrab(clientWindow, &after, &width, &height));
+    ASSERT_EQ(after.size(), before.size());
+    // The changed character is byte 20 of both lines, rows 2 and 3 of the Composite.
+    const LONG cellLeft = (markColumn() + 2 + 20) * viewerLayout.charWidth;
+    LONG top = height, bottom = -1, left = width, right = -1;
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x)
+            if (after[size_t(y * width + x)] != before[size_t(y * width + x)]) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, 0) << "no changed character was marked";
+    EXPECT_GE(left, cellLeft);
+    EXPECT_LT(right, cellLeft + viewerLayout.charWidth);
+    EXPECT_EQ(bottom - top + 1, 2 * viewerLayout.lineHeight);
 }
 
 void command(USHORT id)

@@ -4,12 +4,14 @@
 // during a job cancels it and the next job does at least everything the
 // cancelled one was to do, a job works under the options handed over with
 // the request it took, and QUIT ends the thread after releasing everything,
-// also while a job is held in its middle.
+// also while a job is held in its middle. The changed lines are paired
+// after the answer, and a request stops that pairing.
 #include "jobfixture.h"
 
 #include "engine/composite.h"
 #include "engine/linetable.h"
 #include "engine/loading.h"
+#include "engine/pairing.h"
 #include "engine/worker.h"
 #include "host/base/syscalls.h"
 #include "support/printing.h"
@@ -55,6 +57,22 @@ void recordAnswer(JobResult result, uint32_t request)
     }
 }
 
+// The requests whose pairing was reported, in order.
+std::vector<uint32_t> pairings;
+
+void recordPairing(uint32_t request)
+{
+    {
+        std::lock_guard<std::mutex> hold(answerLock);
+        pairings.push_back(request);
+    }
+    answered.notify_all();
+}
+
+// A pair of files whose changed lines pair: file A line 2 with file B line 2.
+const std::string pairedA = joinLines({"begin", "int total = count + 1;", "end"});
+const std::string pairedB = joinLines({"begin", "int total = count + 2;", "end"});
+
 // Requests at one point of the first job that reaches it.
 std::atomic<int> hookPoint;
 std::atomic<WorkLevel> hookLevel;
@@ -75,6 +93,8 @@ protected:
     {
         JobTest::SetUp();
         answers.clear();
+        pairings.clear();
+        postPairing = &recordPairing;
         onFirstAnswer = nullptr;
         hookPoint = -1;
         hookAction = nullptr;
@@ -90,6 +110,7 @@ protected:
             stop();
         takeHook = nullptr;
         postResult = nullptr;
+        postPairing = nullptr;
         JobTest::TearDown();
     }
     void start(const std::string& textA, const std::string& textB)
@@ -114,6 +135,19 @@ protected:
     {
         std::lock_guard<std::mutex> hold(answerLock);
         return answers;
+    }
+    // Waits for the report of the pairing of request's results; true when it came.
+    bool awaitPairingOf(uint32_t request)
+    {
+        std::unique_lock<std::mutex> hold(answerLock);
+        return answered.wait_for(hold, std::chrono::seconds(60), [&] {
+            return !pairings.empty() && pairings.back() >= request;
+        });
+    }
+    std::vector<uint32_t> pairingsSoFar()
+    {
+        std::lock_guard<std::mutex> hold(answerLock);
+        return pairings;
     }
 
     std::thread worker;
@@ -433,5 +467,109 @@ TEST_F(WorkerTest, JobWorksUnderTheOptionsItTookAtItsStart)
     EXPECT_EQ(composite(), (std::vector<int32_t>{1, 5, 2, 6, 3, 7, 4}));
     stop();
 }
+
+// Holds the pairing after an answer at its first gap until the test lets it go.
+void holdPairing(CancelPoint point)
+{
+    if (point != PAIRING_A_GAP)
+        return;
+    held = true;
+    while (holding && !quitRequested())
+        std::this_thread::yield();
+}
+
+// The window gets the comparison without waiting for its pairing, which
+// the worker does when the window asks, once it has shown the answer, and
+// reports; until then nothing shows pairs.
+TEST_F(WorkerTest, AnswerComesBeforeThePairingOfChangedLines)
+{
+    holding = true;
+    held = false;
+    cancellationHook = &holdPairing;
+    start(pairedA, pairedB);
+    ASSERT_TRUE(awaitAnswerTo(0)) << "the answer waited for the pairing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(held) << "the pairing began before the window asked";
+    requestPairing();
+    while (!held)
+        std::this_thread::yield();
+    EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 0, 0}}));
+    EXPECT_EQ(linePartner, nullptr);
+    EXPECT_TRUE(pairingsSoFar().empty());
+    holding = false;
+    ASSERT_TRUE(awaitPairingOf(0));
+    showPairing();
+    ASSERT_NE(linePartner, nullptr);
+    EXPECT_EQ(linePartner[2], 5);
+    EXPECT_EQ(linePartner[5], 2);
+    // A rebuild keeps the pairs: its answer shows them at once, with
+    // nothing more to report.
+    const uint32_t rebuild = requestWork(REBUILD_COMPOSITE, testOptions);
+    ASSERT_TRUE(awaitAnswerTo(rebuild));
+    ASSERT_NE(linePartner, nullptr);
+    EXPECT_EQ(linePartner[2], 5);
+    stop();
+    EXPECT_EQ(pairingsSoFar(), (std::vector<uint32_t>{0}));
+}
+
+// File A gets a line in front, so its changed line is line 3.
+void shiftFileA()
+{
+    std::FILE* file = std::fopen(pathA, "wb");
+    std::fputs("new first line\nbegin\nint total = count + 1;\nend\n", file);
+    std::fclose(file);
+}
+
+struct PairingStopCase {
+    const char* name;
+    WorkLevel level;  // requested when the pairing after the first answer starts
+    void (*action)(); // done just before the request, or nothing
+    std::vector<uint32_t> reported;
+    LineNumber pairedA; // the file A line paired when done, 0 for none shown
+    LineNumber pairedB; // its partner's number within file B
+};
+
+const PairingStopCase pairingStopCases[] = {
+    {"reload of a changed file", RELOAD, shiftFileA, {1}, 3, 2},
+    {"rebuild", REBUILD_COMPOSITE, nullptr, {1}, 2, 2},
+    {"quit", QUIT, nullptr, {}, 0, 0},
+};
+
+class PairingStopTest : public WorkerTest, public ::testing::WithParamInterface<PairingStopCase> {};
+
+// A request while the worker pairs the results it answered stops the
+// pairing: no pairing of results the window no longer has is reported, and
+// what the next answer shows is paired anew for it, or kept where the
+// request rebuilds the same results.
+TEST_P(PairingStopTest, RequestDuringThePairingStopsIt)
+{
+    const PairingStopCase& c = GetParam();
+    hookPoint = PAIRING_A_GAP;
+    hookLevel = c.level;
+    hookAction = c.action;
+    start(pairedA, pairedB);
+    ASSERT_TRUE(awaitAnswerTo(0));
+    requestPairing();
+    if (c.level == QUIT) {
+        worker.join();
+    } else {
+        ASSERT_TRUE(awaitAnswerTo(1));
+        requestPairing();
+        ASSERT_TRUE(awaitPairingOf(1));
+        showPairing();
+    }
+    EXPECT_EQ(pairingsSoFar(), c.reported);
+    if (c.pairedA == 0) {
+        EXPECT_EQ(linePartner, nullptr);
+        return;
+    }
+    ASSERT_NE(linePartner, nullptr);
+    EXPECT_EQ(linePartner[c.pairedA], lineCount[0] + c.pairedB);
+    EXPECT_EQ(linePartner[lineCount[0] + c.pairedB], c.pairedA);
+    stop();
+    EXPECT_EQ(answersSoFar(), (std::vector<Answer>{{JOB_DONE, 0, 0}, {JOB_DONE, 1, 1}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, PairingStopTest, ::testing::ValuesIn(pairingStopCases));
 
 } // namespace
