@@ -471,14 +471,14 @@ TEST_F(FileChangeTest, BurstOfWritesGivesAtMostTwoComparisons)
 {
     startSession();
     const uint32_t before = latestRequest;
-    // Another program writes while the window takes its messages.
+    // Another program writes while the window takes its messages, back to
+    // back: a pause between writes would, on a loaded machine, stretch the
+    // burst past the latest a change is reported and make it two bursts.
     std::atomic<bool> written{false};
     const std::string path = pathB;
     std::thread writer([&] {
-        for (int i = 1; i <= 100; ++i) {
+        for (int i = 1; i <= 100; ++i)
             writeText(path, "alpha\n" + std::to_string(i) + "\ngamma\n");
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
         written = true;
     });
     while (!written)
