@@ -236,6 +236,30 @@ bool sameLines(LineNumber x, LineNumber y)
     }
 }
 
+uint64_t countLineFeeds(const char* start, uint64_t count)
+{
+    // Sixteen bytes a step, each lane counting its LFs in one byte, which
+    // holds 255 steps' worth before it is added up.
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    constexpr int maxSteps = 255;
+    const char* p = start;
+    const char* end = start + count;
+    uint64_t total = 0;
+    while (end - p >= ptrdiff_t(sizeof(Bytes))) {
+        Bytes counts = {};
+        for (int step = 0; step < maxSteps && end - p >= ptrdiff_t(sizeof(Bytes)); step++, p += sizeof(Bytes)) {
+            Bytes v;
+            std::memcpy(&v, p, sizeof v);
+            counts -= reinterpret_cast<Bytes>(v == lineFeed); // an equal lane is all ones, -1
+        }
+        for (unsigned lane = 0; lane < sizeof(Bytes); lane++)
+            total += counts[lane];
+    }
+    for (; p < end; p++)
+        total += *p == lineFeed;
+    return total;
+}
+
 LineNumber splitOnly(const char* start, LineNumber first)
 {
     return split(start, first, NUMBER_ONLY);

@@ -4,6 +4,8 @@
 
 #include "engine/linenumber.h"
 
+#include <cstdint>
+
 // Splits the text at start, numbering lines from first; returns the last
 // number given, first - 1 for no line, maxLines when a line would need a
 // number above maxLines - 1. Raises maxLineWidth.
@@ -12,6 +14,8 @@ LineNumber splitAndHash(const char* start, LineNumber first);
 // sequences of bytes the hash rules take from them are the same, every byte
 // of them, under the options the job took.
 bool sameLines(LineNumber x, LineNumber y);
+// The LF bytes among the count bytes at start.
+uint64_t countLineFeeds(const char* start, uint64_t count);
 // The same numbering and measuring, without hashing.
 LineNumber splitOnly(const char* start, LineNumber first);
 // Whether two texts, each ended by its first 0x1A, are byte for byte equal.

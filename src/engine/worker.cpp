@@ -137,15 +137,17 @@ static bool allocateLineArrays(LineNumber nA, uint32_t slots)
 // Splitting, hashing and matching of both files already in fileBuffer.
 static JobResult matchFiles()
 {
-    // Every line takes at least one byte of the texts, so the splitting
-    // writes no entry past this many.
-    lineTextCapacity = capacityFor(uint64_t(fileBufferBytes) + 1);
+    // Each text's lines but its last end in a LF, so the splitting writes
+    // entries below this many (line 0 and nextFreeLine included), and only
+    // those are brought in: pages past them would be cleared for nothing.
+    const uint64_t entries = countLineFeeds(fileBuffer, fileBufferBytes) + 4;
+    lineTextCapacity = capacityFor(entries);
+    const uint32_t entriesUsed = uint32_t(std::min<uint64_t>(entries, uint64_t(lineTextCapacity)));
     lineText = static_cast<const char**>(allocReserved(uint32_t(lineTextCapacity) * sizeof(const char*),
-                                                       uint32_t(lineTextCapacity) * sizeof(const char*)));
+                                                       entriesUsed * sizeof(const char*)));
     if (lineText == nullptr)
         return noMemoryToCompare();
-    lineHash = static_cast<uint32_t*>(
-        allocReserved(uint32_t(lineTextCapacity) * sizeof(uint32_t), uint32_t(lineTextCapacity) * sizeof(uint32_t)));
+    lineHash = static_cast<uint32_t*>(allocCommitted(entriesUsed * sizeof(uint32_t)));
     if (lineHash == nullptr)
         return noMemoryToCompare();
     maxLineWidth = firstLineWidth;
@@ -154,6 +156,9 @@ static JobResult matchFiles()
     // Equal texts match line for line, so they need no hash; comparing them
     // costs far less than hashing them.
     const bool same = sameTexts(fileBuffer, fileBStart);
+    populatePages(lineText, entriesUsed * sizeof(const char*));
+    if (!same)
+        populatePages(lineHash, entriesUsed * sizeof(uint32_t));
     const LineNumber nA = same ? splitOnly(fileBuffer, 1) : splitAndHash(fileBuffer, 1);
     lineCount[0] = nA;
     if (jobCancelled(AFTER_SPLITTING_A))
@@ -253,7 +258,6 @@ JobResult runComparison(WorkLevel level, const JobOptions& options)
 
 void releaseSparePages()
 {
-    releaseSpareBufferPages();
     if (lineText != nullptr)
         decommitTail(lineText, nextFreeLine * sizeof(const char*), uint32_t(lineTextCapacity) * sizeof(const char*));
     if (compositeWork != nullptr)

@@ -8,6 +8,7 @@
 #include "engine/linetable.h"
 #include "engine/options.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,24 @@ TEST_F(SplitTest, NumbersStopBelowTheLimit)
     EXPECT_EQ(splitAndHash(text.data() + 2, last - 1), last);
     EXPECT_EQ(splitOnly(text.data(), last), maxLines);
     EXPECT_EQ(splitAndHash(text.data(), maxLines), maxLines);
+}
+
+// The count sizes the line arrays, so one LF too few would let the splitting
+// write past them: texts of every length around the sixteen-byte steps and
+// the 255 steps a lane counts before it is added up, LFs only or mixed.
+TEST(CountLineFeeds, CountsEveryLineFeed)
+{
+    for (size_t length : {0, 1, 15, 16, 17, 4079, 4080, 4081, 8161, 20000}) {
+        for (size_t every : {1, 2, 7}) {
+            std::string text(length + 3, 'x');
+            for (size_t i = 3; i < text.size(); i += every)
+                text[i] = '\n';
+            text[0] = '\n'; // outside the counted bytes
+            const char* start = text.data() + 1;
+            EXPECT_EQ(countLineFeeds(start, length), uint64_t(std::count(start, start + length, '\n')))
+                << length << " bytes, a LF in every " << every;
+        }
+    }
 }
 
 } // namespace
