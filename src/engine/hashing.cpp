@@ -29,6 +29,7 @@ constexpr uint32_t hashedBytesLimit = 512; // later bytes of a line do not count
 constexpr uint32_t multiplierSeed = 0xABCDEF01u;
 constexpr unsigned char lastBlank = 0x20; // 0x00..0x20 are blanks
 constexpr int lineWidthExtra = 7;          // room the viewer keeps beside a line
+constexpr uint32_t longLineStretch = 64;   // bytes of a long line hashed between tests of the limit
 
 // The byte at hashed position k is weighted by multiplier k.
 constexpr std::array<uint32_t, hashedBytesLimit> makeMultipliers()
@@ -67,19 +68,28 @@ template <unsigned options, bool isShort> uint32_t hashBytes(const unsigned char
     uint32_t sum = 0;
     uint32_t snapshot = 0;
     uint32_t k = 0;
-    for (; p < end; p++) {
-        uint32_t v = *p;
-        uint32_t counted = allBlanks ? v > lastBlank : v != carriageReturn;
-        if (!isShort)
-            counted &= k < hashedBytesLimit;
-        if (foldCase)
-            v += uint32_t(v - 'A' <= uint32_t('Z' - 'A')) * ('a' - 'A');
-        // Masked rather than branched on: blanks come too irregularly to
-        // predict. The index stays in the table when the limit is reached.
-        sum += (v * hashMultipliers[k % hashedBytesLimit]) & (0u - counted);
-        if (trailing)
-            snapshot = (counted & (v > lastBlank)) ? sum : snapshot;
-        k += counted;
+    // A long line is hashed a stretch at a time, up to the stretch in which
+    // the limit is reached: no later byte changes the hash.
+    const auto stretchEnd = [end](const unsigned char* from) {
+        return isShort || end - from <= ptrdiff_t(longLineStretch) ? end : from + longLineStretch;
+    };
+    for (const unsigned char* stop = stretchEnd(p);; stop = stretchEnd(p)) {
+        for (; p < stop; p++) {
+            uint32_t v = *p;
+            uint32_t counted = allBlanks ? v > lastBlank : v != carriageReturn;
+            if (!isShort)
+                counted &= k < hashedBytesLimit;
+            if (foldCase)
+                v += uint32_t(v - 'A' <= uint32_t('Z' - 'A')) * ('a' - 'A');
+            // Masked rather than branched on: blanks come too irregularly to
+            // predict. The index stays in the table when the limit is reached.
+            sum += (v * hashMultipliers[k % hashedBytesLimit]) & (0u - counted);
+            if (trailing)
+                snapshot = (counted & (v > lastBlank)) ? sum : snapshot;
+            k += counted;
+        }
+        if (p == end || k >= hashedBytesLimit)
+            break;
     }
     return trailing ? snapshot : sum;
 }

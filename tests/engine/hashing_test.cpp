@@ -144,8 +144,8 @@ uint32_t plainHash(const std::string& line, const Options& o)
 
 TEST_F(SplitTest, EveryOptionCombinationHashesAsTheRulesSay)
 {
-    // Lines of every sort of byte, short and beyond the 512-byte limit,
-    // with and without a final LF.
+    // Lines of every sort of byte, short, around the 512-byte limit and far
+    // beyond it, with and without a final LF.
     const char alphabet[] = {' ', ' ', '\t', '\r', '\0', 'a', 'Z', 'q', 'M', '@', '[', '`', '{', '\x7F',
                              '\x80', '\xC4', '\xE4', '\xFF'};
     uint32_t state = 12345;
@@ -157,7 +157,7 @@ TEST_F(SplitTest, EveryOptionCombinationHashesAsTheRulesSay)
     std::vector<std::string> lines = {std::string(511, 'a') + "\n", std::string(512, 'B'),
                                       std::string(512, 'c') + "\n", " " + std::string(512, 'D') + " \n"};
     for (int sample = 0; sample < 300; sample++) {
-        const uint32_t length = next(4) == 0 ? 500 + next(40) : next(40);
+        const uint32_t length = next(4) == 0 ? 500 + next(40) : next(8) == 0 ? 540 + next(2500) : next(40);
         std::string line;
         for (uint32_t i = 0; i < length; i++)
             line += alphabet[next(sizeof alphabet)];
