@@ -8,9 +8,9 @@
 // sameLines decides, looking at bytes only for lines whose hashes agree.
 //
 // This is most of a job's work, so the per-byte loop is kept free of
-// branches: the text's end (its first 0x1A) and each line's LF are found by
-// the library's scans, and one specialised loop per option combination
-// hashes the bytes between them. For two texts that are byte for byte the
+// branches: the text's end (its first 0x1A) is found by the library's scan
+// and the LFs by masks of whole blocks of bytes, and one specialised loop
+// per option combination hashes the bytes between them. For two texts that are byte for byte the
 // same, the second one is numbered from the first without another scan.
 #include "engine/hashing.h"
 
@@ -22,6 +22,10 @@
 #include <cstddef>
 #include <cstring>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -106,25 +110,66 @@ template <unsigned options> uint32_t hashLine(const unsigned char* begin, const 
     return hashBytes<options, false>(p, end);
 }
 
+constexpr ptrdiff_t scanBlock = 64; // bytes whose LFs one mask holds
+
+// A bit for each LF among the scanBlock bytes at p.
+inline uint64_t lineFeedMask(const unsigned char* p)
+{
+    uint64_t mask = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8(lineFeed);
+    for (int i = 0; i < scanBlock; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) << i;
+    }
+#else
+    for (int i = 0; i < scanBlock; i++)
+        mask |= uint64_t(p[i] == lineFeed) << i;
+#endif
+    return mask;
+}
+
+// Calls line(begin, next) for each line from p up to end (next: after its
+// LF, or end), until it returns false. The LFs are found a block of bytes at
+// a time, so a short line costs no call of its own to find its end.
+template <typename Line> void forEachLine(const unsigned char* p, const unsigned char* end, Line&& line)
+{
+    const unsigned char* begin = p;
+    const unsigned char* block = p;
+    for (; end - block >= scanBlock; block += scanBlock) {
+        for (uint64_t mask = lineFeedMask(block); mask != 0; mask &= mask - 1) {
+            const unsigned char* next = block + __builtin_ctzll(mask) + 1;
+            if (!line(begin, next))
+                return;
+            begin = next;
+        }
+    }
+    while (begin < end) {
+        const void* lf = std::memchr(block, lineFeed, size_t(end - block));
+        const unsigned char* next = lf != nullptr ? static_cast<const unsigned char*>(lf) + 1 : end;
+        if (!line(begin, next))
+            return;
+        begin = block = next;
+    }
+}
+
 // Numbers the lines from p up to end (the text's first 0x1A) from n on.
 template <unsigned options> LineNumber splitText(const unsigned char* p, const unsigned char* end, LineNumber n)
 {
     int64_t widest = maxLineWidth;
-    for (;;) {
-        const void* lf = std::memchr(p, lineFeed, size_t(end - p));
-        const unsigned char* next = lf != nullptr ? static_cast<const unsigned char*>(lf) + 1 : end;
-        lineText[n] = reinterpret_cast<const char*>(p);
+    bool full = false;
+    forEachLine(p, end, [&](const unsigned char* begin, const unsigned char* next) {
+        lineText[n] = reinterpret_cast<const char*>(begin);
         if ((options & NUMBER_ONLY) == 0)
-            lineHash[n] = hashLine<options>(p, next);
-        widest = std::max(widest, int64_t(next - p) + lineWidthExtra);
-        p = next;
+            lineHash[n] = hashLine<options>(begin, next);
+        widest = std::max(widest, int64_t(next - begin) + lineWidthExtra);
         n++;
-        if (p == end || n > maxLines - 1)
-            break;
-    }
+        full = next != end && n > maxLines - 1;
+        return !full;
+    });
     // A line may be longer than an int32_t can count; the job caps the width anyway.
     maxLineWidth = int32_t(std::min(widest, int64_t(INT32_MAX)));
-    return p == end ? n - 1 : maxLines;
+    return full ? maxLines : n - 1;
 }
 
 using Splitter = LineNumber (*)(const unsigned char*, const unsigned char*, LineNumber);
@@ -248,26 +293,12 @@ bool sameLines(LineNumber x, LineNumber y)
 
 uint64_t countLineFeeds(const char* start, uint64_t count)
 {
-    // Sixteen bytes a step, each lane counting its LFs in one byte, which
-    // holds 255 steps' worth before it is added up.
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    constexpr int maxSteps = 255;
-    const char* p = start;
-    const char* end = start + count;
+    const auto* p = reinterpret_cast<const unsigned char*>(start);
+    const unsigned char* end = p + count;
     uint64_t total = 0;
-    while (end - p >= ptrdiff_t(sizeof(Bytes))) {
-        Bytes counts = {};
-        for (int step = 0; step < maxSteps && end - p >= ptrdiff_t(sizeof(Bytes)); step++, p += sizeof(Bytes)) {
-            Bytes v;
-            std::memcpy(&v, p, sizeof v);
-            counts -= reinterpret_cast<Bytes>(v == lineFeed); // an equal lane is all ones, -1
-        }
-        for (unsigned lane = 0; lane < sizeof(Bytes); lane++)
-            total += counts[lane];
-    }
-    for (; p < end; p++)
-        total += *p == lineFeed;
-    return total;
+    for (; end - p >= scanBlock; p += scanBlock)
+        total += uint64_t(__builtin_popcountll(lineFeedMask(p)));
+    return total + uint64_t(std::count(p, end, lineFeed));
 }
 
 LineNumber splitOnly(const char* start, LineNumber first)

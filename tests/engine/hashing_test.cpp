@@ -201,6 +201,35 @@ TEST_F(SplitTest, LinesEndAtLineFeedOrMarker)
     EXPECT_EQ(lineText[2], held.data() + 2);
 }
 
+// The LFs are found a block of bytes at a time: lines of every length
+// across the blocks' edges, a last line with or without its LF, a 0x1A
+// inside a block with LFs after it, and the line number limit met there.
+TEST_F(SplitTest, LinesEndAtEveryLineFeedAcrossBlocks)
+{
+    uint32_t state = 99;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    for (int sample = 0; sample < 300; sample++) {
+        std::string text;
+        for (uint32_t lines = next(40); lines > 0; lines--)
+            text += std::string(next(4) == 0 ? next(200) : next(20), 'x') + (next(8) != 0 ? "\n" : "");
+        std::vector<size_t> starts;
+        for (size_t at = 0; at < text.size(); at = std::min(text.find('\n', at), text.size() - 1) + 1)
+            starts.push_back(at);
+        SCOPED_TRACE(text);
+        ASSERT_EQ(split(text + "\x1A" + std::string(70, '\n')), int32_t(starts.size()));
+        for (size_t i = 0; i < starts.size(); i++)
+            ASSERT_EQ(lineText[i + 1], held.data() + starts[i]) << "line " << i + 1;
+    }
+    const std::string many = std::string(300, '\n') + '\x1A';
+    const LineNumber last = maxLines - 1;
+    lineText[last] = nullptr;
+    EXPECT_EQ(splitAndHash(many.data(), last - 200), maxLines);
+    EXPECT_EQ(lineText[last], many.data() + 200);
+}
+
 TEST_F(SplitTest, MarkerFirstGivesNoLine)
 {
     const char marker[] = "\x1A";
@@ -228,11 +257,11 @@ TEST_F(SplitTest, NumbersStopBelowTheLimit)
 }
 
 // The count sizes the line arrays, so one LF too few would let the splitting
-// write past them: texts of every length around the sixteen-byte steps and
-// the 255 steps a lane counts before it is added up, LFs only or mixed.
+// write past them: texts of every length around the blocks the LFs are
+// found in, LFs only or mixed.
 TEST(CountLineFeeds, CountsEveryLineFeed)
 {
-    for (size_t length : {0, 1, 15, 16, 17, 4079, 4080, 4081, 8161, 20000}) {
+    for (size_t length : {0, 1, 15, 16, 63, 64, 65, 127, 128, 129, 4081, 20000}) {
         for (size_t every : {1, 2, 7}) {
             std::string text(length + 3, 'x');
             for (size_t i = 3; i < text.size(); i += every)
