@@ -72,28 +72,31 @@ template <unsigned options, bool isShort> uint32_t hashBytes(const unsigned char
     uint32_t sum = 0;
     uint32_t snapshot = 0;
     uint32_t k = 0;
-    // A long line is hashed a stretch at a time, up to the stretch in which
-    // the limit is reached: no later byte changes the hash.
-    const auto stretchEnd = [end](const unsigned char* from) {
-        return isShort || end - from <= ptrdiff_t(longLineStretch) ? end : from + longLineStretch;
+    const auto hashByte = [&sum, &snapshot, &k](uint32_t v) {
+        uint32_t counted = allBlanks ? v > lastBlank : v != carriageReturn;
+        if (!isShort)
+            counted &= k < hashedBytesLimit;
+        if (foldCase)
+            v += uint32_t(v - 'A' <= uint32_t('Z' - 'A')) * ('a' - 'A');
+        // Masked rather than branched on: blanks come too irregularly to
+        // predict. The index of a long line stays in the table when the
+        // limit is reached; a short one never gets there.
+        sum += (v * hashMultipliers[isShort ? k : k % hashedBytesLimit]) & (0u - counted);
+        if (trailing)
+            snapshot = (counted & (v > lastBlank)) ? sum : snapshot;
+        k += counted;
     };
-    for (const unsigned char* stop = stretchEnd(p);; stop = stretchEnd(p)) {
-        for (; p < stop; p++) {
-            uint32_t v = *p;
-            uint32_t counted = allBlanks ? v > lastBlank : v != carriageReturn;
-            if (!isShort)
-                counted &= k < hashedBytesLimit;
-            if (foldCase)
-                v += uint32_t(v - 'A' <= uint32_t('Z' - 'A')) * ('a' - 'A');
-            // Masked rather than branched on: blanks come too irregularly to
-            // predict. The index stays in the table when the limit is reached.
-            sum += (v * hashMultipliers[k % hashedBytesLimit]) & (0u - counted);
-            if (trailing)
-                snapshot = (counted & (v > lastBlank)) ? sum : snapshot;
-            k += counted;
+    if (isShort) {
+        for (; p < end; p++)
+            hashByte(*p);
+    } else {
+        // A stretch at a time, up to the stretch in which the limit is
+        // reached: no later byte changes the hash.
+        while (p < end && k < hashedBytesLimit) {
+            const unsigned char* stop = end - p > ptrdiff_t(longLineStretch) ? p + longLineStretch : end;
+            for (; p < stop; p++)
+                hashByte(*p);
         }
-        if (p == end || k >= hashedBytesLimit)
-            break;
     }
     return trailing ? snapshot : sum;
 }
@@ -112,21 +115,37 @@ template <unsigned options> uint32_t hashLine(const unsigned char* begin, const 
 
 constexpr ptrdiff_t scanBlock = 64; // bytes whose LFs one mask holds
 
-// A bit for each LF among the scanBlock bytes at p.
-inline uint64_t lineFeedMask(const unsigned char* p)
+// For each of the scanBlock bytes at p, a bit: where it is a LF, and where
+// it counts for the hash when every blank is ignored.
+struct BlockMasks {
+    uint64_t lineFeeds;
+    uint64_t nonBlanks;
+};
+
+inline BlockMasks blockMasks(const unsigned char* p)
 {
-    uint64_t mask = 0;
+    BlockMasks masks = {0, 0};
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8(lineFeed);
+    const __m128i firstNonBlank = _mm_set1_epi8(lastBlank + 1);
     for (int i = 0; i < scanBlock; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) << i;
+        masks.lineFeeds |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) << i;
+        const __m128i nonBlank = _mm_cmpeq_epi8(_mm_max_epu8(bytes, firstNonBlank), bytes);
+        masks.nonBlanks |= uint64_t(uint32_t(_mm_movemask_epi8(nonBlank))) << i;
     }
 #else
-    for (int i = 0; i < scanBlock; i++)
-        mask |= uint64_t(p[i] == lineFeed) << i;
+    for (int i = 0; i < scanBlock; i++) {
+        masks.lineFeeds |= uint64_t(p[i] == lineFeed) << i;
+        masks.nonBlanks |= uint64_t(p[i] > lastBlank) << i;
+    }
 #endif
-    return mask;
+    return masks;
+}
+
+inline uint64_t lineFeedMask(const unsigned char* p)
+{
+    return blockMasks(p).lineFeeds;
 }
 
 // Calls line(begin, next) for each line from p up to end (next: after its
@@ -153,9 +172,67 @@ template <typename Line> void forEachLine(const unsigned char* p, const unsigned
     }
 }
 
+// splitText with every blank ignored, where only the bytes above 0x20
+// count: the masks of each block give the LFs and those bytes, so the
+// hashing visits the bytes that count and no others.
+template <bool foldCase> LineNumber splitIgnoringBlanks(const unsigned char* p, const unsigned char* end, LineNumber n)
+{
+    int64_t widest = maxLineWidth;
+    const unsigned char* begin = p;
+    uint32_t sum = 0;
+    uint32_t k = 0;
+    unsigned char last[scanBlock]; // the text's last bytes, padded with blanks
+    for (const unsigned char* block = p; block < end; block += scanBlock) {
+        const unsigned char* bytes = block;
+        if (end - block < scanBlock) {
+            std::memset(last, 0, sizeof last);
+            std::memcpy(last, block, size_t(end - block));
+            bytes = last;
+        }
+        const BlockMasks masks = blockMasks(bytes);
+        uint64_t nonBlanks = masks.nonBlanks;
+        for (uint64_t lineFeeds = masks.lineFeeds;; lineFeeds &= lineFeeds - 1) {
+            // The bits up to the next LF, or all that are left.
+            const uint64_t upTo = lineFeeds ^ (lineFeeds - 1);
+            for (uint64_t bits = nonBlanks & upTo; bits != 0 && k < hashedBytesLimit; bits &= bits - 1, k++) {
+                uint32_t v = bytes[__builtin_ctzll(bits)];
+                if (foldCase)
+                    v += uint32_t(v - 'A' <= uint32_t('Z' - 'A')) * ('a' - 'A');
+                sum += v * hashMultipliers[k];
+            }
+            nonBlanks &= ~upTo;
+            if (lineFeeds == 0)
+                break;
+            const unsigned char* next = block + __builtin_ctzll(lineFeeds) + 1;
+            lineText[n] = reinterpret_cast<const char*>(begin);
+            lineHash[n] = sum;
+            widest = std::max(widest, int64_t(next - begin) + lineWidthExtra);
+            n++;
+            begin = next;
+            sum = 0;
+            k = 0;
+            if (next != end && n > maxLines - 1) {
+                maxLineWidth = int32_t(std::min(widest, int64_t(INT32_MAX)));
+                return maxLines;
+            }
+        }
+    }
+    if (begin < end) {
+        lineText[n] = reinterpret_cast<const char*>(begin);
+        lineHash[n] = sum;
+        widest = std::max(widest, int64_t(end - begin) + lineWidthExtra);
+        n++;
+    }
+    // A line may be longer than an int32_t can count; the job caps the width anyway.
+    maxLineWidth = int32_t(std::min(widest, int64_t(INT32_MAX)));
+    return n - 1;
+}
+
 // Numbers the lines from p up to end (the text's first 0x1A) from n on.
 template <unsigned options> LineNumber splitText(const unsigned char* p, const unsigned char* end, LineNumber n)
 {
+    if constexpr ((options & IGNORE_ALL_BLANKS) != 0 && (options & NUMBER_ONLY) == 0)
+        return splitIgnoringBlanks<(options & FOLD_CASE) != 0>(p, end, n);
     int64_t widest = maxLineWidth;
     bool full = false;
     forEachLine(p, end, [&](const unsigned char* begin, const unsigned char* next) {

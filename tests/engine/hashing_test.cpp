@@ -201,27 +201,42 @@ TEST_F(SplitTest, LinesEndAtLineFeedOrMarker)
     EXPECT_EQ(lineText[2], held.data() + 2);
 }
 
-// The LFs are found a block of bytes at a time: lines of every length
-// across the blocks' edges, a last line with or without its LF, a 0x1A
-// inside a block with LFs after it, and the line number limit met there.
+// The LFs, and the bytes that count, are found a block of bytes at a time:
+// lines of every length across the blocks' edges, a last line with or
+// without its LF, a 0x1A inside a block with LFs after it, under every
+// option; and the line number limit met there.
 TEST_F(SplitTest, LinesEndAtEveryLineFeedAcrossBlocks)
 {
+    const char alphabet[] = {' ', '\t', '\r', '\0', 'a', 'Z', 'q', '\xE4'};
     uint32_t state = 99;
     auto next = [&state](uint32_t n) {
         state = state * 1103515245u + 12345u;
         return (state >> 8) % n;
     };
-    for (int sample = 0; sample < 300; sample++) {
+    for (int sample = 0; sample < 200; sample++) {
         std::string text;
-        for (uint32_t lines = next(40); lines > 0; lines--)
-            text += std::string(next(4) == 0 ? next(200) : next(20), 'x') + (next(8) != 0 ? "\n" : "");
+        for (uint32_t lines = next(40); lines > 0; lines--) {
+            for (uint32_t length = next(4) == 0 ? next(200) : next(20); length > 0; length--)
+                text += alphabet[next(sizeof alphabet)];
+            if (next(8) != 0)
+                text += '\n';
+        }
         std::vector<size_t> starts;
         for (size_t at = 0; at < text.size(); at = std::min(text.find('\n', at), text.size() - 1) + 1)
             starts.push_back(at);
-        SCOPED_TRACE(text);
-        ASSERT_EQ(split(text + "\x1A" + std::string(70, '\n')), int32_t(starts.size()));
-        for (size_t i = 0; i < starts.size(); i++)
-            ASSERT_EQ(lineText[i + 1], held.data() + starts[i]) << "line " << i + 1;
+        starts.push_back(text.size());
+        SCOPED_TRACE(sample);
+        for (unsigned bits = 0; bits < 16; bits++) {
+            const Options o = {uint16_t(bits & 1), uint16_t(bits >> 1 & 1), uint16_t(bits >> 2 & 1),
+                               uint16_t(bits >> 3 & 1)};
+            useOptions(o);
+            ASSERT_EQ(split(text + "\x1A" + std::string(70, '\n')), int32_t(starts.size() - 1)) << bits;
+            for (size_t i = 0; i + 1 < starts.size(); i++) {
+                ASSERT_EQ(lineText[i + 1], held.data() + starts[i]) << "line " << i + 1;
+                ASSERT_EQ(lineHash[i + 1], plainHash(text.substr(starts[i], starts[i + 1] - starts[i]), o))
+                    << "line " << i + 1 << " options " << bits;
+            }
+        }
     }
     const std::string many = std::string(300, '\n') + '\x1A';
     const LineNumber last = maxLines - 1;
