@@ -134,7 +134,6 @@ void appendToComposite(LineNumber line, LineNumber& last)
     prevLine[line] = last;
     nextLine[last] = line;
     last = line;
-    lineCount[2]++;
 }
 
 // Appends line and the lines after it up to hi that share its colour.
@@ -171,20 +170,28 @@ void mergeRanges(const Division& d)
     }
     nextLine[last] = d.next;
     prevLine[d.next] = last;
+    // Counted once here: a count kept in memory would be stored at each line.
+    lineCount[2] += std::max(d.aHi - d.aLo + 1, 0) + std::max(d.bHi - d.bLo + 1, 0);
 }
 
 // Links the run s..e in file A order and marks it and its partners common.
+// The arrays are taken into locals: written through one, the others could
+// have changed as far as the compiler knows, and would be read again.
 void placeRun(LineNumber s, LineNumber e)
 {
+    LineNumber* const prev = prevLine;
+    LineNumber* const next = nextLine;
+    uint16_t* const background = lineBackground;
+    const LineNumber* const link = lineLink;
     for (LineNumber i = s; i <= e; i++) {
         if (i != s)
-            prevLine[i] = i - 1;
+            prev[i] = i - 1;
         if (i != e)
-            nextLine[i] = i + 1;
-        lineBackground[lineLink[i]] = slotMatchedBackground;
-        lineBackground[i] = slotMatchedBackground;
-        lineCount[2]++;
+            next[i] = i + 1;
+        background[link[i]] = slotMatchedBackground;
+        background[i] = slotMatchedBackground;
     }
+    lineCount[2] += e - s + 1;
 }
 
 } // namespace

@@ -373,8 +373,23 @@ uint64_t countLineFeeds(const char* start, uint64_t count)
     const auto* p = reinterpret_cast<const unsigned char*>(start);
     const unsigned char* end = p + count;
     uint64_t total = 0;
-    for (; end - p >= scanBlock; p += scanBlock)
-        total += uint64_t(__builtin_popcountll(lineFeedMask(p)));
+#ifdef __SSE2__
+    // Sixteen bytes a step, each lane counting its LFs in one byte, which
+    // holds 255 steps' worth before the lanes are added up.
+    constexpr int maxSteps = 255;
+    const __m128i lf = _mm_set1_epi8(lineFeed);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    while (end - p >= 16) {
+        __m128i counts = zero;
+        for (int step = 0; step < maxSteps && end - p >= 16; step++, p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, lf)); // an equal lane is all ones, -1
+        }
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
+    }
+    total = uint64_t(_mm_cvtsi128_si64(sums)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+#endif
     return total + uint64_t(std::count(p, end, lineFeed));
 }
 

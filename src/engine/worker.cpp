@@ -137,10 +137,14 @@ static bool allocateLineArrays(LineNumber nA, uint32_t slots)
 // Splitting, hashing and matching of both files already in fileBuffer.
 static JobResult matchFiles()
 {
+    // Equal texts match line for line, so they need no hash; comparing them
+    // costs far less than hashing them.
+    const bool same = sameTexts(fileBuffer, fileBStart);
     // Each text's lines but its last end in a LF, so the splitting writes
     // entries below this many (line 0 and nextFreeLine included), and only
     // those are brought in: pages past them would be cleared for nothing.
-    const uint64_t entries = countLineFeeds(fileBuffer, fileBufferBytes) + 4;
+    const uint64_t entries = (same ? 2 * countLineFeeds(fileBuffer, uint64_t(fileBStart - fileBuffer))
+                                   : countLineFeeds(fileBuffer, fileBufferBytes)) + 4;
     lineTextCapacity = capacityFor(entries);
     const uint32_t entriesUsed = uint32_t(std::min<uint64_t>(entries, uint64_t(lineTextCapacity)));
     lineText = static_cast<const char**>(allocReserved(uint32_t(lineTextCapacity) * sizeof(const char*),
@@ -153,9 +157,6 @@ static JobResult matchFiles()
     maxLineWidth = firstLineWidth;
     if (jobCancelled(AFTER_ALLOCATION))
         return JOB_CANCELLED;
-    // Equal texts match line for line, so they need no hash; comparing them
-    // costs far less than hashing them.
-    const bool same = sameTexts(fileBuffer, fileBStart);
     populatePages(lineText, entriesUsed * sizeof(const char*));
     if (!same)
         populatePages(lineHash, entriesUsed * sizeof(uint32_t));
