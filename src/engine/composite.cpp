@@ -36,14 +36,18 @@ LineNumber* compositeWork;
 
 namespace {
 
-// One pending division: its two ranges and the lines it goes between.
+// One pending division: its two ranges, the lines it goes between and the
+// index interval of the blocks whose A start lies in its A range. A placed
+// block splits its division's interval at its own index, so no division
+// searches for its interval.
 struct Division {
-    LineNumber aLo, aHi; // file A range
-    LineNumber bLo, bHi; // file B range
-    LineNumber prev;     // composite line before everything placed here
-    LineNumber next;     // composite line after it
+    LineNumber aLo, aHi;             // file A range
+    LineNumber bLo, bHi;             // file B range
+    LineNumber prev;                 // composite line before everything placed here
+    LineNumber next;                 // composite line after it
+    LineNumber firstBlock, lastBlock; // empty when firstBlock > lastBlock
 };
-static_assert(sizeof(Division) == 6 * sizeof(LineNumber));
+static_assert(sizeof(Division) == 8 * sizeof(LineNumber));
 
 constexpr LineNumber noBlock = -1;
 
@@ -113,10 +117,8 @@ LineNumber findRun(const Division& d)
 {
     if (d.aLo > d.aHi || d.bLo > d.bHi)
         return noBlock;
-    LineNumber first = LineNumber(std::lower_bound(blockStart, blockStart + blockCount, d.aLo) - blockStart);
-    LineNumber last = LineNumber(std::upper_bound(blockStart, blockStart + blockCount, d.aHi) - blockStart) - 1;
-    while (first <= last) {
-        LineNumber block = longestBlock(first, last);
+    while (d.firstBlock <= d.lastBlock) {
+        LineNumber block = longestBlock(d.firstBlock, d.lastBlock);
         if (block == noBlock)
             return noBlock;
         LineNumber s = blockStart[block];
@@ -132,7 +134,6 @@ void appendToComposite(LineNumber line, LineNumber& last)
     prevLine[line] = last;
     nextLine[last] = line;
     last = line;
-    lineCount[2]++;
 }
 
 // Appends line and the lines after it up to hi that share its colour.
@@ -169,20 +170,28 @@ void mergeRanges(const Division& d)
     }
     nextLine[last] = d.next;
     prevLine[d.next] = last;
+    // Counted once here: a count kept in memory would be stored at each line.
+    lineCount[2] += std::max(d.aHi - d.aLo + 1, 0) + std::max(d.bHi - d.bLo + 1, 0);
 }
 
 // Links the run s..e in file A order and marks it and its partners common.
+// The arrays are taken into locals: written through one, the others could
+// have changed as far as the compiler knows, and would be read again.
 void placeRun(LineNumber s, LineNumber e)
 {
+    LineNumber* const prev = prevLine;
+    LineNumber* const next = nextLine;
+    uint16_t* const background = lineBackground;
+    const LineNumber* const link = lineLink;
     for (LineNumber i = s; i <= e; i++) {
         if (i != s)
-            prevLine[i] = i - 1;
+            prev[i] = i - 1;
         if (i != e)
-            nextLine[i] = i + 1;
-        lineBackground[lineLink[i]] = slotMatchedBackground;
-        lineBackground[i] = slotMatchedBackground;
-        lineCount[2]++;
+            next[i] = i + 1;
+        background[link[i]] = slotMatchedBackground;
+        background[i] = slotMatchedBackground;
     }
+    lineCount[2] += e - s + 1;
 }
 
 } // namespace
@@ -205,7 +214,7 @@ void buildComposite(LineNumber aLo, LineNumber aHi, LineNumber bLo, LineNumber b
     indexBlocks(aLo, aHi);
 
     LineNumber depth = 0;
-    pending[depth++] = Division{aLo, aHi, bLo, bHi, prev, next};
+    pending[depth++] = Division{aLo, aHi, bLo, bHi, prev, next, 0, blockCount - 1};
     while (depth > 0) {
         const Division d = pending[--depth];
         const LineNumber block = findRun(d);
@@ -216,7 +225,7 @@ void buildComposite(LineNumber aLo, LineNumber aHi, LineNumber bLo, LineNumber b
         const LineNumber s = blockStart[block];
         const LineNumber e = s + blockLength[block] - 1;
         placeRun(s, e);
-        pending[depth++] = Division{e + 1, d.aHi, lineLink[e] + 1, d.bHi, e, d.next};
-        pending[depth++] = Division{d.aLo, s - 1, d.bLo, lineLink[s] - 1, d.prev, s};
+        pending[depth++] = Division{e + 1, d.aHi, lineLink[e] + 1, d.bHi, e, d.next, block + 1, d.lastBlock};
+        pending[depth++] = Division{d.aLo, s - 1, d.bLo, lineLink[s] - 1, d.prev, s, d.firstBlock, block - 1};
     }
 }

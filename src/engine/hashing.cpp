@@ -8,9 +8,9 @@
 // sameLines decides, looking at bytes only for lines whose hashes agree.
 //
 // This is most of a job's work, so the per-byte loop is kept free of
-// branches: the text's end (its first 0x1A) and each line's LF are found by
-// the library's scans, and one specialised loop per option combination
-// hashes the bytes between them. For two texts that are byte for byte the
+// branches: the text's end (its first 0x1A) is found by the library's scan
+// and the LFs by masks of whole blocks of bytes, and one specialised loop
+// per option combination hashes the bytes between them. For two texts that are byte for byte the
 // same, the second one is numbered from the first without another scan.
 #include "engine/hashing.h"
 
@@ -23,12 +23,17 @@
 #include <cstring>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t hashedBytesLimit = 512; // later bytes of a line do not count
 constexpr uint32_t multiplierSeed = 0xABCDEF01u;
 constexpr unsigned char lastBlank = 0x20; // 0x00..0x20 are blanks
 constexpr int lineWidthExtra = 7;          // room the viewer keeps beside a line
+constexpr uint32_t longLineStretch = 64;   // bytes of a long line hashed between tests of the limit
 
 // The byte at hashed position k is weighted by multiplier k.
 constexpr std::array<uint32_t, hashedBytesLimit> makeMultipliers()
@@ -67,19 +72,31 @@ template <unsigned options, bool isShort> uint32_t hashBytes(const unsigned char
     uint32_t sum = 0;
     uint32_t snapshot = 0;
     uint32_t k = 0;
-    for (; p < end; p++) {
-        uint32_t v = *p;
+    const auto hashByte = [&sum, &snapshot, &k](uint32_t v) {
         uint32_t counted = allBlanks ? v > lastBlank : v != carriageReturn;
         if (!isShort)
             counted &= k < hashedBytesLimit;
         if (foldCase)
             v += uint32_t(v - 'A' <= uint32_t('Z' - 'A')) * ('a' - 'A');
         // Masked rather than branched on: blanks come too irregularly to
-        // predict. The index stays in the table when the limit is reached.
-        sum += (v * hashMultipliers[k % hashedBytesLimit]) & (0u - counted);
+        // predict. The index of a long line stays in the table when the
+        // limit is reached; a short one never gets there.
+        sum += (v * hashMultipliers[isShort ? k : k % hashedBytesLimit]) & (0u - counted);
         if (trailing)
             snapshot = (counted & (v > lastBlank)) ? sum : snapshot;
         k += counted;
+    };
+    if (isShort) {
+        for (; p < end; p++)
+            hashByte(*p);
+    } else {
+        // A stretch at a time, up to the stretch in which the limit is
+        // reached: no later byte changes the hash.
+        while (p < end && k < hashedBytesLimit) {
+            const unsigned char* stop = end - p > ptrdiff_t(longLineStretch) ? p + longLineStretch : end;
+            for (; p < stop; p++)
+                hashByte(*p);
+        }
     }
     return trailing ? snapshot : sum;
 }
@@ -96,26 +113,142 @@ template <unsigned options> uint32_t hashLine(const unsigned char* begin, const 
     return hashBytes<options, false>(p, end);
 }
 
+constexpr ptrdiff_t scanBlock = 64; // bytes whose LFs one mask holds
+
+// For each of the scanBlock bytes at p, a bit: where it is a LF, and where
+// it counts for the hash when every blank is ignored.
+struct BlockMasks {
+    uint64_t lineFeeds;
+    uint64_t nonBlanks;
+};
+
+inline BlockMasks blockMasks(const unsigned char* p)
+{
+    BlockMasks masks = {0, 0};
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8(lineFeed);
+    const __m128i firstNonBlank = _mm_set1_epi8(lastBlank + 1);
+    for (int i = 0; i < scanBlock; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        masks.lineFeeds |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) << i;
+        const __m128i nonBlank = _mm_cmpeq_epi8(_mm_max_epu8(bytes, firstNonBlank), bytes);
+        masks.nonBlanks |= uint64_t(uint32_t(_mm_movemask_epi8(nonBlank))) << i;
+    }
+#else
+    for (int i = 0; i < scanBlock; i++) {
+        masks.lineFeeds |= uint64_t(p[i] == lineFeed) << i;
+        masks.nonBlanks |= uint64_t(p[i] > lastBlank) << i;
+    }
+#endif
+    return masks;
+}
+
+inline uint64_t lineFeedMask(const unsigned char* p)
+{
+    return blockMasks(p).lineFeeds;
+}
+
+// Calls line(begin, next) for each line from p up to end (next: after its
+// LF, or end), until it returns false. The LFs are found a block of bytes at
+// a time, so a short line costs no call of its own to find its end.
+template <typename Line> void forEachLine(const unsigned char* p, const unsigned char* end, Line&& line)
+{
+    const unsigned char* begin = p;
+    const unsigned char* block = p;
+    for (; end - block >= scanBlock; block += scanBlock) {
+        for (uint64_t mask = lineFeedMask(block); mask != 0; mask &= mask - 1) {
+            const unsigned char* next = block + __builtin_ctzll(mask) + 1;
+            if (!line(begin, next))
+                return;
+            begin = next;
+        }
+    }
+    while (begin < end) {
+        const void* lf = std::memchr(block, lineFeed, size_t(end - block));
+        const unsigned char* next = lf != nullptr ? static_cast<const unsigned char*>(lf) + 1 : end;
+        if (!line(begin, next))
+            return;
+        begin = block = next;
+    }
+}
+
+// splitText with every blank ignored, where only the bytes above 0x20
+// count: the masks of each block give the LFs and those bytes, so the
+// hashing visits the bytes that count and no others.
+template <bool foldCase>
+LineNumber splitIgnoringBlanks(const unsigned char* p, const unsigned char* end, LineNumber n, int32_t* width)
+{
+    int64_t widest = *width;
+    const unsigned char* begin = p;
+    uint32_t sum = 0;
+    uint32_t k = 0;
+    unsigned char last[scanBlock]; // the text's last bytes, padded with blanks
+    for (const unsigned char* block = p; block < end; block += scanBlock) {
+        const unsigned char* bytes = block;
+        if (end - block < scanBlock) {
+            std::memset(last, 0, sizeof last);
+            std::memcpy(last, block, size_t(end - block));
+            bytes = last;
+        }
+        const BlockMasks masks = blockMasks(bytes);
+        uint64_t nonBlanks = masks.nonBlanks;
+        for (uint64_t lineFeeds = masks.lineFeeds;; lineFeeds &= lineFeeds - 1) {
+            // The bits up to the next LF, or all that are left.
+            const uint64_t upTo = lineFeeds ^ (lineFeeds - 1);
+            for (uint64_t bits = nonBlanks & upTo; bits != 0 && k < hashedBytesLimit; bits &= bits - 1, k++) {
+                uint32_t v = bytes[__builtin_ctzll(bits)];
+                if (foldCase)
+                    v += uint32_t(v - 'A' <= uint32_t('Z' - 'A')) * ('a' - 'A');
+                sum += v * hashMultipliers[k];
+            }
+            nonBlanks &= ~upTo;
+            if (lineFeeds == 0)
+                break;
+            const unsigned char* next = block + __builtin_ctzll(lineFeeds) + 1;
+            lineText[n] = reinterpret_cast<const char*>(begin);
+            lineHash[n] = sum;
+            widest = std::max(widest, int64_t(next - begin) + lineWidthExtra);
+            n++;
+            begin = next;
+            sum = 0;
+            k = 0;
+            if (next != end && n > maxLines - 1) {
+                *width = int32_t(std::min(widest, int64_t(INT32_MAX)));
+                return maxLines;
+            }
+        }
+    }
+    if (begin < end) {
+        lineText[n] = reinterpret_cast<const char*>(begin);
+        lineHash[n] = sum;
+        widest = std::max(widest, int64_t(end - begin) + lineWidthExtra);
+        n++;
+    }
+    // A line may be longer than an int32_t can count; the job caps the width anyway.
+    *width = int32_t(std::min(widest, int64_t(INT32_MAX)));
+    return n - 1;
+}
+
 // Numbers the lines from p up to end (the text's first 0x1A) from n on.
 template <unsigned options>
 LineNumber splitText(const unsigned char* p, const unsigned char* end, LineNumber n, int32_t* width)
 {
+    if constexpr ((options & IGNORE_ALL_BLANKS) != 0 && (options & NUMBER_ONLY) == 0)
+        return splitIgnoringBlanks<(options & FOLD_CASE) != 0>(p, end, n, width);
     int64_t widest = *width;
-    for (;;) {
-        const void* lf = std::memchr(p, lineFeed, size_t(end - p));
-        const unsigned char* next = lf != nullptr ? static_cast<const unsigned char*>(lf) + 1 : end;
-        lineText[n] = reinterpret_cast<const char*>(p);
+    bool full = false;
+    forEachLine(p, end, [&](const unsigned char* begin, const unsigned char* next) {
+        lineText[n] = reinterpret_cast<const char*>(begin);
         if ((options & NUMBER_ONLY) == 0)
-            lineHash[n] = hashLine<options>(p, next);
-        widest = std::max(widest, int64_t(next - p) + lineWidthExtra);
-        p = next;
+            lineHash[n] = hashLine<options>(begin, next);
+        widest = std::max(widest, int64_t(next - begin) + lineWidthExtra);
         n++;
-        if (p == end || n > maxLines - 1)
-            break;
-    }
+        full = next != end && n > maxLines - 1;
+        return !full;
+    });
     // A line may be longer than an int32_t can count; the job caps the width anyway.
     *width = int32_t(std::min(widest, int64_t(INT32_MAX)));
-    return p == end ? n - 1 : maxLines;
+    return full ? maxLines : n - 1;
 }
 
 using Splitter = LineNumber (*)(const unsigned char*, const unsigned char*, LineNumber, int32_t*);
@@ -237,6 +370,31 @@ bool sameLines(LineNumber x, LineNumber y)
     }
 }
 
+uint64_t countLineFeeds(const char* start, uint64_t count)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(start);
+    const unsigned char* end = p + count;
+    uint64_t total = 0;
+#ifdef __SSE2__
+    // Sixteen bytes a step, each lane counting its LFs in one byte, which
+    // holds 255 steps' worth before the lanes are added up.
+    constexpr int maxSteps = 255;
+    const __m128i lf = _mm_set1_epi8(lineFeed);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    while (end - p >= 16) {
+        __m128i counts = zero;
+        for (int step = 0; step < maxSteps && end - p >= 16; step++, p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, lf)); // an equal lane is all ones, -1
+        }
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
+    }
+    total = uint64_t(_mm_cvtsi128_si64(sums)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+#endif
+    return total + uint64_t(std::count(p, end, lineFeed));
+}
+
 LineNumber splitOnly(const char* start, LineNumber first, int32_t* width)
 {
     return split(start, first, width, NUMBER_ONLY);
@@ -244,33 +402,10 @@ LineNumber splitOnly(const char* start, LineNumber first, int32_t* width)
 
 LineNumber countLines(const char* start)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(start);
     const unsigned char* const end = textEnd(start);
-    const bool lastHasNoLf = end > p && end[-1] != lineFeed;
-    // Eight bytes at a time: a byte of x is 0 exactly where the text has an
-    // LF, and zero gets 1 in that byte. Each byte of lanes counts up to 255
-    // words before the lanes are summed.
-    constexpr uint64_t ones = 0x0101010101010101u;
-    constexpr uint64_t low7 = ones * 0x7F;
-    constexpr uint64_t evenBytes = 0x00FF00FF00FF00FFu;
-    constexpr size_t wordsPerSum = 255;
-    uint64_t count = 0;
-    while (size_t(end - p) >= sizeof(uint64_t)) {
-        const size_t words = std::min(size_t(end - p) / sizeof(uint64_t), wordsPerSum);
-        uint64_t lanes = 0;
-        for (size_t i = 0; i < words; i++, p += sizeof(uint64_t)) {
-            uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            const uint64_t x = word ^ (ones * lineFeed);
-            lanes += ~(((x & low7) + low7) | x | low7) >> 7;
-        }
-        const uint64_t pairs = (lanes & evenBytes) + (lanes >> 8 & evenBytes);
-        count += (pairs * 0x0001000100010001u) >> 48;
-    }
-    for (; p < end; p++)
-        count += *p == lineFeed;
-    count += lastHasNoLf;
-    return LineNumber(std::min<uint64_t>(count, maxLines));
+    const uint64_t bytes = uint64_t(end - reinterpret_cast<const unsigned char*>(start));
+    const bool lastHasNoLf = bytes > 0 && end[-1] != lineFeed;
+    return LineNumber(std::min<uint64_t>(countLineFeeds(start, bytes) + lastHasNoLf, maxLines));
 }
 
 bool sameTexts(const char* a, const char* b)

@@ -4,6 +4,8 @@
 
 #include "engine/linenumber.h"
 
+#include <cstdint>
+
 // Splits the text at start, numbering lines from first; returns the last
 // number given, first - 1 for no line, maxLines when a line would need a
 // number above maxLines - 1. Raises width to the widest line's bytes plus
@@ -14,6 +16,8 @@ LineNumber splitAndHash(const char* start, LineNumber first, int32_t* width);
 // sequences of bytes the hash rules take from them are the same, every byte
 // of them, under the options the job took.
 bool sameLines(LineNumber x, LineNumber y);
+// The LF bytes among the count bytes at start.
+uint64_t countLineFeeds(const char* start, uint64_t count);
 // The same numbering and measuring, without hashing.
 LineNumber splitOnly(const char* start, LineNumber first, int32_t* width);
 // The lines of the text at start, ended by its first 0x1A, at most maxLines:

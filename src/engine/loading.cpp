@@ -30,23 +30,6 @@ static std::mutex pathLock;
 static char jobPathA[PATH_MAX];
 static char jobPathB[PATH_MAX];
 
-// The memory service backs a block of whole huge pages with huge pages where
-// it can, and the first touch of a small page costs about a tenth of what
-// clearing a huge one does. The reads write every byte of the buffer, so
-// from this size on it is requested in whole huge pages. What the texts
-// leave of the last one is given back only on request (releaseSpareBufferPages).
-constexpr uint64_t hugeBufferFrom = 256 * 1024;
-
-static uint64_t bufferBlockSize; // bytes requested for fileBuffer
-
-static uint64_t bufferRequest(uint64_t size)
-{
-    if (size < hugeBufferFrom)
-        return size;
-    const uint64_t whole = (size + hugePageSize - 1) / hugePageSize * hugePageSize;
-    return whole <= UINT32_MAX ? whole : size;
-}
-
 static void setMessage(const char* phrase, const char* path)
 {
     std::snprintf(messageBuffer, sizeof messageBuffer, "%s%s", phrase, path);
@@ -262,14 +245,15 @@ JobResult loadFiles()
     compositeBytes = sizeA + sizeB;
     // Both texts and their two markers must fit one block of 32-bit size.
     uint64_t bufferSize = uint64_t(sizeA) + sizeB + 2;
-    bufferBlockSize = bufferRequest(bufferSize);
     void* block = nullptr;
-    if (bufferSize > UINT32_MAX || DosAllocMem(&block, ULONG(bufferBlockSize), PAG_COMMIT | PAG_WRITE) != NO_ERROR) {
+    if (bufferSize > UINT32_MAX || DosAllocMem(&block, ULONG(bufferSize), PAG_COMMIT | PAG_WRITE) != NO_ERROR) {
         closeInput(inputA);
         closeInput(inputB);
         return noMemoryToCompare();
     }
     fileBuffer = static_cast<char*>(block);
+    // The reads write it whole.
+    populatePages(fileBuffer, uint32_t(bufferSize));
     // File B follows file A and its marker. Read beside file A, it goes one
     // byte past file A's size, as A's text may end with a marker of its own
     // (then it moves back by that byte).
@@ -309,13 +293,4 @@ JobResult noMemoryToCompare()
     appendPath(" and ");
     appendPath(jobPathB);
     return JOB_FAILED;
-}
-
-void releaseSpareBufferPages()
-{
-    if (fileBuffer == nullptr)
-        return;
-    const uint64_t used = (uint64_t(fileBufferBytes) + pageSize - 1) / pageSize * pageSize;
-    if (used < bufferBlockSize)
-        DosSetMem(fileBuffer + used, ULONG(bufferBlockSize - used), PAG_DECOMMIT);
 }

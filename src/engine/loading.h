@@ -46,5 +46,3 @@ JobResult loadFiles();
 // loaded last, into messageBuffer: what the user is told of every allocation
 // a job cannot have. Returns JOB_FAILED.
 JobResult noMemoryToCompare();
-// Decommits the pages of fileBuffer past its texts and their markers.
-void releaseSpareBufferPages();

@@ -162,23 +162,30 @@ void splitFileB()
 // Splitting, hashing and matching of both files already in fileBuffer.
 static JobResult matchFiles()
 {
-    // Every line takes at least one byte of the texts, so the splitting
-    // writes no entry past this many.
-    lineTextCapacity = capacityFor(uint64_t(fileBufferBytes) + 1);
+    // Equal texts match line for line, so they need no hash; comparing them
+    // costs far less than hashing them.
+    const bool same = sameTexts(fileBuffer, fileBStart);
+    // Each text's lines but its last end in a LF, so the splitting writes
+    // entries below this many (line 0 and nextFreeLine included), and only
+    // those are brought in: pages past them would be cleared for nothing.
+    const uint64_t entries = (same ? 2 * countLineFeeds(fileBuffer, uint64_t(fileBStart - fileBuffer))
+                                   : countLineFeeds(fileBuffer, fileBufferBytes)) + 4;
+    lineTextCapacity = capacityFor(entries);
+    const uint32_t entriesUsed = uint32_t(std::min<uint64_t>(entries, uint64_t(lineTextCapacity)));
     lineText = static_cast<const char**>(allocReserved(uint32_t(lineTextCapacity) * sizeof(const char*),
-                                                       uint32_t(lineTextCapacity) * sizeof(const char*)));
+                                                       entriesUsed * sizeof(const char*)));
     if (lineText == nullptr)
         return noMemoryToCompare();
-    lineHash = static_cast<uint32_t*>(
-        allocReserved(uint32_t(lineTextCapacity) * sizeof(uint32_t), uint32_t(lineTextCapacity) * sizeof(uint32_t)));
+    lineHash = static_cast<uint32_t*>(allocCommitted(entriesUsed * sizeof(uint32_t)));
     if (lineHash == nullptr)
         return noMemoryToCompare();
     if (jobCancelled(AFTER_ALLOCATION))
         return JOB_CANCELLED;
-    // Equal texts match line for line, so they need no hash; comparing them
-    // costs far less than hashing them. Large files are split at the same
-    // time, file B on the helper thread, each into entries of its own.
-    const bool same = sameTexts(fileBuffer, fileBStart);
+    populatePages(lineText, entriesUsed * sizeof(const char*));
+    if (!same)
+        populatePages(lineHash, entriesUsed * sizeof(uint32_t));
+    // Large files are split at the same time, file B on the helper thread,
+    // each into entries of its own.
     const bool helped = !same && twoThreadsFor(fileBufferBytes) && startHelper(&splitFileB);
     int32_t width = firstLineWidth;
     const LineNumber nA = same ? splitOnly(fileBuffer, 1, &width) : splitAndHash(fileBuffer, 1, &width);
@@ -318,7 +325,6 @@ static void pairShownResults(uint32_t request)
 
 void releaseSparePages()
 {
-    releaseSpareBufferPages();
     if (lineText != nullptr)
         decommitTail(lineText, nextFreeLine * sizeof(const char*), uint32_t(lineTextCapacity) * sizeof(const char*));
     if (compositeWork != nullptr)

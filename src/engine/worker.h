@@ -61,14 +61,11 @@ void comparisonWorker(ULONG);
 // Runs one job at the given level under a copy of options (jobOptions),
 // its pairing of changed lines included.
 JobResult runComparison(WorkLevel level, const JobOptions& options);
-// Gives back what a finished job's blocks hold beyond their use: the rest of
-// the file buffer's last huge page, lineText's entries past nextFreeLine,
-// which the splitting committed for the most lines the texts could hold, and
-// the composite's index, which the next job commits again.
-// The job itself keeps them: giving back part of a huge page splits it, and
-// every small page of it then costs a fault of its own when next touched,
-// which the job's later phases and duv-compose's output would all pay. The
-// window, which keeps its results, asks for this after every finished job.
+// Gives back what a finished job's blocks hold beyond their use: lineText's
+// entries past nextFreeLine, which the splitting committed for as many lines
+// as the texts have line ends, and the composite's index, which the next job
+// commits again. The window, which keeps its results, asks for this after
+// every finished job; duv-compose exits instead.
 void releaseSparePages();
 // Releases what a job of the given level redoes.
 void releaseByLevel(WorkLevel level);

@@ -8,6 +8,7 @@
 #include "engine/linetable.h"
 #include "engine/options.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,8 +144,8 @@ uint32_t plainHash(const std::string& line, const Options& o)
 
 TEST_F(SplitTest, EveryOptionCombinationHashesAsTheRulesSay)
 {
-    // Lines of every sort of byte, short and beyond the 512-byte limit,
-    // with and without a final LF.
+    // Lines of every sort of byte, short, around the 512-byte limit and far
+    // beyond it, with and without a final LF.
     const char alphabet[] = {' ', ' ', '\t', '\r', '\0', 'a', 'Z', 'q', 'M', '@', '[', '`', '{', '\x7F',
                              '\x80', '\xC4', '\xE4', '\xFF'};
     uint32_t state = 12345;
@@ -156,7 +157,7 @@ TEST_F(SplitTest, EveryOptionCombinationHashesAsTheRulesSay)
     std::vector<std::string> lines = {std::string(511, 'a') + "\n", std::string(512, 'B'),
                                       std::string(512, 'c') + "\n", " " + std::string(512, 'D') + " \n"};
     for (int sample = 0; sample < 300; sample++) {
-        const uint32_t length = next(4) == 0 ? 500 + next(40) : next(40);
+        const uint32_t length = next(4) == 0 ? 500 + next(40) : next(8) == 0 ? 540 + next(2500) : next(40);
         std::string line;
         for (uint32_t i = 0; i < length; i++)
             line += alphabet[next(sizeof alphabet)];
@@ -200,6 +201,50 @@ TEST_F(SplitTest, LinesEndAtLineFeedOrMarker)
     EXPECT_EQ(lineText[2], held.data() + 2);
 }
 
+// The LFs, and the bytes that count, are found a block of bytes at a time:
+// lines of every length across the blocks' edges, a last line with or
+// without its LF, a 0x1A inside a block with LFs after it, under every
+// option; and the line number limit met there.
+TEST_F(SplitTest, LinesEndAtEveryLineFeedAcrossBlocks)
+{
+    const char alphabet[] = {' ', '\t', '\r', '\0', 'a', 'Z', 'q', '\xE4'};
+    uint32_t state = 99;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    for (int sample = 0; sample < 200; sample++) {
+        std::string text;
+        for (uint32_t lines = next(40); lines > 0; lines--) {
+            for (uint32_t length = next(4) == 0 ? next(200) : next(20); length > 0; length--)
+                text += alphabet[next(sizeof alphabet)];
+            if (next(8) != 0)
+                text += '\n';
+        }
+        std::vector<size_t> starts;
+        for (size_t at = 0; at < text.size(); at = std::min(text.find('\n', at), text.size() - 1) + 1)
+            starts.push_back(at);
+        starts.push_back(text.size());
+        SCOPED_TRACE(sample);
+        for (unsigned bits = 0; bits < 16; bits++) {
+            const Options o = {uint16_t(bits & 1), uint16_t(bits >> 1 & 1), uint16_t(bits >> 2 & 1),
+                               uint16_t(bits >> 3 & 1)};
+            useOptions(o);
+            ASSERT_EQ(split(text + "\x1A" + std::string(70, '\n')), int32_t(starts.size() - 1)) << bits;
+            for (size_t i = 0; i + 1 < starts.size(); i++) {
+                ASSERT_EQ(lineText[i + 1], held.data() + starts[i]) << "line " << i + 1;
+                ASSERT_EQ(lineHash[i + 1], plainHash(text.substr(starts[i], starts[i + 1] - starts[i]), o))
+                    << "line " << i + 1 << " options " << bits;
+            }
+        }
+    }
+    const std::string many = std::string(300, '\n') + '\x1A';
+    const LineNumber last = maxLines - 1;
+    lineText[last] = nullptr;
+    EXPECT_EQ(splitAndHash(many.data(), last - 200, &width), maxLines);
+    EXPECT_EQ(lineText[last], many.data() + 200);
+}
+
 TEST_F(SplitTest, MarkerFirstGivesNoLine)
 {
     const char marker[] = "\x1A";
@@ -236,6 +281,24 @@ TEST_F(SplitTest, CountedLinesAreTheSplitLines)
         SCOPED_TRACE(text);
         const LineNumber lines = split(text);
         EXPECT_EQ(countLines(held.data()), lines);
+    }
+}
+
+// The count sizes the line arrays, so one LF too few would let the splitting
+// write past them: texts of every length around the blocks the LFs are
+// found in, LFs only or mixed.
+TEST(CountLineFeeds, CountsEveryLineFeed)
+{
+    for (size_t length : {0, 1, 15, 16, 63, 64, 65, 127, 128, 129, 4081, 20000}) {
+        for (size_t every : {1, 2, 7}) {
+            std::string text(length + 3, 'x');
+            for (size_t i = 3; i < text.size(); i += every)
+                text[i] = '\n';
+            text[0] = '\n'; // outside the counted bytes
+            const char* start = text.data() + 1;
+            EXPECT_EQ(countLineFeeds(start, length), uint64_t(std::count(start, start + length, '\n')))
+                << length << " bytes, a LF in every " << every;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/jobhelper.h"
 #include "engine/linetable.h"
 #include "engine/worker.h"
+#include "host/base/memoryblocks.h"
 #include "host/base/syscalls.h"
 
 #include <pthread.h>
@@ -160,11 +161,11 @@ TEST_F(JobRunTest, EntryNextFreeLineIsWritable)
     EXPECT_EQ(n, 5);
 }
 
-// After a job on texts large enough for huge pages, what the file buffer
-// and lineText hold beyond their use goes back on request: the page after
-// the texts and the page after the one holding entry nextFreeLine are no
-// longer committed; the texts and the lines stay as they were.
-TEST_F(JobRunTest, SparePagesGoBackOnRequest)
+// The file buffer holds the texts and their markers and no page more, since
+// every page of it is brought in before the reads; what lineText holds past
+// the page of entry nextFreeLine goes back on request. The texts and the
+// lines stay as they were.
+TEST_F(JobRunTest, BuffersHoldNoPagesBeyondTheirUse)
 {
     std::string textA, textB;
     for (int n = 0; n < 30000; n++) {
@@ -172,14 +173,14 @@ TEST_F(JobRunTest, SparePagesGoBackOnRequest)
         textB += "line " + std::to_string(n + 1) + "\n";
     }
     ASSERT_EQ(compare(textA, textB), JOB_DONE);
+    const uint32_t textsPages = (fileBufferBytes + pageSize - 1) / pageSize * pageSize;
+    EXPECT_TRUE(hostBlockHolds(fileBuffer, textsPages));
+    EXPECT_FALSE(hostBlockHolds(fileBuffer, textsPages + 1)) << "the file buffer has pages past the texts";
     releaseSparePages();
     EXPECT_EQ(std::string(fileBStart, textB.size() + 1), textB + '\x1A');
     EXPECT_EQ(std::string(lineText[totalLines], 11), "line 30000\n");
     EXPECT_EQ(lineLink[2], 30001);
 
-    const uintptr_t textsEnd = reinterpret_cast<uintptr_t>(fileBStart) + textB.size() + 1;
-    const uintptr_t afterTexts = (textsEnd + pageSize - 1) / pageSize * pageSize;
-    EXPECT_DEATH(*reinterpret_cast<volatile char*>(afterTexts) = 1, "") << "the page after the texts stayed";
     const uintptr_t lastEntryPage = reinterpret_cast<uintptr_t>(&lineText[nextFreeLine]) / pageSize * pageSize;
     EXPECT_DEATH(*reinterpret_cast<volatile char*>(lastEntryPage + pageSize) = 1, "")
         << "lineText's page after entry nextFreeLine stayed";

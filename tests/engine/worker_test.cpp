@@ -13,6 +13,7 @@
 #include "engine/loading.h"
 #include "engine/pairing.h"
 #include "engine/worker.h"
+#include "host/base/memoryblocks.h"
 #include "host/base/syscalls.h"
 #include "support/printing.h"
 
@@ -191,9 +192,10 @@ bool accessiblePage(uintptr_t address)
     return false;
 }
 
-// The window keeps its results: after a finished job the worker gives back
-// what the file buffer holds past the texts and the composite's index before
-// it answers; the next job builds the same composite in the index again.
+// The window keeps its results: the file buffer holds no page past the
+// texts, and after a finished job the worker gives back the composite's
+// index before it answers; the next job builds the same composite in the
+// index again.
 TEST_F(WorkerTest, FinishedJobGivesBackSparePagesBeforeItAnswers)
 {
     std::string textA, textB;
@@ -204,8 +206,10 @@ TEST_F(WorkerTest, FinishedJobGivesBackSparePagesBeforeItAnswers)
     start(textA, textB);
     ASSERT_TRUE(awaitAnswerTo(0));
     const uintptr_t textsEnd = reinterpret_cast<uintptr_t>(fileBStart) + textB.size() + 1;
+    const uintptr_t textsPagesEnd = (textsEnd + pageSize - 1) / pageSize * pageSize;
     EXPECT_TRUE(accessiblePage(textsEnd - 1));
-    EXPECT_FALSE(accessiblePage((textsEnd + pageSize - 1) / pageSize * pageSize));
+    EXPECT_TRUE(hostBlockHolds(fileBuffer, textsPagesEnd - reinterpret_cast<uintptr_t>(fileBuffer)));
+    EXPECT_FALSE(hostBlockHolds(fileBuffer, textsPagesEnd - reinterpret_cast<uintptr_t>(fileBuffer) + 1));
     EXPECT_FALSE(accessiblePage(reinterpret_cast<uintptr_t>(compositeWork)));
 
     const std::vector<int32_t> built = composite();

@@ -5,6 +5,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -117,6 +118,31 @@ TEST_F(MemoryTest, PopulatedPagesAreInMemoryAtOnceAndReadAsZeros) {
     bytes[3 * pageSize] = 1;
 
     EXPECT_EQ(DosSetMem(bytes, pageSize, PAG_DECOMMIT | PAG_POPULATE), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+}
+
+// A page cleared is paid for whether it is used or not, so memory comes in
+// only where it is touched or populated: a write into a large committed
+// block brings in its own page, not the huge page around it, and a populated
+// range brings in its pages and no more, on huge pages or not.
+TEST_F(MemoryTest, LargeBlocksBringInOnlyThePagesTouchedOrPopulated) {
+    constexpr size_t hugePages = hugePageSize / pageSize;
+    PVOID block = nullptr;
+    ASSERT_EQ(DosAllocMem(&block, 3 * hugePageSize, PAG_COMMIT | PAG_WRITE), NO_ERROR);
+    char* bytes = static_cast<char*>(block);
+    bytes[5 * pageSize] = 1;
+    std::vector<bool> expected(hugePages, false);
+    expected[5] = true;
+    EXPECT_EQ(residentPages(bytes, hugePages), expected) << "a write brought in more than its page";
+
+    // Populated from the second huge page to two pages and a byte past it.
+    char* second = bytes + hugePageSize;
+    ASSERT_EQ(DosSetMem(second, hugePageSize + 2 * pageSize + 1, PAG_COMMIT | PAG_WRITE | PAG_POPULATE),
+              NO_ERROR);
+    expected.assign(2 * hugePages, false);
+    std::fill(expected.begin(), expected.begin() + hugePages + 3, true);
+    EXPECT_EQ(residentPages(second, 2 * hugePages), expected);
+    EXPECT_EQ(second[hugePageSize + 2 * pageSize], 0);
     EXPECT_EQ(DosFreeMem(block), NO_ERROR);
 }
 

@@ -60,9 +60,10 @@ constexpr ULONG DOSSUB_INIT = 0x0001;
 constexpr ULONG DOSSUB_GROW = 0x0002;
 constexpr ULONG DOSSUB_SPARSE_OBJ = 0x0004;
 constexpr ULONG pageSize = 4096;
-// Blocks of this size or more start on a huge-page boundary and may be backed
-// by huge pages, which makes their first touch far cheaper. Committed pages
-// read as zeros.
+// Blocks of this size or more start on a huge-page boundary; a range brought
+// in with PAG_POPULATE is backed by huge pages over the whole ones it covers,
+// where the system has them, and no other memory is. Committed pages read as
+// zeros.
 constexpr ULONG hugePageSize = 2 * 1024 * 1024;
 
 // Reserves cb bytes of address space; with PAG_COMMIT they are also committed.

@@ -6,13 +6,17 @@
 // DosFreeMem is given only its address, so every block is kept in a table.
 //
 // Committed pages read as zeros until written, as on the host, and callers
-// may rely on it. A first touch of a small page is costly under
-// virtualisation (tens of microseconds), while one huge page is cleared for
-// about the price of ten, so a block of at least a huge page starts at a
-// huge-page boundary and is advised to use them (MADV_HUGEPAGE; the system
-// may still decline). Smaller blocks stay on small pages, where a huge page
-// would mostly be cleared for nothing; PAG_POPULATE brings their pages in
-// with one call, which costs a fraction of a fault per page.
+// may rely on it. Every page a program touches is cleared first, and where
+// the virtual machine has handed the memory back to its host since it was
+// last used, the host must supply it again: a first touch costs about the
+// same for every byte whatever the page size, so what matters is touching
+// no byte that is not used. A huge page is cleared whole however little of
+// it a caller writes, so blocks are advised against huge pages (also where
+// the system would otherwise place them everywhere), and only a range that
+// a caller populates, and so writes whole, gets them, over the whole huge
+// pages it covers; a block of at least a huge page starts on a huge-page
+// boundary so that they line up. PAG_POPULATE brings the range in with one
+// call, which costs a fraction of a fault per page.
 #include "host/base/base.h"
 #include "host/base/memoryblocks.h"
 #include "host/base/syscalls.h"
@@ -71,23 +75,39 @@ Block* findBlock(uintptr_t address, size_t length) {
     return nullptr;
 }
 
-// Address space for size bytes, with no access; a block of a huge page or
-// more is placed on a huge-page boundary by reserving more and giving back
-// what lies before and after it.
+// Address space for size bytes, with no access and no huge pages; a block
+// of a huge page or more is placed on a huge-page boundary by reserving more
+// and giving back what lies before and after it.
 void* reserve(size_t size) {
     constexpr int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
-    if (size < hugePageSize)
-        return sysMmap(nullptr, size, PROT_NONE, flags, -1, 0);
-    void* wide = sysMmap(nullptr, size + hugePageSize, PROT_NONE, flags, -1, 0);
-    if (wide == MAP_FAILED)
-        return wide;
-    uintptr_t start = reinterpret_cast<uintptr_t>(wide);
-    uintptr_t aligned = (start + hugePageSize - 1) / hugePageSize * hugePageSize;
-    if (aligned > start)
-        sysMunmap(wide, aligned - start);
-    sysMunmap(reinterpret_cast<void*>(aligned + size), start + hugePageSize - aligned);
-    sysMadvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(aligned);
+    void* block = MAP_FAILED;
+    if (size < hugePageSize) {
+        block = sysMmap(nullptr, size, PROT_NONE, flags, -1, 0);
+    } else {
+        void* wide = sysMmap(nullptr, size + hugePageSize, PROT_NONE, flags, -1, 0);
+        if (wide == MAP_FAILED)
+            return wide;
+        uintptr_t start = reinterpret_cast<uintptr_t>(wide);
+        uintptr_t aligned = (start + hugePageSize - 1) / hugePageSize * hugePageSize;
+        if (aligned > start)
+            sysMunmap(wide, aligned - start);
+        sysMunmap(reinterpret_cast<void*>(aligned + size), start + hugePageSize - aligned);
+        block = reinterpret_cast<void*>(aligned);
+    }
+    if (block != MAP_FAILED)
+        sysMadvise(block, size, MADV_NOHUGEPAGE);
+    return block;
+}
+
+// Brings in the pages of [start, start + length) for writing, on huge pages
+// where whole ones fit. Only a way to be faster: where the system cannot,
+// the pages still come in when they are first written.
+void populate(uintptr_t start, size_t length) {
+    uintptr_t hugeStart = (start + hugePageSize - 1) / hugePageSize * hugePageSize;
+    uintptr_t hugeEnd = (start + length) / hugePageSize * hugePageSize;
+    if (hugeEnd > hugeStart)
+        sysMadvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
+    sysMadvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE);
 }
 
 APIRET allocate(PVOID* ppb, ULONG cb, ULONG flag, ULONG allowed) {
@@ -147,10 +167,8 @@ APIRET DosSetMem(PVOID pb, ULONG cb, ULONG flag) {
         int access = (flag & accessFlags) ? protectionOf(flag) : block->access;
         if (sysMprotect(start, length, access) != 0)
             return errno;
-        // Only a way to be faster: where the system cannot, the pages still
-        // come in when they are first written.
         if ((flag & PAG_POPULATE) && (access & PROT_WRITE))
-            sysMadvise(start, length, MADV_POPULATE_WRITE);
+            populate(first, length);
         return NO_ERROR;
     }
     if (sysMadvise(start, length, MADV_DONTNEED) != 0)
