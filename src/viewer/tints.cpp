@@ -188,11 +188,11 @@ LONG paintedText(LONG colourIndex, LONG background)
         const double scale = chroma > 0 ? std::hypot(turn.a, turn.b) / chroma : 0;
         text = {turn.lightness, text.a * scale, text.b * scale};
     }
-    const LONG turnedText = displayed(text);
-    if (contrastRatio(turnedText, background) >= legible)
-        return turnedText;
-    // Towards black or white, whichever stands out more, which reads on any
-    // background: the least move of the lightness that reads.
+    const LONG asIs = displayed(text);
+    if (contrastRatio(asIs, background) >= legible)
+        return asIs;
+    // The least move of the lightness that reads, towards black or white,
+    // whichever stands out more: that end reads on any background.
     const double ink = contrastRatio(0x000000, background) >= contrastRatio(0xFFFFFF, background) ? 0 : 1;
     const auto at = [&text, ink](double share) {
         return displayed({text.lightness + (ink - text.lightness) * share, text.a, text.b});
