@@ -3,7 +3,8 @@
 // each other (blue text on red has a contrast ratio of 2.2). So a background
 // is painted as a light tint of its colour (in a dark desktop theme a dark
 // one), and a text colour that would still read poorly on its background is
-// darkened, or lightened, just enough to reach a contrast ratio of 4.5. The
+// darkened, or lightened, just enough to reach a contrast ratio of 4.5,
+// keeping its hue (blue stays blue, it does not fade to lavender). The
 // Options item "Full-strength backgrounds" paints the exact colours instead.
 // Colours here are 0xRRGGBB values, for a space taking RGB (LCOLF_RGB) or
 // the COLOR presentation parameters.

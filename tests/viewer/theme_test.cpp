@@ -1,6 +1,7 @@
 // The window in a light and a dark desktop theme: every default text colour
 // reads on every default background as the text area paints them (tinted,
-// at a contrast ratio of 4.5 or more), the exact colours one option away;
+// at a contrast ratio of 4.5 or more), and a text colour made lighter or
+// darker to read keeps its hue; the exact colours one option away;
 // what follows the desktop (the title strip, the area below the last row)
 // takes its text and background from one palette so that the title stays
 // legible, and the connectors between the overview bars stay visible.
@@ -38,6 +39,40 @@ double contrast(uint32_t a, uint32_t b)
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
+
+// OKLab's hue angle in degrees and chroma of a 0xRRGGBB colour: the hue as
+// the eye sees it, which mixing blue with white in RGB moves to lavender.
+struct Hue {
+    double degrees, chroma;
+};
+
+Hue hueOf(uint32_t rgb)
+{
+    auto linear = [](uint32_t channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(rgb >> 16 & 0xFF), g = linear(rgb >> 8 & 0xFF), b = linear(rgb & 0xFF);
+    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    const double a = 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s;
+    const double bb = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;
+    return {std::fmod(std::atan2(bb, a) * 180 / M_PI + 360, 360), std::hypot(a, bb)};
+}
+
+// Degrees between two hue angles, 0 to 180.
+double hueApart(double a, double b)
+{
+    const double d = std::fabs(a - b);
+    return std::min(d, 360 - d);
+}
+
+// Within this many degrees a hue is kept: a light colour of little chroma
+// moves its hue by a degree or so for a step of one in a channel.
+constexpr double hueKept = 3;
+// Below this chroma a colour is a grey and has no hue to keep.
+constexpr double hasHue = 0.05;
 
 // The colour most pixels have, and the pixel that stands out most from it.
 void backgroundAndInk(const std::vector<uint32_t>& pixels, uint32_t* background, uint32_t* ink)
@@ -134,6 +169,59 @@ TEST_F(ThemeTest, EveryDefaultTextColourReadsOnEveryDefaultBackground)
         EXPECT_NE(backgrounds[0], backgrounds[1]) << theme;
         EXPECT_NE(backgrounds[0], backgrounds[2]) << theme;
         EXPECT_NE(backgrounds[1], backgrounds[2]) << theme;
+    }
+}
+
+// Text lightened to read on a dark theme's backgrounds keeps its colour's
+// hue: blue stays blue rather than turning lavender, as mixing it with white
+// would make it. Black turns white and has no hue.
+TEST_F(ThemeTest, DarkThemeTextKeepsTheHueOfItsColour)
+{
+    showEveryPair(true);
+    const std::vector<std::vector<uint32_t>> rows = rowPixels(pairs);
+    hostTestResetPalette();
+    int hued = 0;
+    for (int k = 0; k < pairs; ++k) {
+        const uint32_t exact = rgbOf(defaultColours[k / 3]);
+        if (hueOf(exact).chroma < hasHue)
+            continue;
+        ++hued;
+        uint32_t background = 0, ink = 0;
+        backgroundAndInk(rows[size_t(k)], &background, &ink);
+        EXPECT_LE(hueApart(hueOf(ink).degrees, hueOf(exact).degrees), hueKept)
+            << "slot " << k / 3 << " on slot " << 5 + k % 3 << ": " << std::hex << ink << " for " << exact;
+    }
+    EXPECT_EQ(hued, 12);
+}
+
+// Colours a user may choose go the same way, lightened in a dark theme and
+// darkened in a light one until they read, their hue kept: bright colours
+// on the light tints, dark and red ones on the dark tints.
+TEST_F(ThemeTest, ChosenTextColoursReadAndKeepTheirHue)
+{
+    struct Chosen {
+        bool dark;
+        LONG colours[4]; // for the slots of matched #1 to #4
+    };
+    const Chosen cases[] = {
+        {false, {CLR_YELLOW, CLR_CYAN, CLR_GREEN, CLR_PINK}},
+        {true, {CLR_DARKBLUE, CLR_DARKRED, CLR_RED, CLR_BROWN}},
+    };
+    for (const Chosen& c : cases) {
+        const char* theme = c.dark ? "dark" : "light";
+        std::copy(std::begin(c.colours), std::end(c.colours), settings.colours);
+        showEveryPair(c.dark);
+        const std::vector<std::vector<uint32_t>> rows = rowPixels(12);
+        hostTestResetPalette();
+        for (int k = 0; k < 12; ++k) {
+            const uint32_t exact = rgbOf(c.colours[k / 3]);
+            uint32_t background = 0, ink = 0;
+            backgroundAndInk(rows[size_t(k)], &background, &ink);
+            EXPECT_GE(contrast(ink, background), 4.5)
+                << theme << ": " << std::hex << ink << " on " << background << " for " << exact;
+            EXPECT_LE(hueApart(hueOf(ink).degrees, hueOf(exact).degrees), hueKept)
+                << theme << ": " << std::hex << ink << " on " << background << " for " << exact;
+        }
     }
 }
 
