@@ -186,12 +186,13 @@ MRESULT compareDone(HWND client)
     releasePastedText();
     copyPaths(pathA, pathB, shownPathA, shownPathB);
     noteComparedFiles(pathA, pathB);
-    watchComparedFiles(client);
     overviewScale = lineCount[0] > lineCount[1] ? lineCount[0] : lineCount[1];
     forgetOverviewBars();
     setFrameTitle(client);
     showViewTitle(currentView);
     WinInvalidateRect(client, nullptr, TRUE);
+    // After the paint is asked for: the watch starts after it.
+    watchComparedFiles(client);
     return 0;
 }
 

@@ -467,6 +467,30 @@ TEST_F(FileChangeTest, ChangeOnDiskComparesAgainOnTheSameLine)
     }
 }
 
+// File B written while the window paints its first results, before the
+// watch has been taken up: the change is still compared.
+const char* writtenAtPaint;
+void writeAtFirstResultsPaint(HWND hwnd)
+{
+    if (hwnd != clientWindow || resultsAvailable != 1 || writtenAtPaint == nullptr)
+        return;
+    writeText(writtenAtPaint, "alpha\nwritten while painted\ngamma\n");
+    writtenAtPaint = nullptr;
+}
+
+TEST_F(FileChangeTest, ChangeWhileTheResultsArePaintedIsCompared)
+{
+    writtenAtPaint = pathB;
+    hostTestOnPaint(writeAtFirstResultsPaint);
+    startSession();
+    const uint32_t before = latestRequest;
+    const bool written = pumpUntil([] { return writtenAtPaint == nullptr; });
+    hostTestOnPaint(nullptr);
+    ASSERT_TRUE(written) << "the results were never painted";
+    ASSERT_TRUE(newResultsAfter(before)) << "the change was not compared";
+    EXPECT_EQ(std::string(lineText[lineCount[0] + 2], 8), "written ");
+}
+
 TEST_F(FileChangeTest, BurstOfWritesGivesAtMostTwoComparisons)
 {
     startSession();

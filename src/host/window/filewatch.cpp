@@ -4,10 +4,17 @@
 // at each file's identity (device, inode, size, times) anew and watches it
 // again where it exists. A timer gathers a burst of events into one message,
 // which reaches the client through the queue like any posted message.
+//
+// The identities are taken when the program asks for the watch, but the
+// watcher takes the paths only once the queue has handled what was posted
+// before (the first paint of the results among it): an inotify instance
+// costs time to make and more to close, and a change in between is still
+// caught, as the identities tell.
 #include "host/window/layer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QPointer>
@@ -67,6 +74,8 @@ struct FileWatch {
     QPointer<QFileSystemWatcher> watcher;
     QPointer<QTimer> timer;
     QElapsedTimer sinceFirst; // valid while a burst is gathered
+    QPointer<QObject> starter; // gets the posted start of the watch
+    bool startPosted = false;  // the watcher has yet to take the files
 };
 
 FileWatch watch;
@@ -131,6 +140,66 @@ void makeWatcher()
                      [](const QString&) { noteEvent(); });
 }
 
+// The watcher takes the files of the last call, and their folders.
+void startWatching()
+{
+    watch.startPosted = false;
+    if (!watch.watcher)
+        makeWatcher();
+    for (const QStringList& paths : {watch.watcher->files(), watch.watcher->directories()})
+        if (!paths.isEmpty())
+            watch.watcher->removePaths(paths);
+    QStringList folders;
+    bool changed = false;
+    for (const WatchedFile& file : watch.files) {
+        if (file.name.isEmpty())
+            continue;
+        const qsizetype slash = file.name.lastIndexOf('/');
+        const QString folder = QFile::decodeName(slash > 0 ? file.name.left(slash) : QByteArray("/"));
+        if (!folders.contains(folder))
+            folders.append(folder);
+        changed = changed || !(identityOf(file.name) == file.seen);
+    }
+    if (!folders.isEmpty())
+        watch.watcher->addPaths(folders);
+    watchFilesAgain();
+    if (changed)
+        noteEvent();
+}
+
+class WatchStarter : public QObject {
+public:
+    static inline const QEvent::Type startEvent = QEvent::Type(QEvent::registerEventType());
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != startEvent)
+            return QObject::event(event);
+        startWatching();
+        return true;
+    }
+};
+
+bool startPending()
+{
+    return watch.startPosted && watch.starter;
+}
+
+// After what is queued now: a paint request waits at low priority, so the
+// start does too.
+void postStart()
+{
+    if (startPending())
+        return;
+    if (!watch.starter) {
+        watch.starter = new WatchStarter;
+        watch.starter->setParent(qApp);
+    }
+    watch.startPosted = true;
+    QCoreApplication::postEvent(watch.starter, new QEvent(WatchStarter::startEvent), Qt::LowEventPriority);
+}
+
 // Whether a call names what is watched already: the watch then goes on as
 // it is, so that a change that came meanwhile is not lost.
 bool sameNames(HWND hwnd, ULONG msg, const PCSZ* names, ULONG count)
@@ -153,19 +222,14 @@ BOOL hostWatchFiles(HWND hwnd, ULONG msg, const PCSZ* names, ULONG count)
 {
     if (!qApp || count > largestCount)
         return FALSE;
-    if (!watch.watcher)
-        makeWatcher();
-    if (sameNames(hwnd, msg, names, count))
+    if ((watch.watcher || startPending()) && sameNames(hwnd, msg, names, count))
         return TRUE;
-    watch.timer->stop();
+    if (watch.timer)
+        watch.timer->stop();
     watch.sinceFirst.invalidate();
-    for (const QStringList& paths : {watch.watcher->files(), watch.watcher->directories()})
-        if (!paths.isEmpty())
-            watch.watcher->removePaths(paths);
     watch.client = hwnd;
     watch.message = msg;
     watch.files.assign(count, WatchedFile{});
-    QStringList folders;
     for (ULONG i = 0; i < count; ++i) {
         if (names[i] == nullptr || names[i][0] == '\0')
             continue;
@@ -173,13 +237,7 @@ BOOL hostWatchFiles(HWND hwnd, ULONG msg, const PCSZ* names, ULONG count)
         file.name = names[i];
         file.path = QFile::decodeName(file.name);
         file.seen = identityOf(file.name);
-        const qsizetype slash = file.name.lastIndexOf('/');
-        const QString folder = QFile::decodeName(slash > 0 ? file.name.left(slash) : QByteArray("/"));
-        if (!folders.contains(folder))
-            folders.append(folder);
     }
-    if (!folders.isEmpty())
-        watch.watcher->addPaths(folders);
-    watchFilesAgain();
+    postStart();
     return TRUE;
 }
