@@ -217,6 +217,30 @@ TEST_F(EditingTest, PasteIntoAnEmptyCompositeStartsTheWindowOnIt)
     EXPECT_EQ(livePosition.cursorRow, 1);
 }
 
+// The horizontal range reaches the widest line in columns: a line with
+// TABs may be the widest in either file though it has fewer bytes.
+TEST_F(EditingTest, TheWidestLineCountsTheTabsOfEitherFile)
+{
+    const struct {
+        const char* name;
+        const char* textA;
+        const char* textB;
+        int32_t columns; // of the widest line, its LF included
+    } cases[] = {
+        {"no TAB", "wwwwwwwwww\n", "www\n", 11},
+        {"TABs in file A", "\t\t\tx\n", "wwwwwwwwww\n", 3 * 8 + 2},
+        {"TABs in file B", "wwwwwwwwww\n", "\t\t\tx\n", 3 * 8 + 2},
+        {"TABs narrower than the bytes", "\tx\n", "wwwwwwwwww\n", 11},
+    };
+    settings.tabWidth = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        compare(c.textA, c.textB);
+        // And the room beside a line.
+        EXPECT_EQ(maxLineWidth, c.columns + 7);
+    }
+}
+
 // A pasted line wider than every file line widens the horizontal range (a
 // TAB counts its width) for as long as the Composite holds it; the range is
 // measured again without it once it is deleted.
