@@ -155,6 +155,48 @@ bool darkTheme()
     return luminance(rgbOf(CLR_NEUTRAL)) > luminance(rgbOf(CLR_BACKGROUND));
 }
 
+// The text colour shown for exact on background; turn: with a dark theme's
+// turn, as slot colours have it.
+LONG searchedText(LONG exact, LONG background, bool turn)
+{
+    // A dark theme's text takes the turned colour's lightness and chroma
+    // and keeps the slot's own hue, which the turn in RGB lets drift (dark
+    // blue would turn lavender).
+    Lab text = oklab(channels(exact));
+    if (turn) {
+        const Lab turnedText = oklab(turned(channels(exact)));
+        const double chroma = std::hypot(text.a, text.b);
+        const double scale = chroma > 0 ? std::hypot(turnedText.a, turnedText.b) / chroma : 0;
+        text = {turnedText.lightness, text.a * scale, text.b * scale};
+    }
+    const LONG asIs = displayed(text);
+    if (contrastRatio(asIs, background) >= legible)
+        return asIs;
+    // The least move of the lightness that reads, towards black or white,
+    // whichever stands out more: that end reads on any background.
+    const double ink = contrastRatio(0x000000, background) >= contrastRatio(0xFFFFFF, background) ? 0 : 1;
+    const auto at = [&text, ink](double share) {
+        return displayed({text.lightness + (ink - text.lightness) * share, text.a, text.b});
+    };
+    double poor = 0, reads = 1;
+    for (int k = 0; k < halvings; ++k) {
+        const double share = (poor + reads) / 2;
+        (contrastRatio(at(share), background) >= legible ? reads : poor) = share;
+    }
+    return at(reads);
+}
+
+// The search weighs some thirty colours; a paint asks for the same few
+// pairs row after row, so the last answers are kept, keyed by all an answer
+// depends on.
+struct ShownText {
+    bool valid;
+    bool turn;
+    LONG exact, background, shown;
+};
+std::array<ShownText, 8> shownTexts;
+size_t nextShownText;
+
 } // namespace
 
 double contrastRatio(LONG a, LONG b)
@@ -178,29 +220,12 @@ LONG paintedText(LONG colourIndex, LONG background)
     const LONG exact = rgbOf(colourIndex);
     if (fullStrengthBackgrounds)
         return exact;
-    // A dark theme's text takes the turned colour's lightness and chroma
-    // and keeps the slot's own hue, which the turn in RGB lets drift (dark
-    // blue would turn lavender).
-    Lab text = oklab(channels(exact));
-    if (darkTheme() && !themeColour(colourIndex)) {
-        const Lab turn = oklab(turned(channels(exact)));
-        const double chroma = std::hypot(text.a, text.b);
-        const double scale = chroma > 0 ? std::hypot(turn.a, turn.b) / chroma : 0;
-        text = {turn.lightness, text.a * scale, text.b * scale};
-    }
-    const LONG asIs = displayed(text);
-    if (contrastRatio(asIs, background) >= legible)
-        return asIs;
-    // The least move of the lightness that reads, towards black or white,
-    // whichever stands out more: that end reads on any background.
-    const double ink = contrastRatio(0x000000, background) >= contrastRatio(0xFFFFFF, background) ? 0 : 1;
-    const auto at = [&text, ink](double share) {
-        return displayed({text.lightness + (ink - text.lightness) * share, text.a, text.b});
-    };
-    double poor = 0, reads = 1;
-    for (int k = 0; k < halvings; ++k) {
-        const double share = (poor + reads) / 2;
-        (contrastRatio(at(share), background) >= legible ? reads : poor) = share;
-    }
-    return at(reads);
+    const bool turn = darkTheme() && !themeColour(colourIndex);
+    for (const ShownText& kept : shownTexts)
+        if (kept.valid && kept.turn == turn && kept.exact == exact && kept.background == background)
+            return kept.shown;
+    const LONG shown = searchedText(exact, background, turn);
+    shownTexts[nextShownText] = {true, turn, exact, background, shown};
+    nextShownText = (nextShownText + 1) % shownTexts.size();
+    return shown;
 }
