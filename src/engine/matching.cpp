@@ -11,6 +11,8 @@
 #include "engine/jobhelper.h"
 #include "engine/linetable.h"
 
+#include <algorithm>
+
 // Every set of equal lines becomes a chain from its last line back to its
 // first, through lineLink; hashBucket, keyed by hash, keeps the last line of
 // each set. Lines that share a hash but differ take slots of their own
@@ -55,6 +57,10 @@ uint32_t halfOf(uint32_t h)
     return (h * 0x9E3779B1u) >> 31;
 }
 
+// Lines gathered at a time before they are chained: a half's lines are
+// picked out of them without a branch, which would go either way at random.
+constexpr LineNumber linesAtOnce = 2048;
+
 // Chains the lines (with halved, only those of half) through a table of
 // slots entries, as many as the lines it takes, so that probing ends at the
 // slot of a line's equals or an empty one.
@@ -65,18 +71,25 @@ template <bool halved> void chainLines(uint32_t* table, uint32_t slots, uint32_t
         table[slot] = 0;
     if (slots == 0)
         return;
-    for (LineNumber i = 1; i <= totalLines; i++) {
-        // Only lines of this half ahead: what is fetched for the other
-        // half's would take the memory's time for nothing.
-        if (i + prefetchDistance <= totalLines) {
-            const uint32_t ahead = lineHash[i + prefetchDistance];
-            if (!halved || halfOf(ahead) == half)
-                __builtin_prefetch(&table[firstSlot(ahead, slots)]);
+    LineNumber lines[linesAtOnce];
+    for (LineNumber first = 1; first <= totalLines; first += linesAtOnce) {
+        const LineNumber last = std::min(totalLines, first + linesAtOnce - 1);
+        LineNumber count = last - first + 1;
+        if (halved) {
+            count = 0;
+            for (LineNumber i = first; i <= last; i++) {
+                lines[count] = i;
+                count += LineNumber(halfOf(lineHash[i]) == half);
+            }
         }
-        if (i + textPrefetchDistance <= totalLines) {
-            const LineNumber near = i + textPrefetchDistance;
-            const uint32_t ahead = lineHash[near];
-            if (!halved || halfOf(ahead) == half) {
+        // The k-th line taken: without halves, every line in turn.
+        const auto line = [&](LineNumber k) { return halved ? lines[k] : first + k; };
+        for (LineNumber k = 0; k < count; k++) {
+            if (k + prefetchDistance < count)
+                __builtin_prefetch(&table[firstSlot(lineHash[line(k + prefetchDistance)], slots)]);
+            if (k + textPrefetchDistance < count) {
+                const LineNumber near = line(k + textPrefetchDistance);
+                const uint32_t ahead = lineHash[near];
                 __builtin_prefetch(lineText[near]);
                 const uint32_t entry = table[firstSlot(ahead, slots)];
                 if (entry != 0 && (entry & ~lineBits) == tagOf(ahead)) {
@@ -84,23 +97,22 @@ template <bool halved> void chainLines(uint32_t* table, uint32_t slots, uint32_t
                     __builtin_prefetch(&lineHash[entry & lineBits]);
                 }
             }
+            const LineNumber i = line(k);
+            const uint32_t h = lineHash[i];
+            lineBackground[i] = i <= nA ? slotFileABackground : slotFileBBackground;
+            lineColour[i] = slotUnmatched;
+            // Bytes are compared only where the tags and then the hashes agree.
+            const uint32_t tag = tagOf(h);
+            uint32_t slot = firstSlot(h, slots);
+            for (uint32_t entry = table[slot]; entry != 0; entry = table[slot]) {
+                const auto e = LineNumber(entry & lineBits);
+                if ((entry & ~lineBits) == tag && lineHash[e] == h && sameLines(e, i))
+                    break;
+                slot = slot + 1 == slots ? 0 : slot + 1;
+            }
+            lineLink[i] = LineNumber(table[slot] & lineBits);
+            table[slot] = uint32_t(i) | tag;
         }
-        const uint32_t h = lineHash[i];
-        if (halved && halfOf(h) != half)
-            continue;
-        lineBackground[i] = i <= nA ? slotFileABackground : slotFileBBackground;
-        lineColour[i] = slotUnmatched;
-        // Bytes are compared only where the tags and then the hashes agree.
-        const uint32_t tag = tagOf(h);
-        uint32_t slot = firstSlot(h, slots);
-        for (uint32_t entry = table[slot]; entry != 0; entry = table[slot]) {
-            const auto e = LineNumber(entry & lineBits);
-            if ((entry & ~lineBits) == tag && lineHash[e] == h && sameLines(e, i))
-                break;
-            slot = slot + 1 == slots ? 0 : slot + 1;
-        }
-        lineLink[i] = LineNumber(table[slot] & lineBits);
-        table[slot] = uint32_t(i) | tag;
     }
 }
 
