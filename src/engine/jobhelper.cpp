@@ -49,6 +49,11 @@ bool twoThreadsFor(uint64_t bytes)
     return twoThreadsFrom != oneThreadOnly && bytes >= twoThreadsFrom;
 }
 
+bool halvesFor(uint64_t bytes)
+{
+    return twoThreadsFor(bytes) && bytes / halvesFactor >= twoThreadsFrom;
+}
+
 bool startHelper(void (*part)())
 {
     helperPart = part;

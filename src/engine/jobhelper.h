@@ -18,6 +18,12 @@ constexpr uint64_t oneThreadOnly = UINT64_MAX;
 
 // Whether a job on files of this many bytes runs B's parts on the helper.
 bool twoThreadsFor(uint64_t bytes);
+// Whether it also runs the halves of its short phases there (bringing in
+// pages, counting line ends, pairing unique lines): each costs a thread's
+// start and join, which files of a few MiB do not pay back (on pairs of
+// 2 MiB, 6 against 8 ms). From this many times twoThreadsFrom.
+constexpr uint64_t halvesFactor = 32;
+bool halvesFor(uint64_t bytes);
 // Starts part on the helper thread. False when no thread can be had: the
 // caller then runs the part itself.
 bool startHelper(void (*part)());

@@ -253,16 +253,15 @@ JobResult loadFiles()
     }
     fileBuffer = static_cast<char*>(block);
     // The reads write it whole.
-    const bool twoThreads = twoThreadsFor(bufferSize);
     const PageRange buffer[] = {{fileBuffer, uint32_t(bufferSize)}};
-    populateHalves(twoThreads, buffer, 1);
+    populateHalves(halvesFor(bufferSize), buffer, 1);
     // File B follows file A and its marker. Read beside file A, it goes one
     // byte past file A's size, as A's text may end with a marker of its own
     // (then it moves back by that byte).
     readB.input = inputB;
     readB.size = sizeB;
     readB.destination = fileBuffer + sizeA + 1;
-    const bool helped = twoThreads && startHelper(&readFileB);
+    const bool helped = twoThreadsFor(bufferSize) && startHelper(&readFileB);
     const int readA = fillInput(0, inputA, fileBuffer, &sizeA, jobPathA, messageBuffer);
     if (helped)
         joinHelper();

@@ -223,7 +223,7 @@ void pairLinesOfHalf(int half)
 // of file A linked, by one thread only.
 void pairUniqueLines()
 {
-    if (twoThreadsFor(fileBufferBytes)) {
+    if (halvesFor(fileBufferBytes)) {
         runHalves(true, &countSetsOfHalf);
         runHalves(true, &pairLinesOfHalf);
     } else {

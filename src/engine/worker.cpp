@@ -179,11 +179,11 @@ static JobResult matchFiles()
     // Each text's lines but its last end in a LF, so the splitting writes
     // entries below this many (line 0 and nextFreeLine included), and only
     // those are brought in: pages past them would be cleared for nothing.
-    const bool twoThreads = twoThreadsFor(fileBufferBytes);
+    const bool halves = halvesFor(fileBufferBytes);
     if (same)
         countLineFeedsOfFile(0);
     else
-        runHalves(twoThreads, &countLineFeedsOfFile);
+        runHalves(halves, &countLineFeedsOfFile);
     const uint64_t entries = (same ? 2 * lineFeedsOf[0] : lineFeedsOf[0] + lineFeedsOf[1]) + 4;
     lineTextCapacity = capacityFor(entries);
     const uint32_t entriesUsed = uint32_t(std::min<uint64_t>(entries, uint64_t(lineTextCapacity)));
@@ -198,10 +198,10 @@ static JobResult matchFiles()
         return JOB_CANCELLED;
     const PageRange splitArrays[] = {{lineText, entriesUsed * uint32_t(sizeof(const char*))},
                                      {lineHash, same ? 0 : entriesUsed * uint32_t(sizeof(uint32_t))}};
-    populateHalves(twoThreads, splitArrays, 2);
+    populateHalves(halves, splitArrays, 2);
     // Large files are split at the same time, file B on the helper thread,
     // each into entries of its own.
-    const bool helped = !same && twoThreads && startHelper(&splitFileB);
+    const bool helped = !same && twoThreadsFor(fileBufferBytes) && startHelper(&splitFileB);
     int32_t width = firstLineWidth;
     const LineNumber nA = same ? splitOnly(fileBuffer, 1, &width) : splitAndHash(fileBuffer, 1, &width);
     lineCount[0] = nA;
@@ -243,7 +243,7 @@ static JobResult matchFiles()
                                      {hashBucket, same ? 0 : slots * uint32_t(sizeof(LineNumber))},
                                      {lineColour, halvesUsed},
                                      {lineBackground, halvesUsed}};
-    populateHalves(twoThreads, matchArrays, 4);
+    populateHalves(halves, matchArrays, 4);
     markedCount = 0;
 
     if (same)
@@ -287,7 +287,7 @@ static JobResult runPhases(WorkLevel level)
     // Once started, the composite is always built to the end.
     const uint32_t listBytes = uint32_t(totalLines + 1) * sizeof(LineNumber);
     const PageRange lists[] = {{nextLine, listBytes}, {prevLine, listBytes}};
-    populateHalves(twoThreadsFor(fileBufferBytes), lists, 2);
+    populateHalves(halvesFor(fileBufferBytes), lists, 2);
     lineCount[2] = 0;
     buildComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
     // The gaps hold the same lines however the unmatched lines are ordered,
