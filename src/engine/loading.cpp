@@ -253,7 +253,8 @@ JobResult loadFiles()
     }
     fileBuffer = static_cast<char*>(block);
     // The reads write it whole.
-    populatePages(fileBuffer, uint32_t(bufferSize));
+    const PageRange buffer[] = {{fileBuffer, uint32_t(bufferSize)}};
+    populateHalves(halvesFor(bufferSize), buffer, 1);
     // File B follows file A and its marker. Read beside file A, it goes one
     // byte past file A's size, as A's text may end with a marker of its own
     // (then it moves back by that byte).

@@ -11,6 +11,8 @@
 #include "engine/jobhelper.h"
 #include "engine/linetable.h"
 
+#include <algorithm>
+
 // Every set of equal lines becomes a chain from its last line back to its
 // first, through lineLink; hashBucket, keyed by hash, keeps the last line of
 // each set. Lines that share a hash but differ take slots of their own
@@ -25,9 +27,25 @@ inline uint32_t firstSlot(uint32_t h, uint32_t slots)
     return uint32_t((uint64_t(h) * slots) >> 32);
 }
 
+// A slot holds a line's number in its low bits and a few more bits of its
+// hash above them (its tag): the table has a slot a line, so most sets
+// share their first slot with other sets and probing passes many of them,
+// and the tag tells nearly all of those apart without reading the line's
+// hash elsewhere in memory. 0 is an empty slot, as no line is numbered 0.
+constexpr uint32_t lineBits = (1u << 26) - 1;
+static_assert(uint32_t(maxLines) - 1 <= lineBits);
+
+inline uint32_t tagOf(uint32_t h)
+{
+    return (h * 0x85EBCA6Bu) & ~lineBits;
+}
+
 // Lines ahead whose first slot is fetched early: the slots lie all over a
-// table far larger than the caches once files have millions of lines.
+// table far larger than the caches once files have millions of lines. Half
+// as far ahead, that slot has come in, and the line's text and those of
+// the set it will be compared with are fetched.
 constexpr LineNumber prefetchDistance = 16;
+constexpr LineNumber textPrefetchDistance = 8;
 
 // Large files split the lines into two halves by a bit of their hashes
 // (mixed, so that it does not follow the first slot), each with a table of
@@ -39,38 +57,76 @@ uint32_t halfOf(uint32_t h)
     return (h * 0x9E3779B1u) >> 31;
 }
 
+// Lines gathered at a time before they are chained: a half's lines are
+// picked out of them without a branch, which would go either way at random.
+constexpr LineNumber linesAtOnce = 2048;
+
 // Chains the lines (with halved, only those of half) through a table of
 // slots entries, as many as the lines it takes, so that probing ends at the
 // slot of a line's equals or an empty one.
-template <bool halved> void chainLines(LineNumber* table, uint32_t slots, uint32_t half)
+template <bool halved> void chainLines(uint32_t* table, uint32_t slots, uint32_t half)
 {
     const LineNumber nA = lineCount[0];
     for (uint32_t slot = 0; slot < slots; slot++)
         table[slot] = 0;
     if (slots == 0)
         return;
-    for (LineNumber i = 1; i <= totalLines; i++) {
-        if (i + prefetchDistance <= totalLines)
-            __builtin_prefetch(&table[firstSlot(lineHash[i + prefetchDistance], slots)]);
-        const uint32_t h = lineHash[i];
-        if (halved && halfOf(h) != half)
-            continue;
-        lineBackground[i] = i <= nA ? slotFileABackground : slotFileBBackground;
-        lineColour[i] = slotUnmatched;
-        // Bytes are compared only where the hashes agree.
-        uint32_t slot = firstSlot(h, slots);
-        for (LineNumber e = table[slot]; e != 0 && !(lineHash[e] == h && sameLines(e, i)); e = table[slot])
-            slot = slot + 1 == slots ? 0 : slot + 1;
-        lineLink[i] = table[slot];
-        table[slot] = i;
+    LineNumber lines[linesAtOnce];
+    for (LineNumber first = 1; first <= totalLines; first += linesAtOnce) {
+        const LineNumber last = std::min(totalLines, first + linesAtOnce - 1);
+        LineNumber count = last - first + 1;
+        if (halved) {
+            count = 0;
+            for (LineNumber i = first; i <= last; i++) {
+                lines[count] = i;
+                count += LineNumber(halfOf(lineHash[i]) == half);
+            }
+        }
+        // The k-th line taken: without halves, every line in turn.
+        const auto line = [&](LineNumber k) { return halved ? lines[k] : first + k; };
+        for (LineNumber k = 0; k < count; k++) {
+            if (k + prefetchDistance < count)
+                __builtin_prefetch(&table[firstSlot(lineHash[line(k + prefetchDistance)], slots)]);
+            if (k + textPrefetchDistance < count) {
+                const LineNumber near = line(k + textPrefetchDistance);
+                const uint32_t ahead = lineHash[near];
+                __builtin_prefetch(lineText[near]);
+                const uint32_t entry = table[firstSlot(ahead, slots)];
+                if (entry != 0 && (entry & ~lineBits) == tagOf(ahead)) {
+                    __builtin_prefetch(&lineText[entry & lineBits]);
+                    __builtin_prefetch(&lineHash[entry & lineBits]);
+                }
+            }
+            const LineNumber i = line(k);
+            const uint32_t h = lineHash[i];
+            lineBackground[i] = i <= nA ? slotFileABackground : slotFileBBackground;
+            lineColour[i] = slotUnmatched;
+            // Bytes are compared only where the tags and then the hashes agree.
+            const uint32_t tag = tagOf(h);
+            uint32_t slot = firstSlot(h, slots);
+            for (uint32_t entry = table[slot]; entry != 0; entry = table[slot]) {
+                const auto e = LineNumber(entry & lineBits);
+                if ((entry & ~lineBits) == tag && lineHash[e] == h && sameLines(e, i))
+                    break;
+                slot = slot + 1 == slots ? 0 : slot + 1;
+            }
+            lineLink[i] = LineNumber(table[slot] & lineBits);
+            table[slot] = uint32_t(i) | tag;
+        }
     }
 }
 
 uint32_t slotsOfHalf0; // the first half's table; the second's follows it
 
+// The table's slots, of lines and tags, in hashBucket's words.
+uint32_t* slotTable()
+{
+    return reinterpret_cast<uint32_t*>(hashBucket);
+}
+
 void chainSecondHalf()
 {
-    chainLines<true>(hashBucket + slotsOfHalf0, uint32_t(totalLines) - slotsOfHalf0, 1);
+    chainLines<true>(slotTable() + slotsOfHalf0, uint32_t(totalLines) - slotsOfHalf0, 1);
 }
 
 } // namespace
@@ -85,43 +141,94 @@ void buildHashChains()
         helped = startHelper(&chainSecondHalf);
     }
     if (helped) {
-        chainLines<true>(hashBucket, slotsOfHalf0, 0);
+        chainLines<true>(slotTable(), slotsOfHalf0, 0);
         joinHelper();
     } else {
-        chainLines<false>(hashBucket, uint32_t(totalLines), 0);
+        chainLines<false>(slotTable(), uint32_t(totalLines), 0);
     }
     for (LineNumber i = 1; i <= totalLines; i++)
         lineHash[i] = lineLink[i] == 0 ? uint32_t(i) : lineHash[lineLink[i]];
 }
 
-// Keeps a link only between the two lines of a set of equal lines that has
-// one line in file A and one in file B. The sets are counted by their
+namespace {
+
+// Per set: lines of file A in bits 0-1 and of file B in bits 2-3, each
+// counted up to 2; a set of one line in each file counts oneEach.
+constexpr LineNumber inA = 1, inB = 4, oneEach = inA + inB;
+
+// Counts the lines of the sets numbered first..last, all of which start in
+// file A, and clears those lines' links. The sets are counted by their
 // numbers, which follow the lines of the files, rather than walked through
 // their chains, which jump all over memory once files are large: the
 // counts go into hashBucket, whose slots are no longer needed.
-void pairUniqueLines()
+void countSets(LineNumber first, LineNumber last)
 {
     const LineNumber nA = lineCount[0];
-    // Per set: lines of file A in bits 0-1 and of file B in bits 2-3, each
-    // counted up to 2; a set of one line in each file counts oneEach.
-    constexpr LineNumber inA = 1, inB = 4, oneEach = inA + inB;
-    for (LineNumber slot = 0; slot < totalLines; slot++)
-        hashBucket[slot] = 0;
+    for (LineNumber set = first; set <= last; set++) {
+        hashBucket[set - 1] = 0;
+        lineLink[set] = 0;
+    }
     for (LineNumber i = 1; i <= totalLines; i++) {
-        LineNumber& count = hashBucket[lineHash[i] - 1];
+        const LineNumber set = lineHash[i];
+        if (set < first || set > last)
+            continue;
+        LineNumber& count = hashBucket[set - 1];
         const LineNumber unit = i <= nA ? inA : inB;
         if ((count / unit) % inB < 2)
             count += unit;
     }
-    // The set's number is its first line, which is the file A line of a
-    // set of one line in each file.
-    for (LineNumber i = 1; i <= totalLines; i++) {
+}
+
+void countSetsOfHalf(int half)
+{
+    const LineNumber middle = lineCount[0] / 2;
+    if (half == 0)
+        countSets(1, middle);
+    else
+        countSets(middle + 1, lineCount[0]);
+}
+
+// Links the file B lines first..last to their partners. The set's number is
+// its first line, which is the file A line of a set of one line in each
+// file; a set whose first line is in file B has none in file A.
+void pairLines(LineNumber first, LineNumber last)
+{
+    const LineNumber nA = lineCount[0];
+    for (LineNumber i = first; i <= last; i++) {
         const LineNumber set = lineHash[i];
         lineLink[i] = 0;
-        if (i > nA && hashBucket[set - 1] == oneEach) {
+        if (set <= nA && hashBucket[set - 1] == oneEach) {
             lineLink[i] = set;
             lineLink[set] = i;
         }
+    }
+}
+
+void pairLinesOfHalf(int half)
+{
+    const LineNumber nA = lineCount[0];
+    const LineNumber middle = nA + (totalLines - nA) / 2;
+    if (half == 0)
+        pairLines(nA + 1, middle);
+    else
+        pairLines(middle + 1, totalLines);
+}
+
+} // namespace
+
+// Keeps a link only between the two lines of a set of equal lines that has
+// one line in file A and one in file B. On large files the sets are counted
+// in two ranges of their numbers, and the lines of file B paired in two
+// ranges, one of each on the helper: every set is counted, and every line
+// of file A linked, by one thread only.
+void pairUniqueLines()
+{
+    if (halvesFor(fileBufferBytes)) {
+        runHalves(true, &countSetsOfHalf);
+        runHalves(true, &pairLinesOfHalf);
+    } else {
+        countSets(1, lineCount[0]);
+        pairLines(lineCount[0] + 1, totalLines);
     }
 }
 

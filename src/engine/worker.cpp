@@ -157,6 +157,17 @@ void splitFileB()
     splitB.last = splitAndHash(fileBStart, countLines(fileBuffer) + 1, &splitB.width);
 }
 
+// The LFs of file A's bytes and of file B's, on large files counted on
+// the worker and the helper at once.
+uint64_t lineFeedsOf[2];
+
+void countLineFeedsOfFile(int file)
+{
+    const char* start = file == 0 ? fileBuffer : fileBStart;
+    const char* end = file == 0 ? fileBStart : fileBuffer + fileBufferBytes;
+    lineFeedsOf[file] = countLineFeeds(start, uint64_t(end - start));
+}
+
 } // namespace
 
 // Splitting, hashing and matching of both files already in fileBuffer.
@@ -168,8 +179,12 @@ static JobResult matchFiles()
     // Each text's lines but its last end in a LF, so the splitting writes
     // entries below this many (line 0 and nextFreeLine included), and only
     // those are brought in: pages past them would be cleared for nothing.
-    const uint64_t entries = (same ? 2 * countLineFeeds(fileBuffer, uint64_t(fileBStart - fileBuffer))
-                                   : countLineFeeds(fileBuffer, fileBufferBytes)) + 4;
+    const bool halves = halvesFor(fileBufferBytes);
+    if (same)
+        countLineFeedsOfFile(0);
+    else
+        runHalves(halves, &countLineFeedsOfFile);
+    const uint64_t entries = (same ? 2 * lineFeedsOf[0] : lineFeedsOf[0] + lineFeedsOf[1]) + 4;
     lineTextCapacity = capacityFor(entries);
     const uint32_t entriesUsed = uint32_t(std::min<uint64_t>(entries, uint64_t(lineTextCapacity)));
     lineText = static_cast<const char**>(allocReserved(uint32_t(lineTextCapacity) * sizeof(const char*),
@@ -181,9 +196,9 @@ static JobResult matchFiles()
         return noMemoryToCompare();
     if (jobCancelled(AFTER_ALLOCATION))
         return JOB_CANCELLED;
-    populatePages(lineText, entriesUsed * sizeof(const char*));
-    if (!same)
-        populatePages(lineHash, entriesUsed * sizeof(uint32_t));
+    const PageRange splitArrays[] = {{lineText, entriesUsed * uint32_t(sizeof(const char*))},
+                                     {lineHash, same ? 0 : entriesUsed * uint32_t(sizeof(uint32_t))}};
+    populateHalves(halves, splitArrays, 2);
     // Large files are split at the same time, file B on the helper thread,
     // each into entries of its own.
     const bool helped = !same && twoThreadsFor(fileBufferBytes) && startHelper(&splitFileB);
@@ -224,11 +239,11 @@ static JobResult matchFiles()
     // now, so every entry already reads 0; writing or populating it would
     // only bring in pages nobody reads during the job. The hash table of two
     // equal texts stays unused.
-    populatePages(lineLink, wordsUsed);
-    if (!same)
-        populatePages(hashBucket, slots * sizeof(LineNumber));
-    populatePages(lineColour, halvesUsed);
-    populatePages(lineBackground, halvesUsed);
+    const PageRange matchArrays[] = {{lineLink, wordsUsed},
+                                     {hashBucket, same ? 0 : slots * uint32_t(sizeof(LineNumber))},
+                                     {lineColour, halvesUsed},
+                                     {lineBackground, halvesUsed}};
+    populateHalves(halves, matchArrays, 4);
     markedCount = 0;
 
     if (same)
@@ -271,8 +286,8 @@ static JobResult runPhases(WorkLevel level)
         return noMemoryToCompare();
     // Once started, the composite is always built to the end.
     const uint32_t listBytes = uint32_t(totalLines + 1) * sizeof(LineNumber);
-    populatePages(nextLine, listBytes);
-    populatePages(prevLine, listBytes);
+    const PageRange lists[] = {{nextLine, listBytes}, {prevLine, listBytes}};
+    populateHalves(halvesFor(fileBufferBytes), lists, 2);
     lineCount[2] = 0;
     buildComposite(1, lineCount[0], lineCount[0] + 1, totalLines, 0, 0);
     // The gaps hold the same lines however the unmatched lines are ordered,

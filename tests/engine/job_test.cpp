@@ -296,4 +296,51 @@ TEST_F(JobRunTest, CancelledAtEveryTestPoint)
     }
 }
 
+// A request that comes while the pairing of unique lines runs on both
+// threads: the pairing ends on both, the job answers at the point after
+// it, and the next job gives the whole result.
+bool postAtNextThread;
+CancelPoint lastPoint;
+
+int pthreadCreatePosting(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*), void* argument)
+{
+    if (postAtNextThread) {
+        postAtNextThread = false;
+        DosPostEventSem(workEvent);
+    }
+    return ::pthread_create(thread, attributes, start, argument);
+}
+
+void armAfterChains(CancelPoint point)
+{
+    lastPoint = point;
+    if (point == AFTER_HASH_CHAINS)
+        postAtNextThread = true;
+}
+
+TEST_F(JobRunTest, RequestDuringTheTwoThreadedPairingIsAnsweredAfterIt)
+{
+    twoThreadsFrom = 0;
+    const std::string textA = numbered("line ", 400) + "moved\n";
+    const std::string textB = "moved\nnew\n" + numbered("line ", 400);
+    ASSERT_EQ(compare(textA, textB), JOB_DONE);
+    const std::vector<int32_t> whole = composite();
+    cancellationHook = &armAfterChains;
+    ASSERT_TRUE(hostSetSyscall("pthread_create", &pthreadCreatePosting));
+    releaseByLevel(RELOAD);
+    const JobResult cancelled = runComparison(RELOAD, testOptions);
+    hostResetSyscalls();
+    cancellationHook = nullptr;
+    EXPECT_EQ(cancelled, JOB_CANCELLED);
+    EXPECT_EQ(lastPoint, AFTER_PAIRING);
+    EXPECT_FALSE(postAtNextThread); // the pairing did start a helper
+    EXPECT_EQ(lineHash, nullptr);
+    EXPECT_EQ(hashBucket, nullptr);
+    ULONG posts = 0;
+    DosResetEventSem(workEvent, &posts);
+    releaseByLevel(RELOAD);
+    ASSERT_EQ(runComparison(RELOAD, testOptions), JOB_DONE);
+    EXPECT_EQ(composite(), whole);
+}
+
 } // namespace

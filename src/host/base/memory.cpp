@@ -158,7 +158,7 @@ APIRET DosSetMem(PVOID pb, ULONG cb, ULONG flag) {
     // Every page the range touches is affected.
     uintptr_t first = reinterpret_cast<uintptr_t>(pb) / pageSize * pageSize;
     size_t length = roundToPages(reinterpret_cast<uintptr_t>(pb) - first + cb);
-    std::lock_guard<std::mutex> hold(blockLock);
+    std::unique_lock<std::mutex> hold(blockLock);
     Block* block = findBlock(first, length);
     if (!block)
         return ERROR_INVALID_ADDRESS;
@@ -167,6 +167,9 @@ APIRET DosSetMem(PVOID pb, ULONG cb, ULONG flag) {
         int access = (flag & accessFlags) ? protectionOf(flag) : block->access;
         if (sysMprotect(start, length, access) != 0)
             return errno;
+        // Populated without the lock, which guards only the table: two
+        // threads bringing in parts of their arrays clear pages side by side.
+        hold.unlock();
         if ((flag & PAG_POPULATE) && (access & PROT_WRITE))
             populate(first, length);
         return NO_ERROR;
