@@ -167,6 +167,8 @@ TEST_F(JobRunTest, EntryNextFreeLineIsWritable)
 // lines stay as they were.
 TEST_F(JobRunTest, BuffersHoldNoPagesBeyondTheirUse)
 {
+    // A forked child has none of the blocks: the child runs the test anew.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string textA, textB;
     for (int n = 0; n < 30000; n++) {
         textA += "line " + std::to_string(n) + "\n";

@@ -19,7 +19,16 @@
 namespace {
 
 using LineTableTest = JobTest;
-using LineTableDeathTest = JobTest;
+// A forked child has none of the program's blocks: each death is looked
+// for in a child that runs the test anew.
+class LineTableDeathTest : public JobTest {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        JobTest::SetUp();
+    }
+};
 
 void* failingMmap(void*, size_t, int, int, int, off_t)
 {

@@ -33,6 +33,8 @@ TEST_F(MemoryTest, CommittedPagesAreWritableAndDecommittedOnesComeBackZeroed) {
 }
 
 TEST_F(MemoryTest, ReservedPagesAreNotAccessibleUntilCommitted) {
+    // A forked child has none of the blocks: the child runs the test anew.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     PVOID block = nullptr;
     ASSERT_EQ(DosAllocMem(&block, 2 * pageSize, PAG_WRITE), NO_ERROR);
     volatile char* bytes = static_cast<char*>(block);
@@ -40,6 +42,19 @@ TEST_F(MemoryTest, ReservedPagesAreNotAccessibleUntilCommitted) {
     ASSERT_EQ(DosSetMem(block, pageSize, PAG_COMMIT | PAG_DEFAULT), NO_ERROR);
     bytes[0] = 1;
     EXPECT_DEATH(bytes[pageSize] = 1, "") << "committing one page committed the next";
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+}
+
+// A child process, which runs another program at once, is given none of
+// the blocks: a fork copies no page of them.
+TEST_F(MemoryTest, ForkedChildHasNoneOfTheBlocks) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    PVOID block = nullptr;
+    ASSERT_EQ(DosAllocMem(&block, pageSize, PAG_COMMIT | PAG_WRITE), NO_ERROR);
+    volatile char* bytes = static_cast<char*>(block);
+    bytes[0] = 1;
+    EXPECT_DEATH(bytes[0] = 2, "");
+    EXPECT_EQ(bytes[0], 1);
     EXPECT_EQ(DosFreeMem(block), NO_ERROR);
 }
 

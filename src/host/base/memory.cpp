@@ -94,8 +94,13 @@ void* reserve(size_t size) {
         sysMunmap(reinterpret_cast<void*>(aligned + size), start + hugePageSize - aligned);
         block = reinterpret_cast<void*>(aligned);
     }
-    if (block != MAP_FAILED)
+    if (block != MAP_FAILED) {
         sysMadvise(block, size, MADV_NOHUGEPAGE);
+        // A child of the program (the session bus's look-up forks one) runs
+        // another program at once: copying the blocks' page tables into it
+        // would only lengthen the fork, which holds the memory map's lock.
+        sysMadvise(block, size, MADV_DONTFORK);
+    }
     return block;
 }
 
