@@ -169,6 +169,7 @@ void startWatching()
 
 class WatchStarter : public QObject {
 public:
+    using QObject::QObject;
     static inline const QEvent::Type startEvent = QEvent::Type(QEvent::registerEventType());
 
 protected:
@@ -192,10 +193,8 @@ void postStart()
 {
     if (startPending())
         return;
-    if (!watch.starter) {
-        watch.starter = new WatchStarter;
-        watch.starter->setParent(qApp);
-    }
+    if (!watch.starter)
+        watch.starter = new WatchStarter(qApp);
     watch.startPosted = true;
     QCoreApplication::postEvent(watch.starter, new QEvent(WatchStarter::startEvent), Qt::LowEventPriority);
 }
