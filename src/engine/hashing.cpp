@@ -8,10 +8,11 @@
 // sameLines decides, looking at bytes only for lines whose hashes agree.
 //
 // This is most of a job's work, so the per-byte loop is kept free of
-// branches: the text's end (its first 0x1A) is found by the library's scan
-// and the LFs by masks of whole blocks of bytes, and one specialised loop
-// per option combination hashes the bytes between them. For two texts that are byte for byte the
-// same, the second one is numbered from the first without another scan.
+// branches: the text's end (its first 0x1A) is found once, with the count
+// of its LFs (measureText), the LFs by masks of whole blocks of bytes, and
+// one specialised loop per option combination hashes the bytes between
+// them. For two texts that are byte for byte the same, the second one is
+// numbered from the first without another scan.
 #include "engine/hashing.h"
 
 #include "engine/linetable.h"
@@ -306,24 +307,19 @@ uint32_t firstDifference(const unsigned char* a, const unsigned char* b, uint32_
     return i;
 }
 
-const unsigned char* textEnd(const char* start)
-{
-    return static_cast<const unsigned char*>(rawmemchr(start, endMarker));
-}
-
-LineNumber split(const char* start, LineNumber first, int32_t* width, unsigned options)
+LineNumber split(const char* start, uint32_t bytes, LineNumber first, int32_t* width, unsigned options)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(start);
-    if (*p == endMarker)
+    if (bytes == 0)
         return first - 1;
     if (first > maxLines - 1)
         return maxLines;
-    return splitters[options](p, textEnd(start), first, width);
+    return splitters[options](p, p + bytes, first, width);
 }
 
 } // namespace
 
-LineNumber splitAndHash(const char* start, LineNumber first, int32_t* width)
+LineNumber splitAndHash(const char* start, uint32_t bytes, LineNumber first, int32_t* width)
 {
     unsigned options = 0;
     if (jobOptions.ignoreAllBlanks != 0)
@@ -334,7 +330,7 @@ LineNumber splitAndHash(const char* start, LineNumber first, int32_t* width)
         options |= IGNORE_TRAILING;
     if (jobOptions.ignoreLeadingBlanks != 0)
         options |= IGNORE_LEADING;
-    return split(start, first, width, options);
+    return split(start, bytes, first, width, options);
 }
 
 bool sameLines(LineNumber x, LineNumber y)
@@ -370,50 +366,50 @@ bool sameLines(LineNumber x, LineNumber y)
     }
 }
 
-uint64_t countLineFeeds(const char* start, uint64_t count)
+TextExtent measureText(const char* start, uint32_t count)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(start);
     const unsigned char* end = p + count;
     uint64_t total = 0;
 #ifdef __SSE2__
     // Sixteen bytes a step, each lane counting its LFs in one byte, which
-    // holds 255 steps' worth before the lanes are added up.
+    // holds 255 steps' worth before the lanes are added up. A step holding
+    // a 0x1A is left to the byte loop below, which stops at it.
     constexpr int maxSteps = 255;
     const __m128i lf = _mm_set1_epi8(lineFeed);
+    const __m128i markers = _mm_set1_epi8(char(endMarker));
     const __m128i zero = _mm_setzero_si128();
     __m128i sums = zero;
-    while (end - p >= 16) {
+    bool ended = false;
+    while (!ended && end - p >= 16) {
         __m128i counts = zero;
         for (int step = 0; step < maxSteps && end - p >= 16; step++, p += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, markers)) != 0) {
+                ended = true;
+                break;
+            }
             counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, lf)); // an equal lane is all ones, -1
         }
         sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
     }
     total = uint64_t(_mm_cvtsi128_si64(sums)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
 #endif
-    return total + uint64_t(std::count(p, end, lineFeed));
+    const void* marker = std::memchr(p, endMarker, size_t(end - p));
+    const unsigned char* textEnd = marker != nullptr ? static_cast<const unsigned char*>(marker) : end;
+    total += uint64_t(std::count(p, textEnd, lineFeed));
+    return {uint32_t(textEnd - reinterpret_cast<const unsigned char*>(start)), total};
 }
 
-LineNumber splitOnly(const char* start, LineNumber first, int32_t* width)
+LineNumber splitOnly(const char* start, uint32_t bytes, LineNumber first, int32_t* width)
 {
-    return split(start, first, width, NUMBER_ONLY);
+    return split(start, bytes, first, width, NUMBER_ONLY);
 }
 
-LineNumber countLines(const char* start)
+LineNumber countLines(const char* start, const TextExtent& text)
 {
-    const unsigned char* const end = textEnd(start);
-    const uint64_t bytes = uint64_t(end - reinterpret_cast<const unsigned char*>(start));
-    const bool lastHasNoLf = bytes > 0 && end[-1] != lineFeed;
-    return LineNumber(std::min<uint64_t>(countLineFeeds(start, bytes) + lastHasNoLf, maxLines));
-}
-
-bool sameTexts(const char* a, const char* b)
-{
-    const size_t length = size_t(textEnd(a) - reinterpret_cast<const unsigned char*>(a));
-    // Equal ends first, so that the comparison stays inside both texts.
-    return size_t(textEnd(b) - reinterpret_cast<const unsigned char*>(b)) == length &&
-           std::memcmp(a, b, length) == 0;
+    const bool lastHasNoLf = text.bytes > 0 && start[text.bytes - 1] != lineFeed;
+    return LineNumber(std::min<uint64_t>(text.lineFeeds + lastHasNoLf, maxLines));
 }
 
 LineNumber repeatLines(LineNumber nA)

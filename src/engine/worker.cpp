@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 std::atomic<WorkLevel> pendingWork{RELOAD};
@@ -143,8 +144,20 @@ static bool allocateLineArrays(LineNumber nA, uint32_t slots)
 
 namespace {
 
+// The extents of file A's text and of file B's, on large files measured on
+// the worker and the helper at once.
+TextExtent textOf[2];
+
+void measureFile(int file)
+{
+    const char* start = file == 0 ? fileBuffer : fileBStart;
+    const char* end = file == 0 ? fileBStart : fileBuffer + fileBufferBytes;
+    textOf[file] = measureText(start, uint32_t(end - start));
+}
+
 // File B's splitting on the helper thread: numbered from after file A's
-// lines, which it counts itself rather than wait for file A's split.
+// lines, which the measure of file A gives, rather than wait for file A's
+// split.
 struct SplitB {
     LineNumber last;
     int32_t width;
@@ -154,18 +167,16 @@ SplitB splitB;
 void splitFileB()
 {
     splitB.width = firstLineWidth;
-    splitB.last = splitAndHash(fileBStart, countLines(fileBuffer) + 1, &splitB.width);
+    splitB.last = splitAndHash(fileBStart, textOf[1].bytes, countLines(fileBuffer, textOf[0]) + 1, &splitB.width);
 }
 
-// The LFs of file A's bytes and of file B's, on large files counted on
-// the worker and the helper at once.
-uint64_t lineFeedsOf[2];
-
-void countLineFeedsOfFile(int file)
+// Whether file B's text is file A's, byte for byte, with file A measured:
+// then file B holds file A's bytes and a 0x1A right after them.
+bool fileBIsFileA()
 {
-    const char* start = file == 0 ? fileBuffer : fileBStart;
-    const char* end = file == 0 ? fileBStart : fileBuffer + fileBufferBytes;
-    lineFeedsOf[file] = countLineFeeds(start, uint64_t(end - start));
+    const uint32_t bytes = textOf[0].bytes;
+    const uint32_t bytesOfB = uint32_t(fileBuffer + fileBufferBytes - fileBStart);
+    return bytesOfB > bytes && fileBStart[bytes] == endMarker && std::memcmp(fileBuffer, fileBStart, bytes) == 0;
 }
 
 } // namespace
@@ -173,18 +184,24 @@ void countLineFeedsOfFile(int file)
 // Splitting, hashing and matching of both files already in fileBuffer.
 static JobResult matchFiles()
 {
-    // Equal texts match line for line, so they need no hash; comparing them
-    // costs far less than hashing them.
-    const bool same = sameTexts(fileBuffer, fileBStart);
+    // Each text is measured once. Equal texts match line for line, so they
+    // need no hash, and file B needs no measure of its own; comparing them
+    // costs far less than hashing them. Large files are measured side by
+    // side, as most are not equal.
+    const bool halves = halvesFor(fileBufferBytes);
+    if (halves)
+        runHalves(true, &measureFile);
+    else
+        measureFile(0);
+    const bool same = fileBIsFileA();
+    if (same)
+        textOf[1] = textOf[0];
+    else if (!halves)
+        measureFile(1);
     // Each text's lines but its last end in a LF, so the splitting writes
     // entries below this many (line 0 and nextFreeLine included), and only
     // those are brought in: pages past them would be cleared for nothing.
-    const bool halves = halvesFor(fileBufferBytes);
-    if (same)
-        countLineFeedsOfFile(0);
-    else
-        runHalves(halves, &countLineFeedsOfFile);
-    const uint64_t entries = (same ? 2 * lineFeedsOf[0] : lineFeedsOf[0] + lineFeedsOf[1]) + 4;
+    const uint64_t entries = textOf[0].lineFeeds + textOf[1].lineFeeds + 4;
     lineTextCapacity = capacityFor(entries);
     const uint32_t entriesUsed = uint32_t(std::min<uint64_t>(entries, uint64_t(lineTextCapacity)));
     lineText = static_cast<const char**>(allocReserved(uint32_t(lineTextCapacity) * sizeof(const char*),
@@ -203,7 +220,9 @@ static JobResult matchFiles()
     // each into entries of its own.
     const bool helped = !same && twoThreadsFor(fileBufferBytes) && startHelper(&splitFileB);
     int32_t width = firstLineWidth;
-    const LineNumber nA = same ? splitOnly(fileBuffer, 1, &width) : splitAndHash(fileBuffer, 1, &width);
+    const uint32_t bytesOfA = textOf[0].bytes;
+    const LineNumber nA =
+        same ? splitOnly(fileBuffer, bytesOfA, 1, &width) : splitAndHash(fileBuffer, bytesOfA, 1, &width);
     lineCount[0] = nA;
     if (helped)
         joinHelper();
@@ -215,7 +234,7 @@ static JobResult matchFiles()
         totalLines = splitB.last;
         width = std::max(width, splitB.width);
     } else {
-        totalLines = splitAndHash(fileBStart, nA + 1, &width);
+        totalLines = splitAndHash(fileBStart, textOf[1].bytes, nA + 1, &width);
     }
     if (jobCancelled(AFTER_SPLITTING_B))
         return JOB_CANCELLED;

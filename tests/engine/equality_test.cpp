@@ -29,12 +29,12 @@ void setOptions(unsigned bits)
 // The hash of a text of one line under testOptions.
 uint32_t hashOfLine(const std::string& line)
 {
-    const std::string text = line + '\x1A';
+    const std::string text = line;
     lineText = static_cast<const char**>(allocCommitted(pointerBlockSize));
     lineHash = static_cast<uint32_t*>(allocCommitted(wordBlockSize));
     jobOptions = testOptions;
     int32_t width = 0;
-    splitAndHash(text.data(), 1, &width);
+    splitAndHash(text.data(), uint32_t(text.size()), 1, &width);
     const uint32_t hash = lineHash[1];
     releaseBlock(lineText);
     releaseBlock(lineHash);

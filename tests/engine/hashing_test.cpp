@@ -25,11 +25,12 @@ protected:
         ASSERT_NE(lineHash, nullptr);
         jobOptions = testOptions;
     }
-    // Splits text (an end marker is added) from line 1; returns the count.
+    // Splits text (an end marker is added) from line 1, measured as a job
+    // measures it; returns the count.
     int32_t split(const std::string& text)
     {
         held = text + '\x1A';
-        return splitAndHash(held.data(), 1, &width);
+        return splitAndHash(held.data(), measureText(held.data(), uint32_t(held.size())).bytes, 1, &width);
     }
     // The hash of a text holding one line.
     uint32_t hashOf(const std::string& line)
@@ -238,18 +239,18 @@ TEST_F(SplitTest, LinesEndAtEveryLineFeedAcrossBlocks)
             }
         }
     }
-    const std::string many = std::string(300, '\n') + '\x1A';
+    const std::string many(300, '\n');
     const LineNumber last = maxLines - 1;
     lineText[last] = nullptr;
-    EXPECT_EQ(splitAndHash(many.data(), last - 200, &width), maxLines);
+    EXPECT_EQ(splitAndHash(many.data(), 300, last - 200, &width), maxLines);
     EXPECT_EQ(lineText[last], many.data() + 200);
 }
 
-TEST_F(SplitTest, MarkerFirstGivesNoLine)
+TEST_F(SplitTest, EmptyTextGivesNoLine)
 {
     const char marker[] = "\x1A";
-    EXPECT_EQ(splitAndHash(marker, 1, &width), 0);
-    EXPECT_EQ(splitAndHash(marker, 40, &width), 39);
+    EXPECT_EQ(splitAndHash(marker, 0, 1, &width), 0);
+    EXPECT_EQ(splitAndHash(marker, 0, 40, &width), 39);
     EXPECT_EQ(width, 7);
 }
 
@@ -261,43 +262,55 @@ TEST_F(SplitTest, OneByteLineHasWidthEight)
 
 TEST_F(SplitTest, NumbersStopBelowTheLimit)
 {
-    const std::string text = "a\nb\nc\n\x1A";
+    const std::string text = "a\nb\nc\n";
     const LineNumber last = maxLines - 1;
     lineText[last] = nullptr;
-    EXPECT_EQ(splitAndHash(text.data(), last - 1, &width), maxLines); // third line has no number
+    EXPECT_EQ(splitAndHash(text.data(), 6, last - 1, &width), maxLines); // third line has no number
     EXPECT_EQ(lineText[last], text.data() + 2);
-    EXPECT_EQ(splitAndHash(text.data() + 2, last - 1, &width), last);
-    EXPECT_EQ(splitOnly(text.data(), last, &width), maxLines);
-    EXPECT_EQ(splitAndHash(text.data(), maxLines, &width), maxLines);
+    EXPECT_EQ(splitAndHash(text.data() + 2, 4, last - 1, &width), last);
+    EXPECT_EQ(splitOnly(text.data(), 6, last, &width), maxLines);
+    EXPECT_EQ(splitAndHash(text.data(), 6, maxLines, &width), maxLines);
 }
 
-// Counting gives what splitting from line 1 returns, on the texts whose
-// last line, markers or emptiness could make the two disagree.
+// Counting from the measure gives what splitting from line 1 returns, on
+// the texts whose last line, markers or emptiness could make the two
+// disagree.
 TEST_F(SplitTest, CountedLinesAreTheSplitLines)
 {
     const std::string texts[] = {"", "\n", "a", "a\n", "a\nb", "a\n\n", "\r\n\r", "a\x1A" "b\n",
                                  std::string(100, '\n') + "x", std::string(64, 'y') + "\n" + std::string(63, 'z')};
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        const LineNumber lines = split(text);
-        EXPECT_EQ(countLines(held.data()), lines);
+        held = text + '\x1A';
+        const TextExtent extent = measureText(held.data(), uint32_t(held.size()));
+        const LineNumber lines = splitAndHash(held.data(), extent.bytes, 1, &width);
+        EXPECT_EQ(countLines(held.data(), extent), lines);
     }
 }
 
-// The count sizes the line arrays, so one LF too few would let the splitting
-// write past them: texts of every length around the blocks the LFs are
-// found in, LFs only or mixed.
-TEST(CountLineFeeds, CountsEveryLineFeed)
+// The measure sizes the line arrays, so one LF too few would let the
+// splitting write past them, and its end is where the splitting stops:
+// texts of every length around the blocks the bytes are looked at in, LFs
+// only or mixed, with no 0x1A or one at a block's edge or inside it.
+TEST(MeasureText, FindsTheEndAndCountsTheLineFeedsBeforeIt)
 {
     for (size_t length : {0, 1, 15, 16, 63, 64, 65, 127, 128, 129, 4081, 20000}) {
         for (size_t every : {1, 2, 7}) {
-            std::string text(length + 3, 'x');
-            for (size_t i = 3; i < text.size(); i += every)
-                text[i] = '\n';
-            text[0] = '\n'; // outside the counted bytes
-            const char* start = text.data() + 1;
-            EXPECT_EQ(countLineFeeds(start, length), uint64_t(std::count(start, start + length, '\n')))
-                << length << " bytes, a LF in every " << every;
+            for (size_t marker : {size_t(0), size_t(1), size_t(16), size_t(17), length / 2, length - 1, length}) {
+                std::string text(length + 3, 'x');
+                for (size_t i = 3; i < text.size(); i += every)
+                    text[i] = '\n';
+                text[0] = '\n'; // outside the bytes looked at
+                text[length + 2] = '\x1A'; // and so is this one
+                const char* start = text.data() + 1;
+                if (marker < length)
+                    text[1 + marker] = '\x1A';
+                const size_t end = std::min(marker, length);
+                const TextExtent extent = measureText(start, uint32_t(length));
+                EXPECT_EQ(extent.bytes, end) << length << " bytes, the 0x1A at " << marker;
+                EXPECT_EQ(extent.lineFeeds, uint64_t(std::count(start, start + end, '\n')))
+                    << length << " bytes, a LF in every " << every << ", the 0x1A at " << marker;
+            }
         }
     }
 }

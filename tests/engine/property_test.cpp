@@ -297,9 +297,10 @@ void matchByHashes()
     ASSERT_NE(hashBucket, nullptr);
     int32_t width = 7;
     jobOptions = testOptions;
-    const int32_t nA = splitAndHash(fileBuffer, 1, &width);
+    const int32_t nA = splitAndHash(fileBuffer, measureText(fileBuffer, uint32_t(fileBStart - fileBuffer)).bytes, 1, &width);
     ASSERT_EQ(nA, lineCount[0]);
-    ASSERT_EQ(splitAndHash(fileBStart, nA + 1, &width), totalLines);
+    const uint32_t bytesOfB = uint32_t(fileBuffer + fileBufferBytes - fileBStart);
+    ASSERT_EQ(splitAndHash(fileBStart, measureText(fileBStart, bytesOfB).bytes, nA + 1, &width), totalLines);
     maxLineWidth = std::min(width, 512);
     buildHashChains();
     pairUniqueLines();
