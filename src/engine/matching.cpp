@@ -154,7 +154,8 @@ namespace {
 
 // Per set: lines of file A in bits 0-1 and of file B in bits 2-3, each
 // counted up to 2; a set of one line in each file counts oneEach.
-constexpr LineNumber inA = 1, inB = 4, oneEach = inA + inB;
+constexpr int bitsOfB = 2;
+constexpr LineNumber inA = 1, inB = 1 << bitsOfB, oneEach = inA + inB;
 
 // Counts the lines of the sets numbered first..last, all of which start in
 // file A, and clears those lines' links. The sets are counted by their
@@ -172,10 +173,11 @@ void countSets(LineNumber first, LineNumber last)
         const LineNumber set = lineHash[i];
         if (set < first || set > last)
             continue;
+        // A file's count is its two bits, which stop at 2; shifted, not
+        // divided, as this runs for every line.
         LineNumber& count = hashBucket[set - 1];
-        const LineNumber unit = i <= nA ? inA : inB;
-        if ((count / unit) % inB < 2)
-            count += unit;
+        const int shift = i <= nA ? 0 : bitsOfB;
+        count += LineNumber(((count >> shift) & 3) < 2) << shift;
     }
 }
 
