@@ -54,6 +54,11 @@ bool halvesFor(uint64_t bytes)
     return twoThreadsFor(bytes) && bytes / halvesFactor >= twoThreadsFrom;
 }
 
+bool twoReadsFor(uint64_t bytes)
+{
+    return twoThreadsFor(bytes) && bytes / readsFactor >= twoThreadsFrom;
+}
+
 bool startHelper(void (*part)())
 {
     helperPart = part;

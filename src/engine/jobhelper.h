@@ -24,6 +24,14 @@ bool twoThreadsFor(uint64_t bytes);
 // 2 MiB, 6 against 8 ms). From this many times twoThreadsFrom.
 constexpr uint64_t halvesFactor = 32;
 bool halvesFor(uint64_t bytes);
+// Whether it reads file B there while the worker reads file A: a read is a
+// copy from the page cache at several GB/s, so the thread pays for itself
+// on larger files than a split does (pairs of 4 MiB read in 1.0 ms on one
+// thread and 1.1 on two, of 8 MiB in 2.0 on both, of 16 MiB in 6.5 against
+// 4.5; two equal files of 1 MiB, which need no split, took 2.1 ms in all
+// on one thread and 2.3 on two). From this many times twoThreadsFrom.
+constexpr uint64_t readsFactor = 12;
+bool twoReadsFor(uint64_t bytes);
 // Starts part on the helper thread. False when no thread can be had: the
 // caller then runs the part itself.
 bool startHelper(void (*part)());

@@ -261,7 +261,7 @@ JobResult loadFiles()
     readB.input = inputB;
     readB.size = sizeB;
     readB.destination = fileBuffer + sizeA + 1;
-    const bool helped = twoThreadsFor(bufferSize) && startHelper(&readFileB);
+    const bool helped = twoReadsFor(bufferSize) && startHelper(&readFileB);
     const int readA = fillInput(0, inputA, fileBuffer, &sizeA, jobPathA, messageBuffer);
     if (helped)
         joinHelper();
