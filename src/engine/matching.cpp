@@ -13,11 +13,11 @@
 
 #include <algorithm>
 
-// Every set of equal lines becomes a chain from its last line back to its
-// first, through lineLink; hashBucket, keyed by hash, keeps the last line of
-// each set. Lines that share a hash but differ take slots of their own
-// further on. Then each line's hash is replaced by its set's number (its
-// first line), so that the extensions compare numbers, never bytes.
+// Every set of equal lines is numbered by its first line: hashBucket, keyed
+// by hash, keeps the first line of each set, and each line notes its set's
+// number in lineLink as it comes. Lines that share a hash but differ take
+// slots of their own further on. Then each line's hash is replaced by its
+// set's number, so that the extensions compare numbers, never bytes.
 namespace {
 
 // The first slot to probe for a hash: the hash scaled onto the table, which
@@ -50,8 +50,7 @@ constexpr LineNumber textPrefetchDistance = 8;
 // Large files split the lines into two halves by a bit of their hashes
 // (mixed, so that it does not follow the first slot), each with a table of
 // its own in hashBucket: equal lines fall in the same half, so the helper
-// thread chains one half while the worker chains the other. A line's chain
-// link is the last equal line before it whichever table holds the set.
+// thread chains one half while the worker chains the other.
 uint32_t halfOf(uint32_t h)
 {
     return (h * 0x9E3779B1u) >> 31;
@@ -61,9 +60,9 @@ uint32_t halfOf(uint32_t h)
 // picked out of them without a branch, which would go either way at random.
 constexpr LineNumber linesAtOnce = 2048;
 
-// Chains the lines (with halved, only those of half) through a table of
-// slots entries, as many as the lines it takes, so that probing ends at the
-// slot of a line's equals or an empty one.
+// Numbers the sets of the lines (with halved, only those of half) through a
+// table of slots entries, as many as the lines it takes, so that probing
+// ends at the slot of a line's equals or an empty one.
 template <bool halved> void chainLines(uint32_t* table, uint32_t slots, uint32_t half)
 {
     const LineNumber nA = lineCount[0];
@@ -110,8 +109,10 @@ template <bool halved> void chainLines(uint32_t* table, uint32_t slots, uint32_t
                     break;
                 slot = slot + 1 == slots ? 0 : slot + 1;
             }
-            lineLink[i] = LineNumber(table[slot] & lineBits);
-            table[slot] = uint32_t(i) | tag;
+            const auto set = LineNumber(table[slot] & lineBits);
+            if (set == 0)
+                table[slot] = uint32_t(i) | tag;
+            lineLink[i] = set == 0 ? i : set;
         }
     }
 }
@@ -127,6 +128,16 @@ uint32_t* slotTable()
 void chainSecondHalf()
 {
     chainLines<true>(slotTable() + slotsOfHalf0, uint32_t(totalLines) - slotsOfHalf0, 1);
+}
+
+// The set numbers noted in lineLink become the lines' hashes, by halves of
+// the lines: no line's number depends on another's any more.
+void takeSetNumbersOfHalf(int half)
+{
+    const LineNumber middle = totalLines / 2;
+    const LineNumber first = half == 0 ? 1 : middle + 1, last = half == 0 ? middle : totalLines;
+    for (LineNumber i = first; i <= last; i++)
+        lineHash[i] = uint32_t(lineLink[i]);
 }
 
 } // namespace
@@ -146,8 +157,7 @@ void buildHashChains()
     } else {
         chainLines<false>(slotTable(), uint32_t(totalLines), 0);
     }
-    for (LineNumber i = 1; i <= totalLines; i++)
-        lineHash[i] = lineLink[i] == 0 ? uint32_t(i) : lineHash[lineLink[i]];
+    runHalves(halvesFor(fileBufferBytes), &takeSetNumbersOfHalf);
 }
 
 namespace {
@@ -159,8 +169,8 @@ constexpr LineNumber inA = 1, inB = 1 << bitsOfB, oneEach = inA + inB;
 
 // Counts the lines of the sets numbered first..last, all of which start in
 // file A, and clears those lines' links. The sets are counted by their
-// numbers, which follow the lines of the files, rather than walked through
-// their chains, which jump all over memory once files are large: the
+// numbers, which follow the lines of the files, rather than line by line
+// through each set, which jumps all over memory once files are large: the
 // counts go into hashBucket, whose slots are no longer needed.
 void countSets(LineNumber first, LineNumber last)
 {
