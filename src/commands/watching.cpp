@@ -134,7 +134,8 @@ void watchComparedFiles(HWND client)
     // The UI owns the engine's state now: whether a text was kept from a
     // pipe is the job's own answer.
     const PCSZ names[2] = {keptText(0, pathA) ? nullptr : watchedA, keptText(1, pathB) ? nullptr : watchedB};
-    hostWatchFiles(client, WM_FILES_CHANGED, names, 2);
+    // From when the job read them: a change made since then is one to see.
+    hostWatchFiles(client, WM_FILES_CHANGED, names, readIdentity, 2);
     // A change noted while the composite was edited, whose edits a request
     // of a lower level than a reload then gave up: the files are read now.
     const ULONG pending = changedFiles & ~goneFiles;

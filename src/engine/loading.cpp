@@ -26,6 +26,8 @@ uint32_t maxPathLength;
 
 // Guards pathA and pathB between the UI, which sets and shows them, and a
 // job, which completes pathB and then works on copies of its own.
+HOSTFILEID readIdentity[2];
+
 static std::mutex pathLock;
 static char jobPathA[PATH_MAX];
 static char jobPathB[PATH_MAX];
@@ -156,6 +158,7 @@ struct Input {
     HFILE handle;   // open while the file waits for its read
     uint32_t size;  // its bytes
     bool inStream;  // the text is in streamText(file)
+    HOSTFILEID identity; // of a file read by name, taken before its read
 };
 
 // Opens and measures file's input at path; an input of unknown size is
@@ -163,6 +166,7 @@ struct Input {
 JobResult openInput(int file, const char* path, Input* input)
 {
     input->inStream = true;
+    input->identity = HOSTFILEID{};
     if (keptText(file, path)) {
         input->size = streamSize(file);
         return JOB_DONE;
@@ -177,6 +181,10 @@ JobResult openInput(int file, const char* path, Input* input)
         DosClose(input->handle);
         return JOB_FAILED;
     }
+    // Taken before the read, so that a change made while the file is read
+    // shows as a change afterwards.
+    if (type == HANDTYPE_FILE && hostQueryFileId(input->handle, &input->identity) != NO_ERROR)
+        input->identity = HOSTFILEID{};
     if (type == HANDTYPE_FILE && input->size > 0) {
         input->inStream = false;
         return JOB_DONE;
@@ -242,6 +250,8 @@ JobResult loadFiles()
     // The results before stay whole until both files are open: a name that
     // cannot be opened leaves the window what it showed.
     releaseByLevel(RELOAD);
+    readIdentity[0] = inputA.identity;
+    readIdentity[1] = inputB.identity;
     compositeBytes = sizeA + sizeB;
     // Both texts and their two markers must fit one block of 32-bit size.
     uint64_t bufferSize = uint64_t(sizeA) + sizeB + 2;

@@ -36,6 +36,10 @@ int readWhole(HFILE handle, char* destination, uint32_t* size, const char* path,
 // one (size then grows by 1); an empty text becomes the marker alone, a
 // text without lines. The byte after the text must be there to take it.
 void addEndMarker(char* text, uint32_t* size);
+// The identity of file A and of file B as the last reload read them (taken
+// before each read), set with the results it replaces; one that does not
+// exist for a text that came from a pipe or could not be looked at.
+extern HOSTFILEID readIdentity[2];
 // The whole loading phase of a RELOAD job. It releases the results before
 // (releaseByLevel(RELOAD)) only once both files are open and measured; an
 // input of unknown size is read to its end while it is measured (streams.h).

@@ -591,10 +591,13 @@ BOOL hostCloseOnSignals();
 // first) it posts msg to hwnd with mp1 the names that changed (bit i for
 // names[i]) and mp2 those of them that no longer exist. While a modal
 // dialog or message box is open the message waits until it is closed. A
-// null or empty name is not watched. A call with the names watched already
-// changes nothing, so no change is lost; one with other names replaces
-// them, and count 0 stops. FALSE without an application or over 32 names.
-BOOL hostWatchFiles(HWND hwnd, ULONG msg, const PCSZ* names, ULONG count);
+// null or empty name is not watched. since, unless null, holds each file's
+// identity when the program read it: a change after that moment counts,
+// even one made before this call (an identity that does not exist means
+// "as the file is now"). A call with the names watched already changes
+// nothing, so no change is lost; one with other names replaces them, and
+// count 0 stops. FALSE without an application or over 32 names.
+BOOL hostWatchFiles(HWND hwnd, ULONG msg, const PCSZ* names, const HOSTFILEID* since, ULONG count);
 
 // How the layer shows the program's bytes: a display cell is a character.
 // Returns how many bytes the character at bytes takes (a valid UTF-8

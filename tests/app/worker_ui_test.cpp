@@ -491,6 +491,30 @@ TEST_F(FileChangeTest, ChangeWhileTheResultsArePaintedIsCompared)
     EXPECT_EQ(std::string(lineText[lineCount[0] + 2], 8), "written ");
 }
 
+// File B written by another program after the job has read it and before
+// the results reach the window: the window learns of it all the same.
+std::atomic<const char*> writtenAfterRead;
+void writeAfterTheRead(CancelPoint point)
+{
+    if (point != AFTER_READING_B || writtenAfterRead.load() == nullptr)
+        return;
+    writeText(writtenAfterRead.load(), "alpha\nwritten after the read\ngamma\n");
+    writtenAfterRead = nullptr;
+}
+
+TEST_F(FileChangeTest, ChangeAfterTheReadIsCompared)
+{
+    writtenAfterRead = pathB;
+    cancellationHook = writeAfterTheRead;
+    startSession();
+    const uint32_t before = latestRequest;
+    EXPECT_EQ(writtenAfterRead.load(), nullptr) << "the job did not read file B";
+    EXPECT_NE(std::string(lineText[lineCount[0] + 2], 8), "written ") << "the read came after the write";
+    ASSERT_TRUE(newResultsAfter(before)) << "the change was not compared";
+    cancellationHook = nullptr;
+    EXPECT_EQ(std::string(lineText[lineCount[0] + 2], 8), "written ");
+}
+
 TEST_F(FileChangeTest, BurstOfWritesGivesAtMostTwoComparisons)
 {
     startSession();

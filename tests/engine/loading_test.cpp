@@ -118,7 +118,8 @@ const LoadFailure loadFailures[] = {
      "failed to get information for A"},
     {"no handle type A", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 3,
      "failed to get information for A"},
-    {"no status B", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 5,
+    // File A's fourth fstat takes its identity for the watch, which a failure only leaves unknown.
+    {"no status B", TEXT, "a\n", TEXT, "b\n", "fstat", standIn(&fstatFailing), 6,
      "failed to get information for B"},
     {"4 GiB A", TEXT, "a\n\n", TEXT, "b\n", "fstat", standIn(&fstatHuge), 0, "A is larger than 4 GiB"},
     {"5 GiB sparse B", TEXT, "a\n", HUGE_SPARSE, "", nullptr, nullptr, 0, "B is larger than 4 GiB"},

@@ -87,6 +87,48 @@ const Refusal refusals[] = {
     {"a socket", makeSocket},
 };
 
+// A file's identity as taken from its open handle is that of its name,
+// also through a link, and stays so until the file is written, replaced or
+// removed: each of those makes the name's identity differ from the one
+// taken before.
+TEST_F(FilesTest, IdentityTellsEveryChangeOfAFile) {
+    const std::string path = scratch.file("a.txt", "first\n");
+    ASSERT_EQ(::symlink(path.c_str(), scratch.at("link").c_str()), 0);
+    const auto openedIdentity = [&](HOSTFILEID* id) {
+        HFILE handle = -1;
+        ASSERT_EQ(openForReading(path, &handle), NO_ERROR);
+        ASSERT_EQ(hostQueryFileId(handle, id), NO_ERROR);
+        EXPECT_EQ(DosClose(handle), NO_ERROR);
+    };
+    HOSTFILEID before{};
+    openedIdentity(&before);
+    EXPECT_TRUE(before.exists);
+    EXPECT_EQ(before.size, 6);
+    EXPECT_EQ(hostQueryPathId(path.c_str()), before);
+    EXPECT_EQ(hostQueryPathId(scratch.at("link").c_str()), before) << "a link leads to its file";
+
+    // The same size written in place: the times tell.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "other\n";
+    const HOSTFILEID written = hostQueryPathId(path.c_str());
+    EXPECT_TRUE(written.exists);
+    EXPECT_NE(written, before) << "written in place";
+    HOSTFILEID reopened{};
+    openedIdentity(&reopened);
+    EXPECT_EQ(reopened, written);
+
+    scratch.file("new.txt", "other\n");
+    ASSERT_EQ(DosMove(scratch.at("new.txt").c_str(), path.c_str()), NO_ERROR);
+    const HOSTFILEID renamed = hostQueryPathId(path.c_str());
+    EXPECT_NE(renamed.inode, written.inode) << "replaced by a rename";
+
+    ASSERT_EQ(DosDelete(path.c_str()), NO_ERROR);
+    EXPECT_EQ(hostQueryPathId(path.c_str()), HOSTFILEID{}) << "removed";
+    EXPECT_FALSE(hostQueryPathId(scratch.at("link").c_str()).exists) << "a dangling link";
+    EXPECT_FALSE(hostQueryPathId(nullptr).exists);
+    EXPECT_EQ(hostQueryFileId(-1, &before), EBADF);
+    EXPECT_EQ(hostQueryFileId(0, nullptr), ERROR_INVALID_PARAMETER);
+}
+
 TEST_F(FilesTest, WhatIsNoTextIsRefusedWithoutLeaks) {
     for (const Refusal& refusal : refusals) {
         std::string path = refusal.make(scratch);

@@ -164,6 +164,23 @@ APIRET DosDelete(PCSZ pszFile);
 APIRET hostSaveFile(PCSZ pszFileName, const void* pText, ULONG cbText);
 // FIL_STANDARD fills a FILESTATUS3. A file of 4 GiB or more fails.
 APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
+// What tells one state of a file from another: its device and inode, its
+// size, and the times of its last write and status change to the
+// nanosecond. A file whose identity has not changed holds what it held. A
+// name that leads to no file has exists false and nothing else set.
+struct HOSTFILEID {
+    bool exists;
+    uint64_t device;
+    uint64_t inode;
+    int64_t size;
+    int64_t writtenNs;
+    int64_t changedNs;
+    bool operator==(const HOSTFILEID&) const = default;
+};
+// The identity of an open file.
+APIRET hostQueryFileId(HFILE hf, HOSTFILEID* id);
+// The identity of the file a name leads to, symbolic links followed.
+HOSTFILEID hostQueryPathId(PCSZ pszPathName);
 // What a handle reads: a regular file, a pipe or FIFO, or a device.
 constexpr ULONG HANDTYPE_FILE = 0;
 constexpr ULONG HANDTYPE_DEVICE = 1;

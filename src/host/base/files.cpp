@@ -193,6 +193,32 @@ APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBu
     return NO_ERROR;
 }
 
+namespace {
+
+HOSTFILEID identityOf(const struct stat& st) {
+    const auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {true, uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+} // namespace
+
+APIRET hostQueryFileId(HFILE hf, HOSTFILEID* id) {
+    if (!id)
+        return ERROR_INVALID_PARAMETER;
+    struct stat st;
+    if (sysFstat(hf, &st) != 0)
+        return errno;
+    *id = identityOf(st);
+    return NO_ERROR;
+}
+
+HOSTFILEID hostQueryPathId(PCSZ pszPathName) {
+    struct stat st;
+    if (!pszPathName || sysStat(pszPathName, &st) != 0)
+        return HOSTFILEID{};
+    return identityOf(st);
+}
+
 APIRET DosQueryHType(HFILE hFile, ULONG* pType, ULONG* pAttr) {
     if (!pType || !pAttr)
         return ERROR_INVALID_PARAMETER;

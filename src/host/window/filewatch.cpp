@@ -5,11 +5,11 @@
 // again where it exists. A timer gathers a burst of events into one message,
 // which reaches the client through the queue like any posted message.
 //
-// The identities are taken when the program asks for the watch, but the
-// watcher takes the paths only once the queue has handled what was posted
-// before (the first paint of the results among it): an inotify instance
-// costs time to make and more to close, and a change in between is still
-// caught, as the identities tell.
+// The identities start as the program read the files, or as the files are
+// when it asks for the watch, but the watcher takes the paths only once the
+// queue has handled what was posted before (the first paint of the results
+// among it): an inotify instance costs time to make and more to close, and
+// a change in between is still caught, as the identities tell.
 #include "host/window/layer.h"
 
 #include <QApplication>
@@ -19,8 +19,6 @@
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QTimer>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -33,37 +31,15 @@ constexpr int settleMs = 100;      // quiet this long ends a burst
 constexpr int latestMs = 400;      // and a burst is reported this late at most
 constexpr int modalRetryMs = 250;  // how often a held message looks again
 
-// What tells one state of a file from another.
-struct Identity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const Identity& other) const
-    {
-        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
-               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
-
-Identity identityOf(const QByteArray& name)
+HOSTFILEID identityOf(const QByteArray& name)
 {
-    Identity identity;
-    struct stat st;
-    if (::stat(name.constData(), &st) != 0)
-        return identity;
-    identity = {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    return identity;
+    return hostQueryPathId(name.constData());
 }
 
 struct WatchedFile {
     QByteArray name; // empty: not watched
     QString path;    // the name as the watcher takes it
-    Identity seen;   // as last looked at
+    HOSTFILEID seen; // as last looked at
     bool written = false; // the watcher reported the file itself
 };
 
@@ -103,7 +79,7 @@ void settle()
         WatchedFile& file = watch.files[i];
         if (file.name.isEmpty())
             continue;
-        const Identity now = identityOf(file.name);
+        const HOSTFILEID now = identityOf(file.name);
         if (file.written || !(now == file.seen))
             changed |= ULONG(1) << i;
         if (!now.exists)
@@ -217,7 +193,7 @@ bool sameNames(HWND hwnd, ULONG msg, const PCSZ* names, ULONG count)
 
 using namespace host;
 
-BOOL hostWatchFiles(HWND hwnd, ULONG msg, const PCSZ* names, ULONG count)
+BOOL hostWatchFiles(HWND hwnd, ULONG msg, const PCSZ* names, const HOSTFILEID* since, ULONG count)
 {
     if (!qApp || count > largestCount)
         return FALSE;
@@ -235,7 +211,7 @@ BOOL hostWatchFiles(HWND hwnd, ULONG msg, const PCSZ* names, ULONG count)
         WatchedFile& file = watch.files[i];
         file.name = names[i];
         file.path = QFile::decodeName(file.name);
-        file.seen = identityOf(file.name);
+        file.seen = since != nullptr && since[i].exists ? since[i] : identityOf(file.name);
     }
     postStart();
     return TRUE;
