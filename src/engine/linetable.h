@@ -20,7 +20,7 @@ constexpr char carriageReturn = 0x0D; // never compared
 constexpr uint32_t messageBufferSize = 512 + 4096;
 
 extern const char** lineText;    // first byte of each line, in place
-// Hash of each line; after the hash chains are built, the number of the
+// Hash of each line; after buildHashChains, the number of the
 // first line equal to it instead (its equality class). Inside a job only.
 extern uint32_t* lineHash;
 extern LineNumber* lineLink;        // partner in the other file, 0 = unmatched

@@ -24,10 +24,10 @@ char* pathA;
 char* pathB;
 uint32_t maxPathLength;
 
-// Guards pathA and pathB between the UI, which sets and shows them, and a
-// job, which completes pathB and then works on copies of its own.
 HOSTFILEID readIdentity[2];
 
+// Guards pathA and pathB between the UI, which sets and shows them, and a
+// job, which completes pathB and then works on copies of its own.
 static std::mutex pathLock;
 static char jobPathA[PATH_MAX];
 static char jobPathB[PATH_MAX];

@@ -50,7 +50,7 @@ constexpr LineNumber textPrefetchDistance = 8;
 // Large files split the lines into two halves by a bit of their hashes
 // (mixed, so that it does not follow the first slot), each with a table of
 // its own in hashBucket: equal lines fall in the same half, so the helper
-// thread chains one half while the worker chains the other.
+// thread numbers one half while the worker numbers the other.
 uint32_t halfOf(uint32_t h)
 {
     return (h * 0x9E3779B1u) >> 31;
@@ -63,7 +63,7 @@ constexpr LineNumber linesAtOnce = 2048;
 // Numbers the sets of the lines (with halved, only those of half) through a
 // table of slots entries, as many as the lines it takes, so that probing
 // ends at the slot of a line's equals or an empty one.
-template <bool halved> void chainLines(uint32_t* table, uint32_t slots, uint32_t half)
+template <bool halved> void numberLines(uint32_t* table, uint32_t slots, uint32_t half)
 {
     const LineNumber nA = lineCount[0];
     for (uint32_t slot = 0; slot < slots; slot++)
@@ -125,9 +125,9 @@ uint32_t* slotTable()
     return reinterpret_cast<uint32_t*>(hashBucket);
 }
 
-void chainSecondHalf()
+void numberSecondHalf()
 {
-    chainLines<true>(slotTable() + slotsOfHalf0, uint32_t(totalLines) - slotsOfHalf0, 1);
+    numberLines<true>(slotTable() + slotsOfHalf0, uint32_t(totalLines) - slotsOfHalf0, 1);
 }
 
 // The set numbers noted in lineLink become the lines' hashes, by halves of
@@ -149,13 +149,13 @@ void buildHashChains()
         slotsOfHalf0 = 0;
         for (LineNumber i = 1; i <= totalLines; i++)
             slotsOfHalf0 += 1 - halfOf(lineHash[i]);
-        helped = startHelper(&chainSecondHalf);
+        helped = startHelper(&numberSecondHalf);
     }
     if (helped) {
-        chainLines<true>(slotTable(), slotsOfHalf0, 0);
+        numberLines<true>(slotTable(), slotsOfHalf0, 0);
         joinHelper();
     } else {
-        chainLines<false>(slotTable(), uint32_t(totalLines), 0);
+        numberLines<false>(slotTable(), uint32_t(totalLines), 0);
     }
     runHalves(halvesFor(fileBufferBytes), &takeSetNumbersOfHalf);
 }

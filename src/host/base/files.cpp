@@ -47,6 +47,11 @@ bool isStream(const struct stat& st, int access) {
     return access == O_RDONLY && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
 }
 
+HOSTFILEID identityOf(const struct stat& st) {
+    const auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {true, uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 // Closes a descriptor the open could not hand out and passes its error on.
 APIRET abandon(int fd, APIRET rc) {
     sysClose(fd);
@@ -192,15 +197,6 @@ APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBu
     hostFillStatus(st, static_cast<FILESTATUS3*>(pInfo));
     return NO_ERROR;
 }
-
-namespace {
-
-HOSTFILEID identityOf(const struct stat& st) {
-    const auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return {true, uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
-}
-
-} // namespace
 
 APIRET hostQueryFileId(HFILE hf, HOSTFILEID* id) {
     if (!id)

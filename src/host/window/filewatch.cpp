@@ -31,11 +31,6 @@ constexpr int settleMs = 100;      // quiet this long ends a burst
 constexpr int latestMs = 400;      // and a burst is reported this late at most
 constexpr int modalRetryMs = 250;  // how often a held message looks again
 
-HOSTFILEID identityOf(const QByteArray& name)
-{
-    return hostQueryPathId(name.constData());
-}
-
 struct WatchedFile {
     QByteArray name; // empty: not watched
     QString path;    // the name as the watcher takes it
@@ -62,7 +57,7 @@ void watchFilesAgain()
 {
     const QStringList watched = watch.watcher->files();
     for (const WatchedFile& file : watch.files)
-        if (!file.path.isEmpty() && !watched.contains(file.path) && identityOf(file.name).exists)
+        if (!file.path.isEmpty() && !watched.contains(file.path) && hostQueryPathId(file.name.constData()).exists)
             watch.watcher->addPath(file.path);
 }
 
@@ -79,7 +74,7 @@ void settle()
         WatchedFile& file = watch.files[i];
         if (file.name.isEmpty())
             continue;
-        const HOSTFILEID now = identityOf(file.name);
+        const HOSTFILEID now = hostQueryPathId(file.name.constData());
         if (file.written || !(now == file.seen))
             changed |= ULONG(1) << i;
         if (!now.exists)
@@ -134,7 +129,7 @@ void startWatching()
         const QString folder = QFile::decodeName(slash > 0 ? file.name.left(slash) : QByteArray("/"));
         if (!folders.contains(folder))
             folders.append(folder);
-        changed = changed || !(identityOf(file.name) == file.seen);
+        changed = changed || !(hostQueryPathId(file.name.constData()) == file.seen);
     }
     if (!folders.isEmpty())
         watch.watcher->addPaths(folders);
@@ -211,7 +206,7 @@ BOOL hostWatchFiles(HWND hwnd, ULONG msg, const PCSZ* names, const HOSTFILEID* s
         WatchedFile& file = watch.files[i];
         file.name = names[i];
         file.path = QFile::decodeName(file.name);
-        file.seen = since != nullptr && since[i].exists ? since[i] : identityOf(file.name);
+        file.seen = since != nullptr && since[i].exists ? since[i] : hostQueryPathId(file.name.constData());
     }
     postStart();
     return TRUE;
